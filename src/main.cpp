@@ -1,0 +1,2 @@
+// Process entry of the container-service plug-in.
+int main() { return 0; }

@@ -1,0 +1,55 @@
+// FileSystem: the files and directories the program reads and writes,
+// behind an interface so that tests run against a temporary tree or an
+// in-memory fake and never touch the user's home.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sdk/base/result.h"
+
+namespace sdk {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual bool Exists(const std::string& path) const = 0;
+  virtual bool IsDirectory(const std::string& path) const = 0;
+  virtual Result<std::string> ReadFile(const std::string& path) const = 0;
+  // Replaces `path` atomically: the bytes go to a temporary file in the same
+  // directory, are flushed, given `mode` and renamed into place, so readers
+  // see either the old or the new content, never a truncated file.
+  virtual Status WriteFileAtomic(const std::string& path, const std::string& content,
+                                 unsigned mode) = 0;
+  // Creates `path` and missing parents with `mode`; an existing directory is fine.
+  virtual Status MakeDirectories(const std::string& path, unsigned mode) = 0;
+  virtual Status Remove(const std::string& path) = 0;
+  // Removes `path` and everything below it; a missing path is fine.
+  virtual Status RemoveAll(const std::string& path) = 0;
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  virtual Status Chmod(const std::string& path, unsigned mode) = 0;
+  // Names (not paths) of the entries of a directory, sorted.
+  virtual Result<std::vector<std::string>> List(const std::string& path) const = 0;
+};
+
+class DiskFileSystem : public FileSystem {
+ public:
+  bool Exists(const std::string& path) const override;
+  bool IsDirectory(const std::string& path) const override;
+  Result<std::string> ReadFile(const std::string& path) const override;
+  Status WriteFileAtomic(const std::string& path, const std::string& content,
+                         unsigned mode) override;
+  Status MakeDirectories(const std::string& path, unsigned mode) override;
+  Status Remove(const std::string& path) override;
+  Status RemoveAll(const std::string& path) override;
+  Status Rename(const std::string& from, const std::string& to) override;
+  Status Chmod(const std::string& path, unsigned mode) override;
+  Result<std::vector<std::string>> List(const std::string& path) const override;
+};
+
+// The file system the program uses; the disk unless a test replaced it.
+FileSystem& Files();
+void SetFiles(FileSystem* files);
+
+}  // namespace sdk
