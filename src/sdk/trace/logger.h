@@ -3,6 +3,11 @@
 // Writers always call Logger(); it is a NullLogger unless the run sequence
 // switched tracing on. Formatting happens only when the logger is enabled,
 // so trace calls on hot paths cost a virtual call when tracing is off.
+//
+// NewLogger turns the trace setting into a logger: "true" (any case) traces
+// to standard error, "false" or "" nowhere, anything else appends to the file
+// of that name. Every Print/Printf/Println call is one record; records are
+// written whole under a lock and always end with a line feed.
 #pragma once
 
 #include <fmt/format.h>
@@ -31,8 +36,8 @@ class Printer {
   void Print(const Args&... args) {
     if (!Enabled()) return;
     std::string text;
-    bool previousIsString = true;
-    bool first = true;
+    [[maybe_unused]] bool previousIsString = true;
+    [[maybe_unused]] bool first = true;
     (appendPrint(text, args, first, previousIsString), ...);
     WriteRecord(text);
   }
@@ -49,7 +54,7 @@ class Printer {
   void Println(const Args&... args) {
     if (!Enabled()) return;
     std::string text;
-    bool first = true;
+    [[maybe_unused]] bool first = true;
     ((text += (first ? "" : " "), text += fmt::format("{}", args), first = false), ...);
     text += "\n";
     WriteRecord(text);
@@ -79,6 +84,18 @@ class NullLogger : public Printer {
   bool Enabled() const override { return false; }
   void WriteRecord(std::string_view) override {}
 };
+
+// A logger that discards everything and formats nothing.
+std::unique_ptr<Printer> NewNullLogger();
+
+// The logger for a trace setting (see the header comment). The result of a
+// tracing setting is a PrinterCloser.
+std::unique_ptr<Printer> NewLogger(std::string_view setting);
+
+// A logger appending to `path`, created with mode 0666 (less the umask) when
+// missing. When the file cannot be opened the logger writes to standard
+// error instead, and says so there first.
+std::unique_ptr<PrinterCloser> NewFileLogger(const std::string& path);
 
 // The global logger every module writes to.
 Printer& Logger();

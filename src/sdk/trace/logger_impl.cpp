@@ -1,0 +1,51 @@
+#include "sdk/trace/logger_impl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "sdk/i18n/translate.h"
+
+namespace sdk::trace {
+
+void LoggerImpl::WriteRecord(std::string_view record) {
+  std::lock_guard lock(mutex_);
+  if (!record.empty() && record.back() == '\n') {
+    sink_->Write(record);
+    return;
+  }
+  // One write per record, so a record reaches the stream in one piece.
+  std::string line;
+  line.reserve(record.size() + 1);
+  line.append(record);
+  line.push_back('\n');
+  sink_->Write(line);
+}
+
+Status LoggerImpl::Close() {
+  std::lock_guard lock(mutex_);
+  return sink_->Close();
+}
+
+std::unique_ptr<Printer> NewNullLogger() { return std::make_unique<NullLogger>(); }
+
+std::unique_ptr<Printer> NewLogger(std::string_view setting) {
+  std::string lowered(setting);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lowered.empty() || lowered == "false") return NewNullLogger();
+  if (lowered == "true") return std::make_unique<LoggerImpl>(StandardErrorSink());
+  return NewFileLogger(std::string(setting));
+}
+
+std::unique_ptr<PrinterCloser> NewFileLogger(const std::string& path) {
+  auto sink = OpenAppendSink(path);
+  if (sink) return std::make_unique<LoggerImpl>(std::move(sink.value()));
+  auto logger = std::make_unique<LoggerImpl>(StandardErrorSink());
+  logger->WriteRecord(
+      sdk::i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
+                   {{"Path", path}, {"Error", sink.error().Text()}}));
+  return logger;
+}
+
+}  // namespace sdk::trace
