@@ -1,0 +1,133 @@
+// The command-line parser of the plug-in: a small, table-driven parser for
+// the "vk cs <command> [flags] [arguments]" shape.
+//
+// Contract:
+// - Every command has typed flags (switch, text, integer). A flag name may
+//   hold a long and a one-letter form separated by ", " ("namespace, n");
+//   either is accepted, with one or two leading dashes.
+// - Values attach as "--flag=value" or follow as the next element
+//   ("--flag value"); a switch takes no following value but accepts
+//   "--switch=false". Flags may come before, between or after positional
+//   arguments; "--" ends the flags. A flag given twice keeps the last value.
+// - "help", "-h", "--help" print the general help; "help <command>" and
+//   "<command> --help" print that command's help.
+// - A command word outside the table prints a message naming it and the
+//   general help (status 1); a malformed flag prints "FAILED",
+//   "Incorrect Usage.", the reason and the command's help (status 1).
+// ParseCommandLine is pure; CliApp does the printing and calls the action.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "plugin/models/command_definition.h"
+
+namespace cs::commands {
+
+using models::FlagDefinition;
+using models::FlagKind;
+
+// The flag as help shows it: "--namespace value, -n value\tThe namespace".
+std::string FlagHelpLine(const FlagDefinition& flag);
+
+class ParseContext;
+using CommandAction = std::function<void(const ParseContext&)>;
+
+struct CliCommand {
+  std::string name;
+  std::string usage;
+  std::string description;
+  std::vector<FlagDefinition> flags;
+  CommandAction action;
+
+  // The flag definition that carries `name` (long or short form), if any.
+  const FlagDefinition* FindFlag(std::string_view name) const;
+};
+
+class CliApp;
+
+// What a handler gets: the command word, the positional arguments and typed
+// flag lookups. A lookup by a name the command does not define, or of the
+// wrong kind, yields the empty value.
+class ParseContext {
+ public:
+  ParseContext() = default;
+  ParseContext(const CliCommand* command, std::vector<std::string> args,
+               std::map<std::string, std::string> values, const CliApp* app = nullptr);
+
+  const std::string& Command() const;
+  const std::vector<std::string>& Args() const { return args_; }
+  std::string String(std::string_view name) const;
+  bool Bool(std::string_view name) const;
+  long long Int(std::string_view name) const;
+  // Whether the flag appeared on the command line at all.
+  bool IsSet(std::string_view name) const;
+  // Prints the help text of the named command to the app's output.
+  void ShowCommandHelp(std::string_view command) const;
+
+ private:
+  const std::string* rawValue(std::string_view name, FlagKind kind) const;
+
+  const CliCommand* command_ = nullptr;
+  std::vector<std::string> args_;
+  // Keyed by the flag's full table name ("namespace, n"), already validated.
+  std::map<std::string, std::string> values_;
+  const CliApp* app_ = nullptr;
+};
+
+// Outcomes of parsing one command line (program name already removed).
+struct ShowGeneralHelp {};
+struct ShowCommandHelp {
+  const CliCommand* command;
+};
+struct UnknownCommand {
+  std::string word;
+};
+struct UsageError {
+  const CliCommand* command;
+  std::string reason;
+};
+struct Invoke {
+  const CliCommand* command;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> values;
+};
+using ParseOutcome = std::variant<ShowGeneralHelp, ShowCommandHelp, UnknownCommand, UsageError, Invoke>;
+
+ParseOutcome ParseCommandLine(const std::vector<CliCommand>& commands,
+                              const std::vector<std::string>& args);
+
+// Renders one command's help text; the run sequence installs the template
+// based renderer, the default is a plain built-in layout.
+using HelpRenderer = std::function<std::string(const CliCommand&)>;
+// Colours "FAILED" for the usage failure; identity by default.
+using FailureColorizer = std::function<std::string(std::string_view)>;
+
+class CliApp {
+ public:
+  std::string name = "velmora cs";
+  // How the user invokes the plug-in, shown in the general help ("vk cs").
+  std::string invocation = "vk cs";
+  std::vector<CliCommand> commands;
+  HelpRenderer helpRenderer;
+  FailureColorizer failureColor;
+  std::ostream* out = nullptr;  // standard output when null
+
+  // Runs the vector whose first element stands for the program name.
+  // Returns 0 after a command or help, 1 after a usage error or an unknown
+  // command. Exceptions of the action pass through.
+  int Run(const std::vector<std::string>& argv) const;
+
+  const CliCommand* Find(std::string_view name) const;
+  std::string CommandHelp(const CliCommand& command) const;
+  std::string GeneralHelp() const;
+  std::ostream& Out() const;
+};
+
+}  // namespace cs::commands
