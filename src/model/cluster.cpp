@@ -1,0 +1,82 @@
+#include "model/cluster.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto addonFields = [](auto& record, auto& field) {
+  field("name", record.Name);
+  field("enabled", record.Enabled);
+};
+
+constexpr auto subnetConfigFieldFields = [](auto& record, auto& field) {
+  field("id", record.ID);
+  field("ips", record.IPs);
+  field("is_public", record.IsPublic);
+  field("is_byoip", record.IsByOIP);
+  field("cidr", record.CIDR);
+};
+
+constexpr auto vlanConfigFieldFields = [](auto& record, auto& field) {
+  field("id", record.ID);
+  field("subnets", record.Subnets);
+};
+
+constexpr auto clusterFields = [](auto& record, auto& field) {
+  field("id", record.ID);
+  field("name", record.Name);
+  field("region", record.Region);
+  field("dataCenter", record.DataCenter);
+  field("location", record.Location);
+  field("serverURL", record.ServerURL);
+  field("state", record.State);
+  field("createdDate", record.CreatedDate);
+  field("modifiedDate", record.ModifiedDate);
+  field("workerCount", record.WorkerCount);
+  field("isPaid", record.IsPaid);
+  field("masterKubeVersion", record.MasterKubeVersion);
+  field("targetVersion", record.TargetVersion);
+  field("ingressHostname", record.IngressHostname);
+  field("ingressSecretName", record.IngressSecretName);
+  field("logOrg", record.LogOrg);
+  field("logOrgName", record.LogOrgName);
+  field("logSpace", record.LogSpace);
+  field("logSpaceName", record.LogSpaceName);
+  field("addons", record.Addons);
+  field("vlans", record.Vlans);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const Addon& record) { return detail::EncodeRecord(record, addonFields); }
+
+DecodeResult FromJSON(const Json& in, Addon& record) {
+  return detail::DecodeRecord(in, record, "Addon", addonFields);
+}
+
+OrderedJson ToJSON(const SubnetConfigField& record) {
+  return detail::EncodeRecord(record, subnetConfigFieldFields);
+}
+
+DecodeResult FromJSON(const Json& in, SubnetConfigField& record) {
+  return detail::DecodeRecord(in, record, "SubnetConfigField", subnetConfigFieldFields);
+}
+
+OrderedJson ToJSON(const VlanConfigField& record) {
+  return detail::EncodeRecord(record, vlanConfigFieldFields);
+}
+
+DecodeResult FromJSON(const Json& in, VlanConfigField& record) {
+  return detail::DecodeRecord(in, record, "VlanConfigField", vlanConfigFieldFields);
+}
+
+OrderedJson ToJSON(const Cluster& record) { return detail::EncodeRecord(record, clusterFields); }
+
+DecodeResult FromJSON(const Json& in, Cluster& record) {
+  return detail::DecodeRecord(in, record, "Cluster", clusterFields);
+}
+
+}  // namespace model

@@ -1,0 +1,81 @@
+// A cluster as the service lists and describes it, with its add-ons and
+// the VLANs and subnets attached to it.
+//
+// JSON encoding rules are those of model/json_codec.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/json_codec.h"
+
+namespace model {
+
+// An add-on of a cluster.
+struct Addon {
+  std::string Name{};
+  bool Enabled{};
+
+  bool operator==(const Addon&) const = default;
+};
+
+OrderedJson ToJSON(const Addon& record);
+DecodeResult FromJSON(const Json& in, Addon& record);
+
+// A subnet attached to a cluster VLAN.
+struct SubnetConfigField {
+  std::string ID{};
+  std::vector<std::string> IPs{};
+  bool IsPublic{};
+  bool IsByOIP{};  // user-provided addresses
+  std::string CIDR{};
+
+  bool operator==(const SubnetConfigField&) const = default;
+};
+
+OrderedJson ToJSON(const SubnetConfigField& record);
+DecodeResult FromJSON(const Json& in, SubnetConfigField& record);
+
+// A VLAN of a cluster with its subnets.
+struct VlanConfigField {
+  std::string ID{};  // VLAN ID
+  std::vector<SubnetConfigField> Subnets{};
+
+  bool operator==(const VlanConfigField&) const = default;
+};
+
+OrderedJson ToJSON(const VlanConfigField& record);
+DecodeResult FromJSON(const Json& in, VlanConfigField& record);
+
+// A cluster (cluster list and cluster detail answers).
+struct Cluster {
+  std::string ID{};
+  std::string Name{};
+  std::string Region{};
+  std::string DataCenter{};  // data centre (location)
+  std::string Location{};
+  std::string ServerURL{};  // Kubernetes master URL
+  std::string State{};
+  std::string CreatedDate{};
+  std::string ModifiedDate{};
+  std::int64_t WorkerCount{};
+  bool IsPaid{};
+  std::string MasterKubeVersion{};
+  std::string TargetVersion{};      // version the master is being updated to
+  std::string IngressHostname{};    // Ingress subdomain
+  std::string IngressSecretName{};  // Ingress TLS secret
+  std::string LogOrg{};
+  std::string LogOrgName{};
+  std::string LogSpace{};
+  std::string LogSpaceName{};
+  std::vector<Addon> Addons{};
+  std::vector<VlanConfigField> Vlans{};
+
+  bool operator==(const Cluster&) const = default;
+};
+
+OrderedJson ToJSON(const Cluster& record);
+DecodeResult FromJSON(const Json& in, Cluster& record);
+
+}  // namespace model

@@ -1,0 +1,50 @@
+#include "model/cluster_config.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto workerConfigFields = [](auto& record, auto& field) {
+  field("machineType", record.MachineType);
+  field("privateVlan", record.PrivateVlan);
+  field("publicVlan", record.PublicVlan);
+  field("isolation", record.Isolation);
+  field("workerNum", record.WorkerNum);
+  field("prefix", record.Prefix);
+};
+
+constexpr auto clusterConfigFields = [](auto& record, auto& field) {
+  field("name", record.Name);
+  field("dataCenter", record.DataCenter);
+  field("noSubnet", record.NoSubnet);
+  field("masterVersion", record.MasterVersion);
+  field("machineType", record.MachineType);
+  field("privateVlan", record.PrivateVlan);
+  field("publicVlan", record.PublicVlan);
+  field("isolation", record.Isolation);
+  field("workerNum", record.WorkerNum);
+  field("prefix", record.Prefix);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const WorkerConfig& record) {
+  return detail::EncodeRecord(record, workerConfigFields);
+}
+
+DecodeResult FromJSON(const Json& in, WorkerConfig& record) {
+  return detail::DecodeRecord(in, record, "WorkerConfig", workerConfigFields);
+}
+
+OrderedJson ToJSON(const ClusterConfig& record) {
+  return detail::EncodeRecord(record, clusterConfigFields);
+}
+
+DecodeResult FromJSON(const Json& in, ClusterConfig& record) {
+  return detail::DecodeRecord(in, record, "ClusterConfig", clusterConfigFields);
+}
+
+}  // namespace model

@@ -1,0 +1,25 @@
+#include "model/dedicated_config.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto dedicatedConfigFields = [](auto& record, auto& field) {
+  field("domain", record.Domain);
+  field("dnsIp", record.DNSIP);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const DedicatedConfig& record) {
+  return detail::EncodeRecord(record, dedicatedConfigFields);
+}
+
+DecodeResult FromJSON(const Json& in, DedicatedConfig& record) {
+  return detail::DecodeRecord(in, record, "DedicatedConfig", dedicatedConfigFields);
+}
+
+}  // namespace model

@@ -1,0 +1,29 @@
+#include "model/error_response.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto errorResponseFields = [](auto& record, auto& field) {
+  field("incidentID", record.IncidentID);
+  field("code", record.Code);
+  field("description", record.Description);
+  field("recoveryCLI", record.RecoveryCLI, Omit::WhenEmpty);
+  field("recoveryUI", record.RecoveryUI, Omit::WhenEmpty);
+  field("type", record.Type);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const ErrorResponse& record) {
+  return detail::EncodeRecord(record, errorResponseFields);
+}
+
+DecodeResult FromJSON(const Json& in, ErrorResponse& record) {
+  return detail::DecodeRecord(in, record, "ErrorResponse", errorResponseFields);
+}
+
+}  // namespace model

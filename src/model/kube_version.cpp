@@ -1,0 +1,27 @@
+#include "model/kube_version.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto kubeVersionFields = [](auto& record, auto& field) {
+  field("major", record.Major);
+  field("minor", record.Minor);
+  field("patch", record.Patch);
+  field("default", record.Default);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const KubeVersion& record) {
+  return detail::EncodeRecord(record, kubeVersionFields);
+}
+
+DecodeResult FromJSON(const Json& in, KubeVersion& record) {
+  return detail::DecodeRecord(in, record, "KubeVersion", kubeVersionFields);
+}
+
+}  // namespace model

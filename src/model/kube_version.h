@@ -1,0 +1,27 @@
+// A Kubernetes version on offer.
+//
+// JSON encoding rules are those of model/json_codec.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/json_codec.h"
+
+namespace model {
+
+// A Kubernetes version; Default marks the service default.
+struct KubeVersion {
+  std::int64_t Major{};
+  std::int64_t Minor{};
+  std::int64_t Patch{};
+  bool Default{};
+
+  bool operator==(const KubeVersion&) const = default;
+};
+
+OrderedJson ToJSON(const KubeVersion& record);
+DecodeResult FromJSON(const Json& in, KubeVersion& record);
+
+}  // namespace model

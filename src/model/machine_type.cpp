@@ -1,0 +1,32 @@
+#include "model/machine_type.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto machineTypeFields = [](auto& record, auto& field) {
+  field("name", record.Name);
+  field("memory", record.Memory);
+  field("networkSpeed", record.NetworkSpeed);
+  field("cores", record.Cores);
+  field("os", record.OS);
+  field("serverType", record.ServerType);
+  field("storage", record.Storage);
+  field("secondaryStorage", record.SecondaryStorage);
+  field("deprecated", record.Deprecated);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const MachineType& record) {
+  return detail::EncodeRecord(record, machineTypeFields);
+}
+
+DecodeResult FromJSON(const Json& in, MachineType& record) {
+  return detail::DecodeRecord(in, record, "MachineType", machineTypeFields);
+}
+
+}  // namespace model

@@ -1,0 +1,42 @@
+#include "model/namespace_config.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto namespaceConfigFields = [](auto& record, auto& field) {
+  field("namespace", record.Namespace, Omit::WhenEmpty);
+  field("loggingType", record.LoggingType, Omit::WhenEmpty);
+  field("remoteLogServer", record.RemoteLogServer, Omit::WhenEmpty);
+  field("remoteLogPort", record.RemoteLogPort, Omit::WhenEmpty);
+  field("logSource", record.LogSource, Omit::WhenEmpty);
+  field("id", record.ID, Omit::WhenEmpty);
+};
+
+constexpr auto loggingConfigExtensionFields = [](auto& record, auto& field) {
+  namespaceConfigFields(record, field);
+  field("logSourcePaths", record.LogSourcePaths, Omit::WhenEmpty);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const NamespaceConfig& record) {
+  return detail::EncodeRecord(record, namespaceConfigFields);
+}
+
+DecodeResult FromJSON(const Json& in, NamespaceConfig& record) {
+  return detail::DecodeRecord(in, record, "NamespaceConfig", namespaceConfigFields);
+}
+
+OrderedJson ToJSON(const LoggingConfigExtension& record) {
+  return detail::EncodeRecord(record, loggingConfigExtensionFields);
+}
+
+DecodeResult FromJSON(const Json& in, LoggingConfigExtension& record) {
+  return detail::DecodeRecord(in, record, "LoggingConfigExtension", loggingConfigExtensionFields);
+}
+
+}  // namespace model

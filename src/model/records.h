@@ -1,0 +1,20 @@
+// All service records in one include, for code that exchanges several.
+#pragma once
+
+#include "model/alb.h"
+#include "model/cluster.h"
+#include "model/cluster_config.h"
+#include "model/cluster_webhook.h"
+#include "model/dedicated_config.h"
+#include "model/error_response.h"
+#include "model/json_codec.h"
+#include "model/kube_version.h"
+#include "model/machine_type.h"
+#include "model/namespace_config.h"
+#include "model/service_binding.h"
+#include "model/subnet.h"
+#include "model/update_commands.h"
+#include "model/user_message.h"
+#include "model/velmora_config.h"
+#include "model/vlan.h"
+#include "model/worker.h"

@@ -1,0 +1,70 @@
+#include "model/service_binding.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto boundServiceFields = [](auto& record, auto& field) {
+  field("servicename", record.ServiceName);
+  field("serviceid", record.ServiceID);
+  field("servicekeyname", record.ServiceKeyName);
+  field("namespace", record.Namespace);
+};
+
+constexpr auto serviceBindRequestFields = [](auto& record, auto& field) {
+  field("serviceInstanceGUID", record.ServiceInstanceGUID);
+  field("namespaceID", record.NamespaceID);
+  field("serviceKeyJSON", record.ServiceKeyJSON);
+  field("serviceKeyGUID", record.ServiceKeyGUID);
+};
+
+constexpr auto serviceBindResponseFields = [](auto& record, auto& field) {
+  field("serviceInstanceGUID", record.ServiceInstanceGUID);
+  field("namespaceID", record.NamespaceID);
+  field("secretName", record.SecretName);
+  field("binding", record.Binding);
+};
+
+constexpr auto serviceUnbindResponseFields = [](auto& record, auto& field) {
+  field("serviceKeyGUID", record.ServiceKeyGUID);
+  field("serviceKeyShouldBeDeleted", record.ServiceKeyShouldBeDeleted);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const BoundService& record) {
+  return detail::EncodeRecord(record, boundServiceFields);
+}
+
+DecodeResult FromJSON(const Json& in, BoundService& record) {
+  return detail::DecodeRecord(in, record, "BoundService", boundServiceFields);
+}
+
+OrderedJson ToJSON(const ServiceBindRequest& record) {
+  return detail::EncodeRecord(record, serviceBindRequestFields);
+}
+
+DecodeResult FromJSON(const Json& in, ServiceBindRequest& record) {
+  return detail::DecodeRecord(in, record, "ServiceBindRequest", serviceBindRequestFields);
+}
+
+OrderedJson ToJSON(const ServiceBindResponse& record) {
+  return detail::EncodeRecord(record, serviceBindResponseFields);
+}
+
+DecodeResult FromJSON(const Json& in, ServiceBindResponse& record) {
+  return detail::DecodeRecord(in, record, "ServiceBindResponse", serviceBindResponseFields);
+}
+
+OrderedJson ToJSON(const ServiceUnbindResponse& record) {
+  return detail::EncodeRecord(record, serviceUnbindResponseFields);
+}
+
+DecodeResult FromJSON(const Json& in, ServiceUnbindResponse& record) {
+  return detail::DecodeRecord(in, record, "ServiceUnbindResponse", serviceUnbindResponseFields);
+}
+
+}  // namespace model

@@ -1,0 +1,64 @@
+// Cloud services bound to cluster namespaces.
+//
+// JSON encoding rules are those of model/json_codec.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/json_codec.h"
+
+namespace model {
+
+// A service bound to a namespace of a cluster.
+struct BoundService {
+  std::string ServiceName{};
+  std::string ServiceID{};
+  std::string ServiceKeyName{};
+  std::string Namespace{};
+
+  bool operator==(const BoundService&) const = default;
+};
+
+OrderedJson ToJSON(const BoundService& record);
+DecodeResult FromJSON(const Json& in, BoundService& record);
+
+// A binding to create; the two key fields are empty except for dedicated bindings.
+struct ServiceBindRequest {
+  std::string ServiceInstanceGUID{};  // service instance name or ID as the user gave it
+  std::string NamespaceID{};          // Kubernetes namespace
+  std::string ServiceKeyJSON{};
+  std::string ServiceKeyGUID{};
+
+  bool operator==(const ServiceBindRequest&) const = default;
+};
+
+OrderedJson ToJSON(const ServiceBindRequest& record);
+DecodeResult FromJSON(const Json& in, ServiceBindRequest& record);
+
+// The answer to a binding.
+struct ServiceBindResponse {
+  std::string ServiceInstanceGUID{};
+  std::string NamespaceID{};
+  std::string SecretName{};
+  std::string Binding{};
+
+  bool operator==(const ServiceBindResponse&) const = default;
+};
+
+OrderedJson ToJSON(const ServiceBindResponse& record);
+DecodeResult FromJSON(const Json& in, ServiceBindResponse& record);
+
+// The answer to a dedicated unbinding.
+struct ServiceUnbindResponse {
+  std::string ServiceKeyGUID{};
+  bool ServiceKeyShouldBeDeleted{};
+
+  bool operator==(const ServiceUnbindResponse&) const = default;
+};
+
+OrderedJson ToJSON(const ServiceUnbindResponse& record);
+DecodeResult FromJSON(const Json& in, ServiceUnbindResponse& record);
+
+}  // namespace model

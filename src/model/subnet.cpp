@@ -1,0 +1,57 @@
+#include "model/subnet.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto subnetPropertiesFields = [](auto& record, auto& field) {
+  field("cidr", record.CIDR);
+  field("network_identifier", record.NetworkIdentifier);
+  field("note", record.Note);
+  field("subnet_type", record.SubnetType);
+  field("display_label", record.DisplayLabel);
+  field("gateway", record.Gateway);
+  field("bound_cluster", record.BoundCluster);
+};
+
+constexpr auto subnetFields = [](auto& record, auto& field) {
+  field("id", record.ID);
+  field("type", record.Type);
+  field("vlan_id", record.VlanID);
+  field("ip_addresses", record.IPAddresses);
+  field("properties", record.Properties);
+};
+
+constexpr auto userSubnetFields = [](auto& record, auto& field) {
+  field("cidr", record.CIDR);
+  field("vlan_id", record.VlanID);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const SubnetProperties& record) {
+  return detail::EncodeRecord(record, subnetPropertiesFields);
+}
+
+DecodeResult FromJSON(const Json& in, SubnetProperties& record) {
+  return detail::DecodeRecord(in, record, "SubnetProperties", subnetPropertiesFields);
+}
+
+OrderedJson ToJSON(const Subnet& record) { return detail::EncodeRecord(record, subnetFields); }
+
+DecodeResult FromJSON(const Json& in, Subnet& record) {
+  return detail::DecodeRecord(in, record, "Subnet", subnetFields);
+}
+
+OrderedJson ToJSON(const UserSubnet& record) {
+  return detail::EncodeRecord(record, userSubnetFields);
+}
+
+DecodeResult FromJSON(const Json& in, UserSubnet& record) {
+  return detail::DecodeRecord(in, record, "UserSubnet", userSubnetFields);
+}
+
+}  // namespace model

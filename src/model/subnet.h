@@ -1,0 +1,55 @@
+// Portable subnets of the account and user-provided subnets.
+//
+// JSON encoding rules are those of model/json_codec.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/json_codec.h"
+
+namespace model {
+
+// Properties of a portable subnet.
+struct SubnetProperties {
+  std::string CIDR{};
+  std::string NetworkIdentifier{};
+  std::string Note{};
+  std::string SubnetType{};
+  std::string DisplayLabel{};
+  std::string Gateway{};
+  std::string BoundCluster{};
+
+  bool operator==(const SubnetProperties&) const = default;
+};
+
+OrderedJson ToJSON(const SubnetProperties& record);
+DecodeResult FromJSON(const Json& in, SubnetProperties& record);
+
+// A portable subnet.
+struct Subnet {
+  std::string ID{};
+  std::string Type{};
+  std::string VlanID{};
+  std::vector<std::string> IPAddresses{};
+  SubnetProperties Properties{};
+
+  bool operator==(const Subnet&) const = default;
+};
+
+OrderedJson ToJSON(const Subnet& record);
+DecodeResult FromJSON(const Json& in, Subnet& record);
+
+// A user-provided subnet to attach to a cluster.
+struct UserSubnet {
+  std::string CIDR{};    // subnet in CIDR notation
+  std::string VlanID{};  // private VLAN ID
+
+  bool operator==(const UserSubnet&) const = default;
+};
+
+OrderedJson ToJSON(const UserSubnet& record);
+DecodeResult FromJSON(const Json& in, UserSubnet& record);
+
+}  // namespace model

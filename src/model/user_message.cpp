@@ -1,0 +1,25 @@
+#include "model/user_message.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto userMessageFields = [](auto& record, auto& field) {
+  field("id", record.ID);
+  field("message", record.Message);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const UserMessage& record) {
+  return detail::EncodeRecord(record, userMessageFields);
+}
+
+DecodeResult FromJSON(const Json& in, UserMessage& record) {
+  return detail::DecodeRecord(in, record, "UserMessage", userMessageFields);
+}
+
+}  // namespace model

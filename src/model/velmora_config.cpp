@@ -1,0 +1,46 @@
+#include "model/velmora_config.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto velmoraConfigFields = [](auto& record, auto& field) {
+  field("uaa_url", record.UAAURL);
+  field("velmora_url", record.VelmoraURL);
+  field("iam_url", record.IAMURL);
+  field("iam_issuer", record.IAMIssuer);
+  field("iam_papurl", record.IAMPAPURL);
+  field("iam_pdpurl", record.IAMPDPURL);
+  field("iam_client_id", record.IAMClientID);
+  field("iam_client_secret", record.IAMClientSecret);
+  field("env_name", record.EnvName);
+  field("acct_url", record.AcctURL);
+};
+
+constexpr auto configProbeErrorFields = [](auto& record, auto& field) {
+  field("errorMessage", record.ErrorMessage);
+  field("errorCode", record.ErrorCode);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const VelmoraConfig& record) {
+  return detail::EncodeRecord(record, velmoraConfigFields);
+}
+
+DecodeResult FromJSON(const Json& in, VelmoraConfig& record) {
+  return detail::DecodeRecord(in, record, "VelmoraConfig", velmoraConfigFields);
+}
+
+OrderedJson ToJSON(const ConfigProbeError& record) {
+  return detail::EncodeRecord(record, configProbeErrorFields);
+}
+
+DecodeResult FromJSON(const Json& in, ConfigProbeError& record) {
+  return detail::DecodeRecord(in, record, "ConfigProbeError", configProbeErrorFields);
+}
+
+}  // namespace model

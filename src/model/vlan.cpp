@@ -1,0 +1,41 @@
+#include "model/vlan.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto vLANPropertiesFields = [](auto& record, auto& field) {
+  field("name", record.Name);
+  field("note", record.Note);
+  field("primary_router", record.PrimaryRouter);
+  field("vlan_number", record.VlanNumber);
+  field("vlan_type", record.VlanType);
+  field("location", record.Location);
+};
+
+constexpr auto vLANFields = [](auto& record, auto& field) {
+  field("id", record.ID);
+  field("type", record.Type);
+  field("properties", record.Properties);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const VLANProperties& record) {
+  return detail::EncodeRecord(record, vLANPropertiesFields);
+}
+
+DecodeResult FromJSON(const Json& in, VLANProperties& record) {
+  return detail::DecodeRecord(in, record, "VLANProperties", vLANPropertiesFields);
+}
+
+OrderedJson ToJSON(const VLAN& record) { return detail::EncodeRecord(record, vLANFields); }
+
+DecodeResult FromJSON(const Json& in, VLAN& record) {
+  return detail::DecodeRecord(in, record, "VLAN", vLANFields);
+}
+
+}  // namespace model

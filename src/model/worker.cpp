@@ -1,0 +1,33 @@
+#include "model/worker.h"
+
+#include "model/record_codec.h"
+
+namespace model {
+namespace {
+
+using detail::Omit;
+
+constexpr auto workerFields = [](auto& record, auto& field) {
+  field("id", record.ID);
+  field("state", record.State);
+  field("status", record.Status);
+  field("privateVlan", record.PrivateVlan);
+  field("publicVlan", record.PublicVlan);
+  field("privateIP", record.PrivateIP);
+  field("publicIP", record.PublicIP);
+  field("machineType", record.MachineType);
+  field("errorMessage", record.ErrorMessage);
+  field("isolation", record.Isolation);
+  field("kubeVersion", record.KubeVersion);
+  field("targetVersion", record.TargetVersion);
+};
+
+}  // namespace
+
+OrderedJson ToJSON(const Worker& record) { return detail::EncodeRecord(record, workerFields); }
+
+DecodeResult FromJSON(const Json& in, Worker& record) {
+  return detail::DecodeRecord(in, record, "Worker", workerFields);
+}
+
+}  // namespace model
