@@ -1,0 +1,45 @@
+// The command table: the 40 commands of the "cs" namespace with their usage
+// lines, translated descriptions and ordered flags.
+//
+// It is the single source for the metadata reported to the host and for the
+// command-line parser. The table is built once per process, on first use,
+// after the plug-in translator has chosen its locale, so every description
+// and flag help text is already in the user's language. The only change it
+// ever sees is the in-place sort by GetPluginCommandDefinition, which every
+// invocation performs first; afterwards the table is in name order.
+#pragma once
+
+#include <vector>
+
+#include "plugin/models/command_definition.h"
+#include "sdk/plugin/plugin_metadata.h"
+
+namespace cs::models {
+
+// The worker count a command applies when none is given; quoted in the
+// help text of the `workers` flags.
+inline constexpr int DefaultWorkerNum = 1;
+
+// The shared command table; initially in table order ("api", "init", ...).
+std::vector<CommandDefinition>& CLICommands();
+
+// A freshly built copy of the table in its initial order.
+std::vector<CommandDefinition> BuildCLICommands();
+
+// The plug-in's namespaces: the single namespace "cs".
+const std::vector<sdk::plugin::Namespace>& Namespaces();
+
+// Orders command definitions by name, byte-wise ascending. Names are
+// unique, so the order is total.
+struct NameSorter {
+  bool operator()(const CommandDefinition& a, const CommandDefinition& b) const {
+    return a.Name < b.Name;
+  }
+};
+
+// Sorts CLICommands() in place with NameSorter and converts each definition
+// to a metadata Command: Namespace = Category, Alias empty, and per flag
+// Name, Description = help text and HasValue = not a switch.
+std::vector<sdk::plugin::Command> GetPluginCommandDefinition();
+
+}  // namespace cs::models

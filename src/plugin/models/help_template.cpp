@@ -1,0 +1,80 @@
+#include "plugin/models/help_template.h"
+
+#include <algorithm>
+
+#include "plugin/i18n/translate.h"
+#include "plugin/models/cli_commands.h"
+
+namespace cs::models {
+
+namespace {
+
+using cs::i18n::T;
+
+std::size_t widestFlagNames(const std::vector<FlagDefinition>& flags) {
+  std::size_t width = 0;
+  for (const auto& flag : flags) width = std::max(width, RenderFlagNames(flag).size());
+  return width;
+}
+
+}  // namespace
+
+const HelpLayout& HelpTemplate() {
+  static const HelpLayout layout{T("NAME:"), T("USAGE:"), T("OPTIONS:")};
+  return layout;
+}
+
+std::string RenderFlagNames(const FlagDefinition& flag) {
+  std::string out;
+  for (const auto name : flag.Names()) {
+    if (!out.empty()) out += ", ";
+    out += name.size() == 1 ? "-" : "--";
+    out += name;
+    if (flag.HasValue()) out += " value";
+  }
+  return out;
+}
+
+std::string RenderFlag(const FlagDefinition& flag, std::size_t nameWidth) {
+  std::string out = RenderFlagNames(flag);
+  if (out.size() < nameWidth) out.append(nameWidth - out.size(), ' ');
+  out += "  ";
+  out += flag.Usage;
+  return out;
+}
+
+std::string RenderCommandHelp(const CommandDefinition& command, const HelpLayout& layout) {
+  std::string out;
+  out += layout.NameHeading;
+  out += "\n\t\t" + command.Name + " - " + command.Description;
+  out += "\n\n\t\t" + layout.UsageHeading;
+  out += "\n\t\t   " + command.Usage + "\n\t\t";
+  if (!command.Flags.empty()) {
+    out += "\n\t\t" + layout.OptionsHeading + "\n\t\t";
+    const std::size_t width = widestFlagNames(command.Flags);
+    for (const auto& flag : command.Flags) out += "   " + RenderFlag(flag, width) + "\n\t\t";
+  }
+  out += "\n";
+  return out;
+}
+
+std::string RenderGeneralHelp(const std::vector<CommandDefinition>& commands) {
+  std::size_t width = 0;
+  for (const auto& command : commands) width = std::max(width, command.Name.size());
+
+  std::string out;
+  out += T("NAME:") + "\n   velmora cs";
+  if (const auto& namespaces = Namespaces(); !namespaces.empty()) {
+    out += " - " + namespaces.front().Description;
+  }
+  out += "\n\n" + T("USAGE:") + "\n   vk cs <command> [arguments...] [command options]\n\n";
+  out += T("COMMANDS:") + "\n";
+  for (const auto& command : commands) {
+    out += "   " + command.Name;
+    out.append(width - command.Name.size() + 3, ' ');
+    out += command.Description + "\n";
+  }
+  return out;
+}
+
+}  // namespace cs::models
