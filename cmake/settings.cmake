@@ -6,3 +6,11 @@ set(CS_STAGING_API_HOST "api.stage.velmora.example" CACHE STRING "Host name of t
 set(CS_HOST_PLUGIN_REPO_URL "https://plugins.velmora.example" CACHE STRING "URL of the maker's plug-in repository, the default entry of a new host configuration")
 set(CS_CF_COMMUNITY_PLUGIN_REPO_URL "https://plugins.cf-community.velmora.example" CACHE STRING "URL of the community plug-in repository, the default entry of a new Cloud Foundry configuration")
 set(CS_HOST_CLI_INFO_ENDPOINT "https://clis.velmora.example/info" CACHE STRING "Default URL of the host CLI's version-information document")
+# Regional endpoints of the container service (scheme and host, no trailing slash).
+set(CS_SERVICE_URL_US_SOUTH "https://containers.us-south.velmora.example" CACHE STRING "Container service endpoint of US South, also the default endpoint")
+set(CS_SERVICE_URL_US_EAST "https://containers.us-east.velmora.example" CACHE STRING "Container service endpoint of US East")
+set(CS_SERVICE_URL_AP_NORTH "https://containers.ap-north.velmora.example" CACHE STRING "Container service endpoint of AP North")
+set(CS_SERVICE_URL_EU_CENTRAL "https://containers.eu-central.velmora.example" CACHE STRING "Container service endpoint of EU Central")
+set(CS_SERVICE_URL_UK_SOUTH "https://containers.uk-south.velmora.example" CACHE STRING "Container service endpoint of UK South")
+set(CS_SERVICE_URL_AP_SOUTH "https://containers.ap-south.velmora.example" CACHE STRING "Container service endpoint of AP South")
+set(CS_SERVICE_URL_STAGING "https://containers.stage.velmora.example" CACHE STRING "Container service endpoint of the staging environment")
