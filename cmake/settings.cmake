@@ -14,3 +14,10 @@ set(CS_SERVICE_URL_EU_CENTRAL "https://containers.eu-central.velmora.example" CA
 set(CS_SERVICE_URL_UK_SOUTH "https://containers.uk-south.velmora.example" CACHE STRING "Container service endpoint of UK South")
 set(CS_SERVICE_URL_AP_SOUTH "https://containers.ap-south.velmora.example" CACHE STRING "Container service endpoint of AP South")
 set(CS_SERVICE_URL_STAGING "https://containers.stage.velmora.example" CACHE STRING "Container service endpoint of the staging environment")
+# Host names of the platform API endpoints by region; the host's API endpoint
+# is matched against them to choose the container service endpoint.
+set(CS_PLATFORM_API_HOST_US_SOUTH "api.us-south.velmora.example" CACHE STRING "Host name of the US South platform API endpoint")
+set(CS_PLATFORM_API_HOST_EU_DE "api.eu-de.velmora.example" CACHE STRING "Host name of the EU Germany platform API endpoint")
+set(CS_PLATFORM_API_HOST_UK "api.eu-gb.velmora.example" CACHE STRING "Host name of the United Kingdom platform API endpoint")
+set(CS_PLATFORM_API_HOST_SYDNEY "api.au-syd.velmora.example" CACHE STRING "Host name of the Sydney platform API endpoint")
+set(CS_CLUSTER_RELEASE_NOTES_URL "https://docs.velmora.example/containers/cs_versions.html" CACHE STRING "Documentation page about cluster updates and Kubernetes version notes")
