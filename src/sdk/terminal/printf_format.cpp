@@ -1,0 +1,265 @@
+#include "sdk/terminal/printf_format.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <cstdint>
+#include <optional>
+
+namespace sdk::terminal {
+
+namespace {
+
+template <class... Ts>
+struct overloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts>
+overloaded(Ts...) -> overloaded<Ts...>;
+
+size_t codePoints(std::string_view text) {
+  size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+std::string floatText(double number) {
+  std::string text = fmt::format("{}", number);
+  if (text.size() > 2 && text.ends_with(".0")) text.resize(text.size() - 2);
+  return text;
+}
+
+std::string quoteRune(long long rune) {
+  if (rune < 0 || rune > 0x10FFFF) return "'\\ufffd'";
+  if (rune == '\'') return "'\\''";
+  if (rune < 0x80) {
+    std::string quoted = Quote(std::string(1, static_cast<char>(rune)));
+    // Quote escapes for double quotes; a lone " needs no escape here.
+    if (quoted == "\"\\\"\"") return "'\"'";
+    return "'" + quoted.substr(1, quoted.size() - 2) + "'";
+  }
+  std::string utf8;
+  auto r = static_cast<uint32_t>(rune);
+  if (r < 0x800) {
+    utf8 += static_cast<char>(0xC0 | (r >> 6));
+  } else if (r < 0x10000) {
+    utf8 += static_cast<char>(0xE0 | (r >> 12));
+    utf8 += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+  } else {
+    utf8 += static_cast<char>(0xF0 | (r >> 18));
+    utf8 += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
+    utf8 += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+  }
+  if (r >= 0x80) utf8 += static_cast<char>(0x80 | (r & 0x3F));
+  return "'" + utf8 + "'";
+}
+
+struct Spec {
+  bool leftAlign = false;
+  bool zeroPad = false;
+  bool plus = false;
+  size_t width = 0;
+  std::optional<int> precision;
+  char verb = 0;
+};
+
+std::string render(const Spec& spec, const FormatValue& value) {
+  const auto& v = value.Value();
+  switch (spec.verb) {
+    case 's':
+    case 'v':
+      return value.Text();
+    case 'd':
+      return std::visit(overloaded{
+                            [&](long long n) {
+                              return spec.plus && n >= 0 ? "+" + std::to_string(n)
+                                                         : std::to_string(n);
+                            },
+                            [&](unsigned long long n) {
+                              return (spec.plus ? "+" : "") + std::to_string(n);
+                            },
+                            [&](const auto&) { return value.Text(); },
+                        },
+                        v);
+    case 'q':
+      return std::visit(overloaded{
+                            [](const std::string& s) { return Quote(s); },
+                            [](long long n) { return quoteRune(n); },
+                            [](unsigned long long n) {
+                              return quoteRune(n > 0x10FFFF ? -1 : static_cast<long long>(n));
+                            },
+                            [&](const auto&) { return Quote(value.Text()); },
+                        },
+                        v);
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'g': {
+      std::optional<double> number = std::visit(
+          overloaded{
+              [](double d) -> std::optional<double> { return d; },
+              [](long long n) -> std::optional<double> { return static_cast<double>(n); },
+              [](unsigned long long n) -> std::optional<double> { return static_cast<double>(n); },
+              [](const auto&) -> std::optional<double> { return std::nullopt; },
+          },
+          v);
+      if (!number) return value.Text();
+      if (spec.verb == 'g' && !spec.precision) return floatText(*number);
+      int precision = spec.precision.value_or(6);
+      std::string text = spec.verb == 'e' ? fmt::format("{:.{}e}", *number, precision)
+                         : spec.verb == 'g' ? fmt::format("{:.{}g}", *number, precision)
+                                            : fmt::format("{:.{}f}", *number, precision);
+      return spec.plus && *number >= 0 ? "+" + text : text;
+    }
+    case 'x':
+      return std::visit(overloaded{
+                            [](long long n) {
+                              return n < 0 ? "-" + fmt::format("{:x}", -static_cast<unsigned long long>(n))
+                                           : fmt::format("{:x}", n);
+                            },
+                            [](unsigned long long n) { return fmt::format("{:x}", n); },
+                            [](const std::string& s) {
+                              std::string hex;
+                              for (unsigned char c : s) hex += fmt::format("{:02x}", c);
+                              return hex;
+                            },
+                            [&](const auto&) { return value.Text(); },
+                        },
+                        v);
+    case 'T':
+      return value.TypeName();
+    default:
+      return std::string("%!") + spec.verb + "(" + value.TypeName() + "=" + value.Text() + ")";
+  }
+}
+
+std::string pad(std::string text, const Spec& spec, const FormatValue& value) {
+  size_t width = codePoints(text);
+  if (width >= spec.width) return text;
+  size_t fill = spec.width - width;
+  if (spec.leftAlign) return text + std::string(fill, ' ');
+  bool numeric = !std::holds_alternative<std::string>(value.Value()) &&
+                 !std::holds_alternative<bool>(value.Value());
+  if (spec.zeroPad && numeric && spec.verb != 's' && spec.verb != 'q') {
+    size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    return text.substr(0, sign) + std::string(fill, '0') + text.substr(sign);
+  }
+  return std::string(fill, ' ') + text;
+}
+
+}  // namespace
+
+std::string FormatValue::Text() const {
+  return std::visit(overloaded{
+                        [](const std::string& s) { return s; },
+                        [](long long n) { return std::to_string(n); },
+                        [](unsigned long long n) { return std::to_string(n); },
+                        [](double d) { return floatText(d); },
+                        [](bool b) { return std::string(b ? "true" : "false"); },
+                    },
+                    value_);
+}
+
+std::string FormatValue::TypeName() const {
+  static const char* const names[] = {"string", "int64", "uint64", "float64", "bool"};
+  return names[value_.index()];
+}
+
+std::string Sprintf(std::string_view format, const FormatValues& values) {
+  std::string out;
+  out.reserve(format.size() + 16 * values.size());
+  size_t next = 0;
+  size_t i = 0;
+  while (i < format.size()) {
+    char c = format[i++];
+    if (c != '%') {
+      out += c;
+      continue;
+    }
+    Spec spec;
+    while (i < format.size() && std::string_view("-+# 0").find(format[i]) != std::string_view::npos) {
+      if (format[i] == '-') spec.leftAlign = true;
+      if (format[i] == '0') spec.zeroPad = true;
+      if (format[i] == '+') spec.plus = true;
+      ++i;
+    }
+    while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) {
+      spec.width = spec.width * 10 + static_cast<size_t>(format[i++] - '0');
+    }
+    if (i < format.size() && format[i] == '.') {
+      ++i;
+      int precision = 0;
+      while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) {
+        precision = precision * 10 + (format[i++] - '0');
+      }
+      spec.precision = precision;
+    }
+    if (i >= format.size()) {
+      out += "%!(NOVERB)";
+      break;
+    }
+    spec.verb = format[i++];
+    if (spec.verb == '%') {
+      out += '%';
+      continue;
+    }
+    if (next >= values.size()) {
+      out += std::string("%!") + spec.verb + "(MISSING)";
+      continue;
+    }
+    const FormatValue& value = values[next++];
+    out += pad(render(spec, value), spec, value);
+  }
+  if (next < values.size()) {
+    out += "%!(EXTRA ";
+    for (size_t k = next; k < values.size(); ++k) {
+      if (k > next) out += ", ";
+      out += values[k].TypeName() + "=" + values[k].Text();
+    }
+    out += ")";
+  }
+  return out;
+}
+
+std::string Quote(std::string_view text) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\a': out += "\\a"; continue;
+      case '\b': out += "\\b"; continue;
+      case '\f': out += "\\f"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
+      case '\v': out += "\\v"; continue;
+      default: break;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      out += fmt::format("\\x{:02x}", c);
+      continue;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    // Keep a well-formed multi-byte sequence; escape stray bytes.
+    size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+    bool valid = length > 0 && i + length <= text.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    }
+    if (valid && c < 0xF5) {
+      out.append(text.substr(i, length));
+      i += length - 1;
+    } else {
+      out += fmt::format("\\x{:02x}", c);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace sdk::terminal
