@@ -1,0 +1,106 @@
+#include "sdk/configuration/persistor.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "sdk/base/file_system.h"
+#include "sdk/configuration/file_lock.h"
+#include "sdk/trace/logger.h"
+
+namespace sdk::configuration {
+
+namespace {
+
+constexpr unsigned kDirectoryMode = 0700;
+constexpr unsigned kFileMode = 0600;
+
+// The file system seam reports failures as text ending in the system's
+// description of the error code; a permission failure is recognised by it.
+bool isPermissionError(const Error& error) {
+  const std::string& text = error.Text();
+  for (int code : {EACCES, EPERM}) {
+    std::string suffix = std::string(": ") + std::strerror(code);
+    if (text.size() >= suffix.size() &&
+        text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return true;
+  }
+  return false;
+}
+
+std::string parentDirectory(const std::string& path) {
+  std::string::size_type slash = path.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) { return Files().Exists(path); }
+
+Status Persistor::Update(DataInterface& data, const std::function<void()>& change) {
+  change();
+  return Save(data);
+}
+
+bool DiskPersistor::Exists() const { return FileExists(filePath_); }
+
+Status DiskPersistor::Load(DataInterface& data) {
+  Status made = Files().MakeDirectories(parentDirectory(filePath_), kDirectoryMode);
+  if (!made) {
+    if (isPermissionError(made.error())) return made.error();
+    FileLock lock(filePath_);
+    return write(data);
+  }
+  FileLock lock(filePath_);
+  Result<std::string> bytes = Files().ReadFile(filePath_);
+  if (bytes.ok()) {
+    Status decoded = data.Unmarshal(*bytes);
+    if (decoded.ok()) return Ok();
+    keepUndecodable(*bytes, decoded.error());
+  } else if (isPermissionError(bytes.error())) {
+    return bytes.error();
+  }
+  return write(data);
+}
+
+Status DiskPersistor::Save(DataInterface& data) {
+  (void)Files().MakeDirectories(parentDirectory(filePath_), kDirectoryMode);
+  FileLock lock(filePath_);
+  return write(data);
+}
+
+Status DiskPersistor::Update(DataInterface& data, const std::function<void()>& change) {
+  (void)Files().MakeDirectories(parentDirectory(filePath_), kDirectoryMode);
+  FileLock lock(filePath_);
+  Result<std::string> bytes = Files().ReadFile(filePath_);
+  if (bytes.ok()) {
+    Status decoded = data.Unmarshal(*bytes);
+    if (!decoded.ok()) keepUndecodable(*bytes, decoded.error());
+  } else if (isPermissionError(bytes.error())) {
+    // Replacing a file we may not read would destroy what it holds.
+    return bytes.error();
+  }
+  change();
+  return write(data);
+}
+
+Status DiskPersistor::write(DataInterface& data) const {
+  Result<std::string> bytes = data.Marshal();
+  if (!bytes.ok()) return bytes.error();
+  return Files().WriteFileAtomic(filePath_, *bytes, kFileMode);
+}
+
+void DiskPersistor::keepUndecodable(const std::string& bytes, const Error& reason) const {
+  std::string copy = CorruptCopyPath();
+  Status kept = Files().WriteFileAtomic(copy, bytes, kFileMode);
+  if (kept.ok()) {
+    trace::Logger().Printf("Configuration file {} could not be decoded ({}); its content was kept in {}",
+                           filePath_, reason.Text(), copy);
+  } else {
+    trace::Logger().Printf("Configuration file {} could not be decoded ({}); keeping its content failed: {}",
+                           filePath_, reason.Text(), kept.error().Text());
+  }
+}
+
+}  // namespace sdk::configuration

@@ -1,0 +1,111 @@
+#include "sdk/configuration/token_info.h"
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+#include "sdk/configuration/json_field_decoder.h"
+
+namespace sdk::configuration {
+
+namespace {
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::string_view::size_type start = 0;
+  for (;;) {
+    auto found = text.find(separator, start);
+    if (found == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, found - start));
+    start = found + 1;
+  }
+}
+
+int base64URLValue(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '-') return 62;
+  if (c == '_') return 63;
+  return -1;
+}
+
+// The claims object of a stored token, or nullopt when it cannot be had.
+std::optional<nlohmann::json> claims(std::string_view token) {
+  std::vector<std::string_view> words = split(token, ' ');
+  if (words.size() < 2) return std::nullopt;
+  std::vector<std::string_view> segments = split(words[1], '.');
+  if (segments.size() < 3) return std::nullopt;
+  std::string segment(segments[1]);
+  // Tokens leave out the padding; restore it for the strict decoder.
+  if (segment.size() % 4 == 2) segment += "==";
+  if (segment.size() % 4 == 3) segment += "=";
+  std::optional<std::string> bytes = DecodeBase64URL(segment);
+  if (!bytes) return std::nullopt;
+  nlohmann::json json = nlohmann::json::parse(*bytes, nullptr, false);
+  if (json.is_discarded()) return std::nullopt;
+  if (json.is_null()) return nlohmann::json::object();
+  if (!json.is_object()) return std::nullopt;
+  return json;
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeBase64URL(std::string_view text) {
+  std::string clean;
+  clean.reserve(text.size());
+  for (char c : text)
+    if (c != '\r' && c != '\n') clean += c;
+  if (clean.size() % 4 != 0) return std::nullopt;
+  std::string out;
+  out.reserve(clean.size() / 4 * 3);
+  for (std::size_t i = 0; i < clean.size(); i += 4) {
+    bool last = i + 4 == clean.size();
+    int padding = 0;
+    if (last && clean[i + 3] == '=') padding = clean[i + 2] == '=' ? 2 : 1;
+    unsigned value = 0;
+    for (int j = 0; j < 4; ++j) {
+      int digit = 0;
+      if (j < 4 - padding) {
+        digit = base64URLValue(clean[i + j]);
+        if (digit < 0) return std::nullopt;
+      }
+      value = (value << 6) | static_cast<unsigned>(digit);
+    }
+    out += static_cast<char>((value >> 16) & 0xFF);
+    if (padding < 2) out += static_cast<char>((value >> 8) & 0xFF);
+    if (padding < 1) out += static_cast<char>(value & 0xFF);
+  }
+  return out;
+}
+
+IAMTokenInfo NewIAMTokenInfo(std::string_view token) {
+  std::optional<nlohmann::json> json = claims(token);
+  if (!json) return {};
+  IAMTokenInfo info;
+  JsonFieldDecoder fields(*json, "IAMTokenInfo");
+  fields.String("iam_id", info.IAMID);
+  fields.Object("account", [&](JsonFieldDecoder& account) {
+    account.String("bss", info.Accounts.AccountID);
+    account.String("ims", info.Accounts.IMSAccountID);
+  });
+  if (!fields.Finish().ok()) return {};
+  return info;
+}
+
+UAATokenInfo NewUAATokenInfo(std::string_view token) {
+  std::optional<nlohmann::json> json = claims(token);
+  if (!json) return {};
+  UAATokenInfo info;
+  JsonFieldDecoder fields(*json, "UAATokenInfo");
+  fields.String("user_name", info.Username);
+  fields.String("email", info.Email);
+  fields.String("user_id", info.UserGUID);
+  if (!fields.Finish().ok()) return {};
+  return info;
+}
+
+}  // namespace sdk::configuration
