@@ -44,15 +44,21 @@ std::string RenderFlag(const FlagDefinition& flag, std::size_t nameWidth) {
 }
 
 std::string RenderCommandHelp(const CommandDefinition& command, const HelpLayout& layout) {
+  return RenderCommandHelp(command.Name, command.Description, command.Usage, command.Flags, layout);
+}
+
+std::string RenderCommandHelp(std::string_view name, std::string_view description,
+                              std::string_view usage, const std::vector<FlagDefinition>& flags,
+                              const HelpLayout& layout) {
   std::string out;
-  out += layout.NameHeading;
-  out += "\n\t\t" + command.Name + " - " + command.Description;
-  out += "\n\n\t\t" + layout.UsageHeading;
-  out += "\n\t\t   " + command.Usage + "\n\t\t";
-  if (!command.Flags.empty()) {
-    out += "\n\t\t" + layout.OptionsHeading + "\n\t\t";
-    const std::size_t width = widestFlagNames(command.Flags);
-    for (const auto& flag : command.Flags) out += "   " + RenderFlag(flag, width) + "\n\t\t";
+  out.append(layout.NameHeading).append("\n\t\t").append(name).append(" - ").append(description);
+  out.append("\n\n\t\t").append(layout.UsageHeading);
+  out.append("\n\t\t   ").append(usage).append("\n\t\t");
+  if (!flags.empty()) {
+    out.append("\n\t\t").append(layout.OptionsHeading).append("\n\t\t");
+    const std::size_t width = widestFlagNames(flags);
+    for (const auto& flag : flags)
+      out.append("   ").append(RenderFlag(flag, width)).append("\n\t\t");
   }
   out += "\n";
   return out;

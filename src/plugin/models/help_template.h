@@ -18,6 +18,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plugin/models/command_definition.h"
@@ -45,6 +46,10 @@ std::string RenderFlag(const FlagDefinition& flag, std::size_t nameWidth = 0);
 
 // The help text of one command in `layout`.
 std::string RenderCommandHelp(const CommandDefinition& command,
+                              const HelpLayout& layout = HelpTemplate());
+// The same from the parts, for a parser that keeps its own command records.
+std::string RenderCommandHelp(std::string_view name, std::string_view description,
+                              std::string_view usage, const std::vector<FlagDefinition>& flags,
                               const HelpLayout& layout = HelpTemplate());
 
 // The general help: what the plug-in is and every command of `commands`,
