@@ -41,6 +41,8 @@ DecodeResult FromJSON(const Json& in, ALBConfig& record) {
   return detail::DecodeRecord(in, record, "ALBConfig", aLBConfigFields);
 }
 
+MODEL_JSON_CONVERSIONS(ALBConfig)
+
 OrderedJson ToJSON(const ClusterALB& record) {
   return detail::EncodeRecord(record, clusterALBFields);
 }
@@ -48,5 +50,7 @@ OrderedJson ToJSON(const ClusterALB& record) {
 DecodeResult FromJSON(const Json& in, ClusterALB& record) {
   return detail::DecodeRecord(in, record, "ClusterALB", clusterALBFields);
 }
+
+MODEL_JSON_CONVERSIONS(ClusterALB)
 
 }  // namespace model

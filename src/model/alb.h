@@ -30,6 +30,9 @@ struct ALBConfig {
 
 OrderedJson ToJSON(const ALBConfig& record);
 DecodeResult FromJSON(const Json& in, ALBConfig& record);
+void to_json(Json& out, const ALBConfig& record);
+void to_json(OrderedJson& out, const ALBConfig& record);
+void from_json(const Json& in, ALBConfig& record);
 
 // A cluster with its load balancers.
 struct ClusterALB {
@@ -46,5 +49,8 @@ struct ClusterALB {
 
 OrderedJson ToJSON(const ClusterALB& record);
 DecodeResult FromJSON(const Json& in, ClusterALB& record);
+void to_json(Json& out, const ClusterALB& record);
+void to_json(OrderedJson& out, const ClusterALB& record);
+void from_json(const Json& in, ClusterALB& record);
 
 }  // namespace model

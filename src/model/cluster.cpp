@@ -57,6 +57,8 @@ DecodeResult FromJSON(const Json& in, Addon& record) {
   return detail::DecodeRecord(in, record, "Addon", addonFields);
 }
 
+MODEL_JSON_CONVERSIONS(Addon)
+
 OrderedJson ToJSON(const SubnetConfigField& record) {
   return detail::EncodeRecord(record, subnetConfigFieldFields);
 }
@@ -64,6 +66,8 @@ OrderedJson ToJSON(const SubnetConfigField& record) {
 DecodeResult FromJSON(const Json& in, SubnetConfigField& record) {
   return detail::DecodeRecord(in, record, "SubnetConfigField", subnetConfigFieldFields);
 }
+
+MODEL_JSON_CONVERSIONS(SubnetConfigField)
 
 OrderedJson ToJSON(const VlanConfigField& record) {
   return detail::EncodeRecord(record, vlanConfigFieldFields);
@@ -73,10 +77,14 @@ DecodeResult FromJSON(const Json& in, VlanConfigField& record) {
   return detail::DecodeRecord(in, record, "VlanConfigField", vlanConfigFieldFields);
 }
 
+MODEL_JSON_CONVERSIONS(VlanConfigField)
+
 OrderedJson ToJSON(const Cluster& record) { return detail::EncodeRecord(record, clusterFields); }
 
 DecodeResult FromJSON(const Json& in, Cluster& record) {
   return detail::DecodeRecord(in, record, "Cluster", clusterFields);
 }
+
+MODEL_JSON_CONVERSIONS(Cluster)
 
 }  // namespace model

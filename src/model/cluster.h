@@ -22,6 +22,9 @@ struct Addon {
 
 OrderedJson ToJSON(const Addon& record);
 DecodeResult FromJSON(const Json& in, Addon& record);
+void to_json(Json& out, const Addon& record);
+void to_json(OrderedJson& out, const Addon& record);
+void from_json(const Json& in, Addon& record);
 
 // A subnet attached to a cluster VLAN.
 struct SubnetConfigField {
@@ -36,6 +39,9 @@ struct SubnetConfigField {
 
 OrderedJson ToJSON(const SubnetConfigField& record);
 DecodeResult FromJSON(const Json& in, SubnetConfigField& record);
+void to_json(Json& out, const SubnetConfigField& record);
+void to_json(OrderedJson& out, const SubnetConfigField& record);
+void from_json(const Json& in, SubnetConfigField& record);
 
 // A VLAN of a cluster with its subnets.
 struct VlanConfigField {
@@ -47,6 +53,9 @@ struct VlanConfigField {
 
 OrderedJson ToJSON(const VlanConfigField& record);
 DecodeResult FromJSON(const Json& in, VlanConfigField& record);
+void to_json(Json& out, const VlanConfigField& record);
+void to_json(OrderedJson& out, const VlanConfigField& record);
+void from_json(const Json& in, VlanConfigField& record);
 
 // A cluster (cluster list and cluster detail answers).
 struct Cluster {
@@ -77,5 +86,8 @@ struct Cluster {
 
 OrderedJson ToJSON(const Cluster& record);
 DecodeResult FromJSON(const Json& in, Cluster& record);
+void to_json(Json& out, const Cluster& record);
+void to_json(OrderedJson& out, const Cluster& record);
+void from_json(const Json& in, Cluster& record);
 
 }  // namespace model

@@ -39,6 +39,8 @@ DecodeResult FromJSON(const Json& in, WorkerConfig& record) {
   return detail::DecodeRecord(in, record, "WorkerConfig", workerConfigFields);
 }
 
+MODEL_JSON_CONVERSIONS(WorkerConfig)
+
 OrderedJson ToJSON(const ClusterConfig& record) {
   return detail::EncodeRecord(record, clusterConfigFields);
 }
@@ -46,5 +48,7 @@ OrderedJson ToJSON(const ClusterConfig& record) {
 DecodeResult FromJSON(const Json& in, ClusterConfig& record) {
   return detail::DecodeRecord(in, record, "ClusterConfig", clusterConfigFields);
 }
+
+MODEL_JSON_CONVERSIONS(ClusterConfig)
 
 }  // namespace model

@@ -25,6 +25,9 @@ struct WorkerConfig {
 
 OrderedJson ToJSON(const WorkerConfig& record);
 DecodeResult FromJSON(const Json& in, WorkerConfig& record);
+void to_json(Json& out, const WorkerConfig& record);
+void to_json(OrderedJson& out, const WorkerConfig& record);
+void from_json(const Json& in, WorkerConfig& record);
 
 // A cluster to create; the last six fields are those of WorkerConfig.
 struct ClusterConfig {
@@ -44,5 +47,8 @@ struct ClusterConfig {
 
 OrderedJson ToJSON(const ClusterConfig& record);
 DecodeResult FromJSON(const Json& in, ClusterConfig& record);
+void to_json(Json& out, const ClusterConfig& record);
+void to_json(OrderedJson& out, const ClusterConfig& record);
+void from_json(const Json& in, ClusterConfig& record);
 
 }  // namespace model

@@ -23,4 +23,6 @@ DecodeResult FromJSON(const Json& in, ClusterWebhook& record) {
   return detail::DecodeRecord(in, record, "ClusterWebhook", clusterWebhookFields);
 }
 
+MODEL_JSON_CONVERSIONS(ClusterWebhook)
+
 }  // namespace model

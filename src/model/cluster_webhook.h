@@ -23,5 +23,8 @@ struct ClusterWebhook {
 
 OrderedJson ToJSON(const ClusterWebhook& record);
 DecodeResult FromJSON(const Json& in, ClusterWebhook& record);
+void to_json(Json& out, const ClusterWebhook& record);
+void to_json(OrderedJson& out, const ClusterWebhook& record);
+void from_json(const Json& in, ClusterWebhook& record);
 
 }  // namespace model

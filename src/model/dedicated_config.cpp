@@ -22,4 +22,6 @@ DecodeResult FromJSON(const Json& in, DedicatedConfig& record) {
   return detail::DecodeRecord(in, record, "DedicatedConfig", dedicatedConfigFields);
 }
 
+MODEL_JSON_CONVERSIONS(DedicatedConfig)
+
 }  // namespace model

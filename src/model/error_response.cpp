@@ -26,4 +26,6 @@ DecodeResult FromJSON(const Json& in, ErrorResponse& record) {
   return detail::DecodeRecord(in, record, "ErrorResponse", errorResponseFields);
 }
 
+MODEL_JSON_CONVERSIONS(ErrorResponse)
+
 }  // namespace model

@@ -26,5 +26,8 @@ struct ErrorResponse {
 
 OrderedJson ToJSON(const ErrorResponse& record);
 DecodeResult FromJSON(const Json& in, ErrorResponse& record);
+void to_json(Json& out, const ErrorResponse& record);
+void to_json(OrderedJson& out, const ErrorResponse& record);
+void from_json(const Json& in, ErrorResponse& record);
 
 }  // namespace model

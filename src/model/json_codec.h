@@ -110,4 +110,21 @@ DecodeResult Decode(std::string_view text, T& out) {
   return FromJSON(document, out);
 }
 
+// nlohmann-json finds the conversions `to_json` / `from_json` of each record
+// (declared next to it) by argument-dependent lookup, so `Json(record)`,
+// `json.get_to(record)` and the REST client's JSON targets follow the rules
+// above; `from_json` reports a failed decode as the library's type_error.
+// Lists of records convert the same way, an empty one to null.
+template <typename T>
+void to_json(Json& out, const std::vector<T>& list) {
+  out = Json(ToJSON(list));
+}
+
+template <typename T>
+void from_json(const Json& in, std::vector<T>& list) {
+  if (auto result = FromJSON(in, list); !result) {
+    throw Json::type_error::create(302, result.error(), nullptr);
+  }
+}
+
 }  // namespace model

@@ -24,4 +24,6 @@ DecodeResult FromJSON(const Json& in, KubeVersion& record) {
   return detail::DecodeRecord(in, record, "KubeVersion", kubeVersionFields);
 }
 
+MODEL_JSON_CONVERSIONS(KubeVersion)
+
 }  // namespace model

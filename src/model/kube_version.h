@@ -23,5 +23,8 @@ struct KubeVersion {
 
 OrderedJson ToJSON(const KubeVersion& record);
 DecodeResult FromJSON(const Json& in, KubeVersion& record);
+void to_json(Json& out, const KubeVersion& record);
+void to_json(OrderedJson& out, const KubeVersion& record);
+void from_json(const Json& in, KubeVersion& record);
 
 }  // namespace model

@@ -29,4 +29,6 @@ DecodeResult FromJSON(const Json& in, MachineType& record) {
   return detail::DecodeRecord(in, record, "MachineType", machineTypeFields);
 }
 
+MODEL_JSON_CONVERSIONS(MachineType)
+
 }  // namespace model

@@ -28,5 +28,8 @@ struct MachineType {
 
 OrderedJson ToJSON(const MachineType& record);
 DecodeResult FromJSON(const Json& in, MachineType& record);
+void to_json(Json& out, const MachineType& record);
+void to_json(OrderedJson& out, const MachineType& record);
+void from_json(const Json& in, MachineType& record);
 
 }  // namespace model

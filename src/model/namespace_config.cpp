@@ -31,6 +31,8 @@ DecodeResult FromJSON(const Json& in, NamespaceConfig& record) {
   return detail::DecodeRecord(in, record, "NamespaceConfig", namespaceConfigFields);
 }
 
+MODEL_JSON_CONVERSIONS(NamespaceConfig)
+
 OrderedJson ToJSON(const LoggingConfigExtension& record) {
   return detail::EncodeRecord(record, loggingConfigExtensionFields);
 }
@@ -38,5 +40,7 @@ OrderedJson ToJSON(const LoggingConfigExtension& record) {
 DecodeResult FromJSON(const Json& in, LoggingConfigExtension& record) {
   return detail::DecodeRecord(in, record, "LoggingConfigExtension", loggingConfigExtensionFields);
 }
+
+MODEL_JSON_CONVERSIONS(LoggingConfigExtension)
 
 }  // namespace model

@@ -25,6 +25,9 @@ struct NamespaceConfig {
 
 OrderedJson ToJSON(const NamespaceConfig& record);
 DecodeResult FromJSON(const Json& in, NamespaceConfig& record);
+void to_json(Json& out, const NamespaceConfig& record);
+void to_json(OrderedJson& out, const NamespaceConfig& record);
+void from_json(const Json& in, NamespaceConfig& record);
 
 // A configuration as listed: NamespaceConfig and its log source paths.
 struct LoggingConfigExtension : NamespaceConfig {
@@ -35,5 +38,8 @@ struct LoggingConfigExtension : NamespaceConfig {
 
 OrderedJson ToJSON(const LoggingConfigExtension& record);
 DecodeResult FromJSON(const Json& in, LoggingConfigExtension& record);
+void to_json(Json& out, const LoggingConfigExtension& record);
+void to_json(OrderedJson& out, const LoggingConfigExtension& record);
+void from_json(const Json& in, LoggingConfigExtension& record);
 
 }  // namespace model

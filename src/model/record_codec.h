@@ -137,3 +137,13 @@ DecodeResult DecodeRecord(const Json& in, Record& record, const char* name, cons
 }
 
 }  // namespace model::detail
+
+// Defines the nlohmann-json conversions of `Type` over its ToJSON/FromJSON.
+#define MODEL_JSON_CONVERSIONS(Type)                                           \
+  void to_json(Json& out, const Type& record) { out = Json(ToJSON(record)); }  \
+  void to_json(OrderedJson& out, const Type& record) { out = ToJSON(record); } \
+  void from_json(const Json& in, Type& record) {                               \
+    if (auto result = FromJSON(in, record); !result) {                         \
+      throw Json::type_error::create(302, result.error(), nullptr);            \
+    }                                                                          \
+  }

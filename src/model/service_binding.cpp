@@ -43,6 +43,8 @@ DecodeResult FromJSON(const Json& in, BoundService& record) {
   return detail::DecodeRecord(in, record, "BoundService", boundServiceFields);
 }
 
+MODEL_JSON_CONVERSIONS(BoundService)
+
 OrderedJson ToJSON(const ServiceBindRequest& record) {
   return detail::EncodeRecord(record, serviceBindRequestFields);
 }
@@ -50,6 +52,8 @@ OrderedJson ToJSON(const ServiceBindRequest& record) {
 DecodeResult FromJSON(const Json& in, ServiceBindRequest& record) {
   return detail::DecodeRecord(in, record, "ServiceBindRequest", serviceBindRequestFields);
 }
+
+MODEL_JSON_CONVERSIONS(ServiceBindRequest)
 
 OrderedJson ToJSON(const ServiceBindResponse& record) {
   return detail::EncodeRecord(record, serviceBindResponseFields);
@@ -59,6 +63,8 @@ DecodeResult FromJSON(const Json& in, ServiceBindResponse& record) {
   return detail::DecodeRecord(in, record, "ServiceBindResponse", serviceBindResponseFields);
 }
 
+MODEL_JSON_CONVERSIONS(ServiceBindResponse)
+
 OrderedJson ToJSON(const ServiceUnbindResponse& record) {
   return detail::EncodeRecord(record, serviceUnbindResponseFields);
 }
@@ -66,5 +72,7 @@ OrderedJson ToJSON(const ServiceUnbindResponse& record) {
 DecodeResult FromJSON(const Json& in, ServiceUnbindResponse& record) {
   return detail::DecodeRecord(in, record, "ServiceUnbindResponse", serviceUnbindResponseFields);
 }
+
+MODEL_JSON_CONVERSIONS(ServiceUnbindResponse)
 
 }  // namespace model

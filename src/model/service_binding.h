@@ -23,6 +23,9 @@ struct BoundService {
 
 OrderedJson ToJSON(const BoundService& record);
 DecodeResult FromJSON(const Json& in, BoundService& record);
+void to_json(Json& out, const BoundService& record);
+void to_json(OrderedJson& out, const BoundService& record);
+void from_json(const Json& in, BoundService& record);
 
 // A binding to create; the two key fields are empty except for dedicated bindings.
 struct ServiceBindRequest {
@@ -36,6 +39,9 @@ struct ServiceBindRequest {
 
 OrderedJson ToJSON(const ServiceBindRequest& record);
 DecodeResult FromJSON(const Json& in, ServiceBindRequest& record);
+void to_json(Json& out, const ServiceBindRequest& record);
+void to_json(OrderedJson& out, const ServiceBindRequest& record);
+void from_json(const Json& in, ServiceBindRequest& record);
 
 // The answer to a binding.
 struct ServiceBindResponse {
@@ -49,6 +55,9 @@ struct ServiceBindResponse {
 
 OrderedJson ToJSON(const ServiceBindResponse& record);
 DecodeResult FromJSON(const Json& in, ServiceBindResponse& record);
+void to_json(Json& out, const ServiceBindResponse& record);
+void to_json(OrderedJson& out, const ServiceBindResponse& record);
+void from_json(const Json& in, ServiceBindResponse& record);
 
 // The answer to a dedicated unbinding.
 struct ServiceUnbindResponse {
@@ -60,5 +69,8 @@ struct ServiceUnbindResponse {
 
 OrderedJson ToJSON(const ServiceUnbindResponse& record);
 DecodeResult FromJSON(const Json& in, ServiceUnbindResponse& record);
+void to_json(Json& out, const ServiceUnbindResponse& record);
+void to_json(OrderedJson& out, const ServiceUnbindResponse& record);
+void from_json(const Json& in, ServiceUnbindResponse& record);
 
 }  // namespace model

@@ -40,11 +40,15 @@ DecodeResult FromJSON(const Json& in, SubnetProperties& record) {
   return detail::DecodeRecord(in, record, "SubnetProperties", subnetPropertiesFields);
 }
 
+MODEL_JSON_CONVERSIONS(SubnetProperties)
+
 OrderedJson ToJSON(const Subnet& record) { return detail::EncodeRecord(record, subnetFields); }
 
 DecodeResult FromJSON(const Json& in, Subnet& record) {
   return detail::DecodeRecord(in, record, "Subnet", subnetFields);
 }
+
+MODEL_JSON_CONVERSIONS(Subnet)
 
 OrderedJson ToJSON(const UserSubnet& record) {
   return detail::EncodeRecord(record, userSubnetFields);
@@ -53,5 +57,7 @@ OrderedJson ToJSON(const UserSubnet& record) {
 DecodeResult FromJSON(const Json& in, UserSubnet& record) {
   return detail::DecodeRecord(in, record, "UserSubnet", userSubnetFields);
 }
+
+MODEL_JSON_CONVERSIONS(UserSubnet)
 
 }  // namespace model

@@ -26,6 +26,9 @@ struct SubnetProperties {
 
 OrderedJson ToJSON(const SubnetProperties& record);
 DecodeResult FromJSON(const Json& in, SubnetProperties& record);
+void to_json(Json& out, const SubnetProperties& record);
+void to_json(OrderedJson& out, const SubnetProperties& record);
+void from_json(const Json& in, SubnetProperties& record);
 
 // A portable subnet.
 struct Subnet {
@@ -40,6 +43,9 @@ struct Subnet {
 
 OrderedJson ToJSON(const Subnet& record);
 DecodeResult FromJSON(const Json& in, Subnet& record);
+void to_json(Json& out, const Subnet& record);
+void to_json(OrderedJson& out, const Subnet& record);
+void from_json(const Json& in, Subnet& record);
 
 // A user-provided subnet to attach to a cluster.
 struct UserSubnet {
@@ -51,5 +57,8 @@ struct UserSubnet {
 
 OrderedJson ToJSON(const UserSubnet& record);
 DecodeResult FromJSON(const Json& in, UserSubnet& record);
+void to_json(Json& out, const UserSubnet& record);
+void to_json(OrderedJson& out, const UserSubnet& record);
+void from_json(const Json& in, UserSubnet& record);
 
 }  // namespace model

@@ -27,6 +27,8 @@ DecodeResult FromJSON(const Json& in, UpdateMasterCommand& record) {
   return detail::DecodeRecord(in, record, "UpdateMasterCommand", updateMasterCommandFields);
 }
 
+MODEL_JSON_CONVERSIONS(UpdateMasterCommand)
+
 OrderedJson ToJSON(const UpdateWorkerCommand& record) {
   return detail::EncodeRecord(record, updateWorkerCommandFields);
 }
@@ -34,5 +36,7 @@ OrderedJson ToJSON(const UpdateWorkerCommand& record) {
 DecodeResult FromJSON(const Json& in, UpdateWorkerCommand& record) {
   return detail::DecodeRecord(in, record, "UpdateWorkerCommand", updateWorkerCommandFields);
 }
+
+MODEL_JSON_CONVERSIONS(UpdateWorkerCommand)
 
 }  // namespace model

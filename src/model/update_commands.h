@@ -22,6 +22,9 @@ struct UpdateMasterCommand {
 
 OrderedJson ToJSON(const UpdateMasterCommand& record);
 DecodeResult FromJSON(const Json& in, UpdateMasterCommand& record);
+void to_json(Json& out, const UpdateMasterCommand& record);
+void to_json(OrderedJson& out, const UpdateMasterCommand& record);
+void from_json(const Json& in, UpdateMasterCommand& record);
 
 // Update (reboot, reload, ...) of a worker.
 struct UpdateWorkerCommand {
@@ -32,5 +35,8 @@ struct UpdateWorkerCommand {
 
 OrderedJson ToJSON(const UpdateWorkerCommand& record);
 DecodeResult FromJSON(const Json& in, UpdateWorkerCommand& record);
+void to_json(Json& out, const UpdateWorkerCommand& record);
+void to_json(OrderedJson& out, const UpdateWorkerCommand& record);
+void from_json(const Json& in, UpdateWorkerCommand& record);
 
 }  // namespace model

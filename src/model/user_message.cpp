@@ -22,4 +22,6 @@ DecodeResult FromJSON(const Json& in, UserMessage& record) {
   return detail::DecodeRecord(in, record, "UserMessage", userMessageFields);
 }
 
+MODEL_JSON_CONVERSIONS(UserMessage)
+
 }  // namespace model

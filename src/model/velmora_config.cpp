@@ -35,6 +35,8 @@ DecodeResult FromJSON(const Json& in, VelmoraConfig& record) {
   return detail::DecodeRecord(in, record, "VelmoraConfig", velmoraConfigFields);
 }
 
+MODEL_JSON_CONVERSIONS(VelmoraConfig)
+
 OrderedJson ToJSON(const ConfigProbeError& record) {
   return detail::EncodeRecord(record, configProbeErrorFields);
 }
@@ -42,5 +44,7 @@ OrderedJson ToJSON(const ConfigProbeError& record) {
 DecodeResult FromJSON(const Json& in, ConfigProbeError& record) {
   return detail::DecodeRecord(in, record, "ConfigProbeError", configProbeErrorFields);
 }
+
+MODEL_JSON_CONVERSIONS(ConfigProbeError)
 
 }  // namespace model

@@ -30,6 +30,9 @@ struct VelmoraConfig {
 
 OrderedJson ToJSON(const VelmoraConfig& record);
 DecodeResult FromJSON(const Json& in, VelmoraConfig& record);
+void to_json(Json& out, const VelmoraConfig& record);
+void to_json(OrderedJson& out, const VelmoraConfig& record);
+void from_json(const Json& in, VelmoraConfig& record);
 
 // Error body of the endpoint probe.
 struct ConfigProbeError {
@@ -41,5 +44,8 @@ struct ConfigProbeError {
 
 OrderedJson ToJSON(const ConfigProbeError& record);
 DecodeResult FromJSON(const Json& in, ConfigProbeError& record);
+void to_json(Json& out, const ConfigProbeError& record);
+void to_json(OrderedJson& out, const ConfigProbeError& record);
+void from_json(const Json& in, ConfigProbeError& record);
 
 }  // namespace model

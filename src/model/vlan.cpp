@@ -32,10 +32,14 @@ DecodeResult FromJSON(const Json& in, VLANProperties& record) {
   return detail::DecodeRecord(in, record, "VLANProperties", vLANPropertiesFields);
 }
 
+MODEL_JSON_CONVERSIONS(VLANProperties)
+
 OrderedJson ToJSON(const VLAN& record) { return detail::EncodeRecord(record, vLANFields); }
 
 DecodeResult FromJSON(const Json& in, VLAN& record) {
   return detail::DecodeRecord(in, record, "VLAN", vLANFields);
 }
+
+MODEL_JSON_CONVERSIONS(VLAN)
 
 }  // namespace model

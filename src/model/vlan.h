@@ -25,6 +25,9 @@ struct VLANProperties {
 
 OrderedJson ToJSON(const VLANProperties& record);
 DecodeResult FromJSON(const Json& in, VLANProperties& record);
+void to_json(Json& out, const VLANProperties& record);
+void to_json(OrderedJson& out, const VLANProperties& record);
+void from_json(const Json& in, VLANProperties& record);
 
 // A VLAN.
 struct VLAN {
@@ -37,5 +40,8 @@ struct VLAN {
 
 OrderedJson ToJSON(const VLAN& record);
 DecodeResult FromJSON(const Json& in, VLAN& record);
+void to_json(Json& out, const VLAN& record);
+void to_json(OrderedJson& out, const VLAN& record);
+void from_json(const Json& in, VLAN& record);
 
 }  // namespace model

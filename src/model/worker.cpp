@@ -30,4 +30,6 @@ DecodeResult FromJSON(const Json& in, Worker& record) {
   return detail::DecodeRecord(in, record, "Worker", workerFields);
 }
 
+MODEL_JSON_CONVERSIONS(Worker)
+
 }  // namespace model

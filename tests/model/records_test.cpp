@@ -221,3 +221,26 @@ TEST(Utf8Test, RepairReplacesEachInvalidByteAndKeepsValidSequences) {
 
 }  // namespace
 }  // namespace model
+
+namespace model {
+namespace {
+
+TEST(LibraryConversionTest, JsonConstructionAndGetToFollowTheRecordRules) {
+  std::vector<Cluster> clusters(1);
+  Json asJson = Json(clusters);
+  EXPECT_TRUE(asJson[0]["addons"].is_null());
+  EXPECT_TRUE(Json(std::vector<Cluster>{}).is_null());
+
+  Cluster cluster;
+  Json::parse(R"({"name":"c","extra":1})").get_to(cluster);
+  EXPECT_EQ(cluster.Name, "c");
+
+  std::vector<Worker> workers;
+  Json::parse(R"([{"id":"w"}])").get_to(workers);
+  EXPECT_EQ(workers.at(0).ID, "w");
+
+  EXPECT_THROW(Json::parse(R"({"workerCount":"3"})").get_to(cluster), Json::exception);
+}
+
+}  // namespace
+}  // namespace model
