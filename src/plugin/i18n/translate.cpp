@@ -1,37 +1,122 @@
-// Placeholder translator: English ids, placeholders filled. The catalog
-// machinery replaces this file.
 #include "plugin/i18n/translate.h"
 
-#include <string>
+#include <filesystem>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "plugin/i18n/plugin_assets.h"
 
 namespace cs::i18n {
 
 namespace {
-std::string fill(std::string_view text, const Values& values) {
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t open = text.find("{{.", i);
-    if (open == std::string_view::npos) break;
-    size_t close = text.find("}}", open);
-    if (close == std::string_view::npos) break;
-    out.append(text.substr(i, open - i));
-    std::string name(text.substr(open + 3, close - open - 3));
-    auto it = values.find(name);
-    out += it != values.end() ? it->second : "<no value>";
-    i = close + 2;
+
+constexpr std::string_view kEnglish = "en_US";
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  out.append(text.substr(i));
-  return out.empty() ? std::string(text) : out;
+  return out;
 }
+
+std::optional<sdk::i18n::Translator>& current() {
+  static std::optional<sdk::i18n::Translator> translator;
+  return translator;
+}
+
+const sdk::i18n::Translator& active() {
+  auto& translator = current();
+  if (!translator) {
+    auto chosen = Init(std::string_view(), OSLocaleDetector());
+    // Init stores the translator; an unreadable catalog leaves the ids,
+    // which are the English texts.
+    if (!chosen) translator = sdk::i18n::Translator();
+  }
+  return *translator;
+}
+
 }  // namespace
 
-std::string T(std::string_view id) { return fill(id, {}); }
-std::string T(std::string_view id, const Values& values) { return fill(id, values); }
+std::string T(std::string_view id) { return active()(id); }
+std::string T(std::string_view id, const Values& values) { return active()(id, values); }
 std::string T(std::string_view id, long long count, const Values& values) {
-  Values all = values;
-  all["Count"] = std::to_string(count);
-  return fill(id, all);
+  return active()(id, count, values);
 }
+
+std::optional<std::string> supportedLocale(std::string_view tag) {
+  std::string locale(tag);
+  if (auto dash = locale.find('-'); dash != std::string::npos) locale[dash] = '_';
+  locale = lower(locale);
+  for (auto supported : SUPPORTED_LOCALES) {
+    if (lower(supported) == locale) return std::string(supported);
+  }
+  if (locale == "zh_cn" || locale == "zh_sg") return "zh_Hans";
+  if (locale == "zh_hk" || locale == "zh_tw") return "zh_Hant";
+  return std::nullopt;
+}
+
+std::optional<std::string> defaultLocaleForLang(std::string_view language) {
+  std::string code = lower(language);
+  if (code.size() != 2) return std::nullopt;
+  for (auto supported : SUPPORTED_LOCALES) {
+    if (lower(supported.substr(0, 2)) == code) return std::string(supported);
+  }
+  return std::nullopt;
+}
+
+std::string chooseLocale(std::string_view hostLocale, const Detector& detector) {
+  if (!hostLocale.empty()) return std::string(hostLocale);
+  if (auto locale = supportedLocale(detector.DetectLocale())) return *locale;
+  if (auto locale = defaultLocaleForLang(detector.DetectLanguage())) return *locale;
+  return std::string(kEnglish);
+}
+
+std::string resourcePath() {
+  const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  return fmt::format("plugin{0}i18n{0}resources", separator);
+}
+
+namespace {
+
+std::string assetName(std::string_view locale) {
+  const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  return fmt::format("{}{}{}.all.json", resourcePath(), separator, locale);
+}
+
+}  // namespace
+
+sdk::Result<sdk::i18n::Catalog> loadFromAsset(std::string_view locale) {
+  std::string asset = assetName(locale);
+  auto document = PluginAssets().Find(asset);
+  if (!document) return document.error();
+  auto catalog = sdk::i18n::Catalog::Parse(*document, std::string(locale));
+  if (!catalog) return sdk::Error(fmt::format("{}: {}", asset, catalog.error().message));
+  return catalog;
+}
+
+sdk::Result<sdk::i18n::Translator> initWithLocale(std::string_view locale) {
+  // A host locale that names no plug-in catalog (say "nl_NL") gets English.
+  if (!PluginAssets().Contains(assetName(locale))) locale = kEnglish;
+  auto catalog = loadFromAsset(locale);
+  if (!catalog) return catalog.error();
+  return sdk::i18n::Translator(
+      std::make_shared<const sdk::i18n::Catalog>(std::move(catalog).value()));
+}
+
+sdk::Result<sdk::i18n::Translator> Init(std::string_view hostLocale, const Detector& detector) {
+  auto translator = initWithLocale(chooseLocale(hostLocale, detector));
+  if (translator) current() = *translator;
+  return translator;
+}
+
+sdk::Result<sdk::i18n::Translator> Init(const std::function<std::string()>& hostLocale,
+                                        const Detector& detector) {
+  std::string locale = hostLocale ? hostLocale() : std::string();
+  return Init(std::string_view(locale), detector);
+}
+
+std::string CurrentLocale() { return active().Locale(); }
 
 }  // namespace cs::i18n
