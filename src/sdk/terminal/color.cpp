@@ -49,6 +49,11 @@ void InitColorSupport() {
   state().initialised = true;
 }
 
+void ForceColorMode(ColorMode mode) {
+  state().enabled = mode == ColorMode::kOn;
+  state().initialised = true;
+}
+
 std::string ColorizeBold(std::string_view text, Color color) {
   if (!colorsOn()) return std::string(text);
   return fmt::format("\x1b[1;{}m{}\x1b[0m", color, text);

@@ -31,6 +31,11 @@ bool ColorsEnabled();
 // call it again after changing the environment or the console seam.
 void InitColorSupport();
 
+// Sets the decision directly, bypassing environment and terminal (tests that
+// compare output byte for byte). InitColorSupport decides afresh.
+enum class ColorMode { kOff, kOn };
+void ForceColorMode(ColorMode mode);
+
 // `text` as ESC[1;<color>m text ESC[0m when colour is on, unchanged when off.
 // An empty text still gets both sequences.
 std::string ColorizeBold(std::string_view text, Color color);

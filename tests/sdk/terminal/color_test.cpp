@@ -1,0 +1,92 @@
+#include "sdk/terminal/color.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <optional>
+
+#include "sdk/terminal/terminal_fakes.h"
+
+namespace sdk::terminal {
+namespace {
+
+TEST(ColorTest, DecisionFollowsEnvironmentThenTerminal) {
+  struct Case {
+    std::optional<std::string> setting;
+    bool stdoutIsTerminal;
+    bool expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, false},  // redirected to a file
+      {std::nullopt, true, true},
+      {"true", false, true},  // forced on into a file
+      {"false", true, false},
+      {"True", false, false},  // not exactly "true": as if unset
+      {"True", true, true},
+      {"TRUE", false, false},
+      {"", true, true},
+      {"1", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting.value_or("<unset>") + (c.stdoutIsTerminal ? " tty" : " file"));
+    testing::ScopedTerminalFakes fakes;
+    if (c.setting) fakes.env.Set("VELMORA_COLOR", *c.setting);
+    if (c.stdoutIsTerminal) fakes.console.terminals.insert(STDOUT_FILENO);
+    EXPECT_EQ(ColorsEnabled(), c.expected);
+    InitColorSupport();
+    EXPECT_EQ(SuccessColor("OK"), c.expected ? "\x1b[1;32mOK\x1b[0m" : "OK");
+  }
+}
+
+TEST(ColorTest, TerminalCheckLooksAtStandardOutputOnly) {
+  testing::ScopedTerminalFakes fakes;
+  fakes.console.terminals = {STDIN_FILENO, STDERR_FILENO};
+  EXPECT_FALSE(TerminalSupportsColors());
+  fakes.console.terminals = {STDOUT_FILENO};
+  EXPECT_TRUE(TerminalSupportsColors());
+}
+
+TEST(ColorTest, RolesUseTheirCodes) {
+  ForceColorMode(ColorMode::kOn);
+  struct Case {
+    std::string (*role)(std::string_view);
+    const char* code;
+  };
+  const Case cases[] = {
+      {HeaderColor, "39"},          {CommandColor, "33"},    {AdvisoryColor, "33"},
+      {FailureColor, "31"},         {SuccessColor, "32"},    {EntityNameColor, "36"},
+      {PromptColor, "36"},          {TableContentHeaderColor, "36"}, {WarningColor, "35"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.role("x"), std::string("\x1b[1;") + c.code + "mx\x1b[0m");
+  }
+  EXPECT_EQ(ColorizeBold("", 31), "\x1b[1;31m\x1b[0m");
+
+  ForceColorMode(ColorMode::kOff);
+  for (const auto& c : cases) EXPECT_EQ(c.role("x"), "x");
+  EXPECT_EQ(ColorizeBold("", 31), "");
+}
+
+TEST(ColorTest, DecolorizeRemovesShortSequencesOnly) {
+  ForceColorMode(ColorMode::kOn);
+  EXPECT_EQ(Decolorize(EntityNameColor("mycluster") + " and " + FailureColor("FAILED")),
+            "mycluster and FAILED");
+  struct Case {
+    const char* input;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"\x1b[0mplain", "plain"},
+      {"\x1b[mx\x1b[K", "x"},
+      {"a\x1b[|b", "ab"},
+      {"\x1b[12;34mwide", "wide"},
+      {"\x1b[100mkept", "\x1b[100mkept"},
+      {"\x1b[1;100mkept", "\x1b[1;100mkept"},
+      {"no escape %s", "no escape %s"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decolorize(c.input), c.expected) << c.input;
+  ForceColorMode(ColorMode::kOff);
+}
+
+}  // namespace
+}  // namespace sdk::terminal

@@ -1,0 +1,141 @@
+#include "sdk/terminal/printable_table.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "sdk/terminal/color.h"
+
+namespace sdk::terminal {
+namespace {
+
+class PrintableTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ForceColorMode(ColorMode::kOff); }
+  void TearDown() override { ForceColorMode(ColorMode::kOff); }
+  std::ostringstream out_;
+};
+
+TEST_F(PrintableTableTest, AlignsColumnsWithThreeTrailingBlanks) {
+  PrintableTable table(out_, {"ID", "Name"});
+  table.Add({"a1", "x"});
+  table.Print();
+  EXPECT_EQ(out_.str(), "ID   Name   \na1   x   \n");
+}
+
+TEST_F(PrintableTableTest, Layouts) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> headers;
+    std::vector<std::vector<std::string>> rows;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no rows", {"ID", "Name"}, {}, "ID   Name   \n"},
+      {"header sets width", {"Identifier", "State"}, {{"a", "b"}},
+       "Identifier   State   \n"
+       "a            b   \n"},
+      {"value sets width", {"ID", "State"}, {{"abcdef", "normal"}},
+       "ID       State   \n"
+       "abcdef   normal   \n"},
+      {"multi-line cell", {"ID", "Notes", "Zone"}, {{"w1", "one\ntwo", "dal10"}},
+       "ID   Notes   Zone   \n"
+       "w1   one     dal10   \n"
+       "     two        \n"},
+      {"empty cell is one line", {"A", "B"}, {{"", "b"}},
+       "A   B   \n"
+       "    b   \n"},
+      {"short row keeps fill", {"ID", "Name", "State"}, {{"a1", "n"}, {"a2", "long", "s"}},
+       "ID   Name   State   \n"
+       "a1   n      \n"
+       "a2   long   s   \n"},
+      {"no cells", {"ID"}, {{}}, "ID   \n"},
+      // Three-byte characters take two columns, accented Latin one.
+      {"wide and accented", {"Name", "Zone"}, {{"日本語", "a"}, {"éèê", "b"}},
+       "Name     Zone   \n"
+       "日本語   a   \n"
+       "éèê      b   \n"},
+      {"hangul and emoji", {"N", "Z"}, {{"한국", "a"}, {"😀x", "b"}},
+       "N      Z   \n"
+       "한국   a   \n"
+       "😀x     b   \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    out_.str("");
+    PrintableTable table(out_, c.headers);
+    for (const auto& row : c.rows) table.Add(row);
+    table.Print();
+    EXPECT_EQ(out_.str(), c.expected);
+  }
+}
+
+TEST_F(PrintableTableTest, ColouredCellsAlignLikePlainOnes) {
+  ForceColorMode(ColorMode::kOn);
+  PrintableTable table(out_, {"ID", "Name"});
+  table.Add({"a1", EntityNameColor("cluster")});
+  table.Add({"multi\nline", "x"});
+  table.Print();
+  const std::string cyan = "\x1b[1;36m", header = "\x1b[1;39m", reset = "\x1b[0m";
+  EXPECT_EQ(out_.str(), header + "ID" + reset + "      " + header + "Name" + reset + "   \n" +
+                            cyan + "a1" + reset + "      " + cyan + "cluster" + reset + "   \n" +
+                            cyan + "multi" + reset + "   x   \n" +
+                            cyan + "line" + reset + "    " + "   \n");
+  // Stripped of colour, the table is the plain one.
+  EXPECT_EQ(Decolorize(out_.str()),
+            "ID      Name   \n"
+            "a1      cluster   \n"
+            "multi   x   \n"
+            "line       \n");
+}
+
+TEST_F(PrintableTableTest, EmptyFirstCellIsStillColoured) {
+  ForceColorMode(ColorMode::kOn);
+  PrintableTable table(out_, {"A", "B"});
+  table.Add({"", "b"});
+  table.Print();
+  EXPECT_EQ(out_.str(), "\x1b[1;39mA\x1b[0m   \x1b[1;39mB\x1b[0m   \n"
+                        "\x1b[1;36m\x1b[0m    b   \n");
+}
+
+TEST_F(PrintableTableTest, SecondPrintContinuesColumns) {
+  PrintableTable table(out_, {"ID", "Name"});
+  table.Add({"abcd", "x"});
+  table.Print();
+  table.Add({"a", "y"});
+  table.Add({"abcdefgh", "z"});
+  table.Print();
+  table.Print();
+  EXPECT_EQ(out_.str(),
+            "ID     Name   \n"
+            "abcd   x   \n"
+            "a          y   \n"
+            "abcdefgh   z   \n");
+}
+
+TEST(VisibleWidthTest, CountsColumns) {
+  struct Case {
+    std::string text;
+    size_t width;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"日本語", 6},
+      {"中文字", 6},
+      {"ｶﾅ", 4},        // half-width katakana is still three bytes each
+      {"Ñañé", 4},
+      {"Ωμέγα", 5},
+      {"😀", 1},
+      {"\xef\xbf\xbd", 2},  // a real U+FFFD
+      {"\xff\xfe", 2},      // invalid bytes: one each
+      {"\xe6\x97", 2},      // truncated three-byte sequence
+      {"\xed\xa0\x80", 3},  // encoded surrogate is invalid
+      {"\xe0\x80\x80", 3},  // overlong form is invalid
+      {"\x1b[1;36m日本\x1b[0m", 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(VisibleWidth(c.text), c.width) << c.text;
+}
+
+}  // namespace
+}  // namespace sdk::terminal

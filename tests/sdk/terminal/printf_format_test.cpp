@@ -1,0 +1,35 @@
+#include "sdk/terminal/printf_format.h"
+
+#include <gtest/gtest.h>
+
+namespace sdk::terminal {
+namespace {
+
+TEST(SprintfTest, Placeholders) {
+  struct Case {
+    const char* format;
+    FormatValues values;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Cluster %s created", {"c1"}, "Cluster c1 created"},
+      {"%d workers, %v left", {3, 4u}, "3 workers, 4 left"},
+      {"%v %v %v", {true, 1.5, -2}, "true 1.5 -2"},
+      {"%v", {3.0}, "3"},
+      {"name %q", {"a \"b\"\n"}, "name \"a \\\"b\\\"\\n\""},
+      {"%q", {"日本"}, "\"日本\""},
+      {"100%% done", {}, "100% done"},
+      {"%s and %s", {"one"}, "one and %!s(MISSING)"},
+      {"only", {"x", 2}, "only%!(EXTRA string=x, int64=2)"},
+      {"[%-5s][%5s][%03d]", {"ab", "cd", 7}, "[ab   ][   cd][007]"},
+      {"%.0fms", {12.6}, "13ms"},
+      {"%s", {std::string("std")}, "std"},
+      {"%d", {static_cast<unsigned long long>(18446744073709551615ull)}, "18446744073709551615"},
+      {"trailing %", {}, "trailing %!(NOVERB)"},
+      {"%T", {"x"}, "string"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sprintf(c.format, c.values), c.expected) << c.format;
+}
+
+}  // namespace
+}  // namespace sdk::terminal
