@@ -43,9 +43,11 @@ std::string CFConfigDir() { return JoinPath(CFHome(), ".cf"); }
 std::string CFConfigFilePath() { return JoinPath(CFConfigDir(), "config.json"); }
 std::string TempDir() { return JoinPath(ConfigDir(), "tmp"); }
 
+void CreateTempDir() { (void)Files().MakeDirectories(TempDir(), 0755); }
+
 void EnsureTempDir() {
   static std::once_flag created;
-  std::call_once(created, [] { (void)Files().MakeDirectories(TempDir(), 0755); });
+  std::call_once(created, CreateTempDir);
 }
 
 }  // namespace sdk::configuration

@@ -33,8 +33,11 @@ std::string CFConfigDir();
 std::string CFConfigFilePath();
 std::string TempDir();
 
-// Creates TempDir() with missing parents (mode 0755) the first time it is
-// called in the process; later calls do nothing. Failure is ignored.
+// Creates TempDir() with missing parents, mode 0755.
+void CreateTempDir();
+// CreateTempDir() the first time it is called in the process; later calls
+// do nothing. Failure is ignored: nothing in the plug-in needs the
+// directory.
 void EnsureTempDir();
 
 }  // namespace sdk::configuration

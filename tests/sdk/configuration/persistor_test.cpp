@@ -1,0 +1,152 @@
+#include "sdk/configuration/persistor.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "fakes/capturing_logger.h"
+#include "fakes/temp_velmora_home.h"
+#include "sdk/base/file_system.h"
+#include "sdk/configuration/vk_config_data.h"
+
+namespace sdk::configuration {
+namespace {
+
+using fakes::TempVelmoraHome;
+
+nlohmann::json readJson(const std::string& path) {
+  return nlohmann::json::parse(TempVelmoraHome::Read(path));
+}
+
+// The disk, except that reading one path is refused as the system would
+// refuse it for a file without read permission (tests run as any user,
+// root included, so the mode bits alone cannot provoke this).
+class UnreadableFile : public DiskFileSystem {
+ public:
+  explicit UnreadableFile(std::string path) : path_(std::move(path)) { SetFiles(this); }
+  ~UnreadableFile() override { SetFiles(nullptr); }
+  Result<std::string> ReadFile(const std::string& path) const override {
+    if (path == path_) return Error("open " + path + ": Permission denied");
+    return DiskFileSystem::ReadFile(path);
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(DiskPersistorTest, MissingFileIsCreatedWithDefaultsAndPrivateModes) {
+  TempVelmoraHome home;
+  std::string path = home.Path("a/b/config.json");
+  DiskPersistor persistor(path);
+  EXPECT_FALSE(persistor.Exists());
+  VKConfigData data = VKConfigData::NewRecord(false);
+
+  ASSERT_TRUE(persistor.Load(data).ok());
+
+  EXPECT_TRUE(persistor.Exists());
+  EXPECT_EQ(TempVelmoraHome::Mode(home.Path("a")), 0700);
+  EXPECT_EQ(TempVelmoraHome::Mode(home.Path("a/b")), 0700);
+  EXPECT_EQ(TempVelmoraHome::Mode(path), 0600);
+  EXPECT_EQ(readJson(path)["PluginRepos"][0]["Name"], "Velmora");
+}
+
+TEST(DiskPersistorTest, UndecodableFileIsKeptBesideAndReplaced) {
+  struct Case {
+    std::string content;
+    std::string expectedTrace;  // what the rewritten file holds
+  };
+  const Case cases[] = {
+      {"{", ""},
+      {"", ""},
+      {"[1, 2]", ""},
+      // The fields around a value of the wrong type survive.
+      {R"({"Trace": "true", "Locale": 5, "ColorEnabled": "false"})", "true"},
+  };
+  for (const Case& c : cases) {
+    TempVelmoraHome home;
+    fakes::CapturingLogger logger;
+    std::string path = home.Path("config.json");
+    TempVelmoraHome::Write(path, c.content);
+    DiskPersistor persistor(path);
+    VKConfigData data = VKConfigData::NewRecord(true);
+
+    ASSERT_TRUE(persistor.Load(data).ok()) << c.content;
+
+    nlohmann::json written = readJson(path);
+    EXPECT_EQ(written["Trace"], c.expectedTrace) << c.content;
+    EXPECT_EQ(written["Locale"], "") << c.content;
+    EXPECT_EQ(TempVelmoraHome::Read(persistor.CorruptCopyPath()), c.content);
+    EXPECT_EQ(TempVelmoraHome::Mode(persistor.CorruptCopyPath()), 0600);
+    EXPECT_NE(logger.Text().find(persistor.CorruptCopyPath()), std::string::npos) << logger.Text();
+  }
+}
+
+TEST(DiskPersistorTest, WellFormedFileLoadsWithoutRewriting) {
+  TempVelmoraHome home;
+  std::string path = home.Path("config.json");
+  const std::string content = R"({"Locale": "de_DE", "Unknown": 1})";
+  TempVelmoraHome::Write(path, content);
+  DiskPersistor persistor(path);
+  VKConfigData data = VKConfigData::NewRecord(true);
+
+  ASSERT_TRUE(persistor.Load(data).ok());
+
+  EXPECT_EQ(data.Locale, "de_DE");
+  EXPECT_EQ(TempVelmoraHome::Read(path), content);
+  EXPECT_FALSE(FileExists(persistor.CorruptCopyPath()));
+}
+
+TEST(DiskPersistorTest, UnreadableFileReportsThePermissionErrorAndStaysUnchanged) {
+  TempVelmoraHome home;
+  std::string path = home.Path("config.json");
+  TempVelmoraHome::Write(path, R"({"Locale": "fr_FR"})");
+  UnreadableFile files(path);
+  DiskPersistor persistor(path);
+  VKConfigData data = VKConfigData::NewRecord(true);
+
+  Status loaded = persistor.Load(data);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_NE(loaded.error().Text().find("Permission denied"), std::string::npos);
+
+  bool changed = false;
+  Status updated = persistor.Update(data, [&] { changed = true; });
+  EXPECT_FALSE(updated.ok());
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(TempVelmoraHome::Read(path), R"({"Locale": "fr_FR"})");
+}
+
+TEST(DiskPersistorTest, SaveLeavesMode0600EvenOverALooserFile) {
+  TempVelmoraHome home;
+  std::string path = home.Path("config.json");
+  TempVelmoraHome::Write(path, "{}");
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  DiskPersistor persistor(path);
+  VKConfigData data;
+  data.Locale = "en_US";
+
+  ASSERT_TRUE(persistor.Save(data).ok());
+
+  EXPECT_EQ(TempVelmoraHome::Mode(path), 0600);
+  EXPECT_EQ(readJson(path)["Locale"], "en_US");
+}
+
+TEST(DiskPersistorTest, UpdateKeepsWhatAnotherWriterStoredMeanwhile) {
+  TempVelmoraHome home;
+  std::string path = home.Path("config.json");
+  DiskPersistor persistor(path);
+  VKConfigData data = VKConfigData::NewRecord(false);
+  ASSERT_TRUE(persistor.Load(data).ok());
+  // Another process logs in after this one loaded the file.
+  nlohmann::json other = readJson(path);
+  other["IAMToken"] = "Bearer other";
+  TempVelmoraHome::Write(path, other.dump());
+
+  ASSERT_TRUE(persistor.Update(data, [&] { data.Locale = "ja_JP"; }).ok());
+
+  nlohmann::json written = readJson(path);
+  EXPECT_EQ(written["IAMToken"], "Bearer other");
+  EXPECT_EQ(written["Locale"], "ja_JP");
+  EXPECT_EQ(data.IAMToken, "Bearer other");
+}
+
+}  // namespace
+}  // namespace sdk::configuration
