@@ -4,7 +4,7 @@
 #include <charconv>
 #include <iostream>
 
-#include "plugin/i18n/translate.h"
+#include "plugin/models/help_template.h"
 
 namespace cs::commands {
 
@@ -31,24 +31,20 @@ std::optional<long long> parseInt(std::string_view text) {
   return value;
 }
 
-std::string dashed(std::string_view name) {
-  return (name.size() == 1 ? "-" : "--") + std::string(name);
-}
-
 bool isHelpWord(std::string_view word) {
   return word == "help" || word == "h" || word == "-h" || word == "--help";
 }
 
 }  // namespace
 
-std::string FlagHelpLine(const FlagDefinition& flag) {
-  std::string line;
-  for (auto part : flag.Names()) {
-    if (!line.empty()) line += ", ";
-    line += dashed(part);
-    if (flag.Kind != FlagKind::Switch) line += " value";
-  }
-  return line + "\t" + flag.Usage;
+models::CommandDefinition CliCommand::Definition() const {
+  models::CommandDefinition definition;
+  definition.Name = name;
+  definition.Usage = usage;
+  definition.Description = description;
+  definition.Category = "cs";
+  definition.Flags = flags;
+  return definition;
 }
 
 const FlagDefinition* CliCommand::FindFlag(std::string_view wanted) const {
@@ -200,31 +196,15 @@ std::ostream& CliApp::Out() const { return out ? *out : std::cout; }
 
 std::string CliApp::CommandHelp(const CliCommand& command) const {
   if (helpRenderer) return helpRenderer(command);
-  std::string text = i18n::T("NAME:") + "\n   " + command.name + " - " + command.description +
-                     "\n\n" + i18n::T("USAGE:") + "\n   " + command.usage + "\n";
-  if (!command.flags.empty()) {
-    text += "\n" + i18n::T("OPTIONS:") + "\n";
-    for (const auto& flag : command.flags) text += "   " + FlagHelpLine(flag) + "\n";
-  }
-  return text;
+  return models::RenderCommandHelp(command.Definition());
 }
 
 std::string CliApp::GeneralHelp() const {
-  size_t width = 4;  // "help"
-  for (const auto& command : commands) width = std::max(width, command.name.size());
-  auto row = [&](const std::string& name, const std::string& description) {
-    return "   " + name + std::string(width - name.size() + 3, ' ') + description + "\n";
-  };
-  std::string text = i18n::T("NAME:") + "\n   " + name + "\n\n" + i18n::T("USAGE:") + "\n   " +
-                     invocation + " command [arguments...] [command options]\n\n" +
-                     i18n::T("COMMANDS:") + "\n";
-  for (const auto& command : commands) text += row(command.name, command.description);
-  text += row("help", i18n::T("Show a list of commands or help for one command"));
-  text += "\n" +
-          i18n::T("Enter '{{.Command}} help [command]' for more information about a command.",
-                  {{"Command", invocation}}) +
-          "\n";
-  return text;
+  std::vector<models::CommandDefinition> definitions;
+  definitions.reserve(commands.size());
+  for (const auto& command : commands) definitions.push_back(command.Definition());
+  return models::RenderGeneralHelp(definitions) + "\nEnter '" + invocation +
+         " help [command]' for more information about a command.\n";
 }
 
 int CliApp::Run(const std::vector<std::string>& argv) const {
@@ -241,9 +221,8 @@ int CliApp::Run(const std::vector<std::string>& argv) const {
     return 0;
   }
   if (auto* unknown = std::get_if<UnknownCommand>(&outcome)) {
-    os << i18n::T("'{{.Command}}' is not a registered command. See '{{.Invocation}} help'.",
-                  {{"Command", unknown->word}, {"Invocation", invocation}})
-       << "\n\n"
+    os << "'" << unknown->word << "' is not a registered command. See '" << invocation
+       << " help'.\n\n"
        << GeneralHelp();
     return 1;
   }

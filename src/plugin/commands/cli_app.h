@@ -33,8 +33,6 @@ namespace cs::commands {
 using models::FlagDefinition;
 using models::FlagKind;
 
-// The flag as help shows it: "--namespace value, -n value\tThe namespace".
-std::string FlagHelpLine(const FlagDefinition& flag);
 
 class ParseContext;
 using CommandAction = std::function<void(const ParseContext&)>;
@@ -48,6 +46,8 @@ struct CliCommand {
 
   // The flag definition that carries `name` (long or short form), if any.
   const FlagDefinition* FindFlag(std::string_view name) const;
+  // The command as a table record, for the help layout.
+  models::CommandDefinition Definition() const;
 };
 
 class CliApp;
@@ -103,8 +103,8 @@ using ParseOutcome = std::variant<ShowGeneralHelp, ShowCommandHelp, UnknownComma
 ParseOutcome ParseCommandLine(const std::vector<CliCommand>& commands,
                               const std::vector<std::string>& args);
 
-// Renders one command's help text; the run sequence installs the template
-// based renderer, the default is a plain built-in layout.
+// Renders one command's help text; the default is the command table's help
+// layout (models::RenderCommandHelp with models::HelpTemplate()).
 using HelpRenderer = std::function<std::string(const CliCommand&)>;
 // Colours "FAILED" for the usage failure; identity by default.
 using FailureColorizer = std::function<std::string(std::string_view)>;

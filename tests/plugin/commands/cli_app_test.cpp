@@ -158,12 +158,5 @@ TEST(CliAppTest, RunPrintsOutcomesAndCallsTheAction) {
   EXPECT_EQ(out.str(), app.GeneralHelp());
 }
 
-TEST(CliAppTest, FlagHelpLines) {
-  EXPECT_EQ(FlagHelpLine({"namespace, n", "The namespace", FlagKind::Text}),
-            "--namespace value, -n value\tThe namespace");
-  EXPECT_EQ(FlagHelpLine({"s", "Quiet", FlagKind::Switch}), "-s\tQuiet");
-  EXPECT_EQ(FlagHelpLine({"port", "Port", FlagKind::Integer}), "--port value\tPort");
-}
-
 }  // namespace
 }  // namespace cs::commands
