@@ -1,0 +1,39 @@
+#include "plugin/resources/sanitize.h"
+
+#include <array>
+
+namespace cs::resources {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kSecretHeaderPrefixes = {
+    "Authorization: ", "X-Auth-Refresh-Token: ", "X-Auth-Ironleaf-Apikey: "};
+
+}  // namespace
+
+std::string Sanitize(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    bool lastLine = end == std::string_view::npos;
+    std::string_view line = text.substr(start, lastLine ? std::string_view::npos : end - start);
+    bool masked = false;
+    for (std::string_view prefix : kSecretHeaderPrefixes) {
+      if (line.starts_with(prefix)) {
+        out.append(prefix);
+        out.append(kPrivateDataHidden);
+        masked = true;
+        break;
+      }
+    }
+    if (!masked) out.append(line);
+    if (lastLine) break;
+    out.push_back('\n');
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace cs::resources

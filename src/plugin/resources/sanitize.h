@@ -1,0 +1,19 @@
+// Sanitize: masks the secrets of HTTP head dumps before they reach the trace.
+//
+// Every line that starts with "Authorization: ", "X-Auth-Refresh-Token: " or
+// "X-Auth-Ironleaf-Apikey: " (the canonical header names, case-sensitive)
+// keeps that prefix and gets "[PRIVATE DATA HIDDEN]" for the rest of the
+// line, a trailing carriage return included. Lines start at the beginning of
+// the text and after every line feed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cs::resources {
+
+inline constexpr std::string_view kPrivateDataHidden = "[PRIVATE DATA HIDDEN]";
+
+std::string Sanitize(std::string_view text);
+
+}  // namespace cs::resources

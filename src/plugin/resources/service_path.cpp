@@ -1,0 +1,66 @@
+#include "plugin/resources/service_path.h"
+
+#include <fmt/format.h>
+
+#include "sdk/rest/query.h"
+
+namespace cs::resources {
+
+namespace {
+
+bool isUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
+}  // namespace
+
+std::string EscapePathSegment(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size());
+  for (char ch : value) {
+    auto c = static_cast<unsigned char>(ch);
+    if (isUnreserved(c)) {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0x0F]);
+    }
+  }
+  return out;
+}
+
+ServicePath::ServicePath(std::string_view fixed) : path_(fixed) {}
+
+ServicePath& ServicePath::Fixed(std::string_view text) {
+  path_.append(text);
+  return *this;
+}
+
+ServicePath& ServicePath::Segment(std::string_view value) {
+  if ((value == "." || value == "..") && !error_) {
+    error_ = sdk::Error(fmt::format(
+        "Invalid name or ID '{}': '.' and '..' do not name a resource of the service.", value));
+  }
+  path_.push_back('/');
+  path_.append(EscapePathSegment(value));
+  return *this;
+}
+
+ServicePath& ServicePath::Query(std::string_view name, std::string_view value) {
+  path_.push_back(hasQuery_ ? '&' : '?');
+  path_.append(sdk::rest::QueryEscape(name));
+  path_.push_back('=');
+  path_.append(sdk::rest::QueryEscape(value));
+  hasQuery_ = true;
+  return *this;
+}
+
+sdk::Result<std::string> ServicePath::Text() const {
+  if (error_) return *error_;
+  return path_;
+}
+
+}  // namespace cs::resources
