@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cctype>
 
 #include "sdk/base/environment.h"
 #include "sdk/terminal/console.h"
@@ -27,9 +27,28 @@ bool colorsOn() {
   return state().enabled;
 }
 
-const std::regex& colorPattern() {
-  static const std::regex pattern("\x1B\\[([0-9]{1,2}(;[0-9]{1,2})?)?[m|K]");
-  return pattern;
+// The length of the colour sequence ESC "[" [nn[;nn]] (m | "|" | K) at `at`,
+// or 0. Taking the longest digit runs is exact: after any shorter choice the
+// next byte is a digit or ";", which can never end a sequence.
+size_t sequenceAt(std::string_view text, size_t at) {
+  size_t i = at;
+  if (text[i++] != '\x1b' || i >= text.size() || text[i++] != '[') return 0;
+  auto digits = [&](size_t from) {
+    size_t n = 0;
+    while (n < 2 && from + n < text.size() &&
+           std::isdigit(static_cast<unsigned char>(text[from + n])))
+      ++n;
+    return n;
+  };
+  if (size_t first = digits(i); first > 0) {
+    i += first;
+    if (i < text.size() && text[i] == ';') {
+      if (size_t second = digits(i + 1); second > 0) i += 1 + second;
+    }
+  }
+  if (i >= text.size()) return 0;
+  char end = text[i];
+  return end == 'm' || end == '|' || end == 'K' ? i + 1 - at : 0;
 }
 
 }  // namespace
@@ -44,7 +63,6 @@ bool ColorsEnabled() {
 }
 
 void InitColorSupport() {
-  colorPattern();
   state().enabled = ColorsEnabled();
   state().initialised = true;
 }
@@ -72,8 +90,16 @@ std::string WarningColor(std::string_view text) { return ColorizeBold(text, kMag
 std::string Decolorize(std::string_view text) {
   // Most texts carry no escape at all; skip the pattern for them.
   if (text.find('\x1b') == std::string_view::npos) return std::string(text);
-  std::string subject(text);
-  return std::regex_replace(subject, colorPattern(), "");
+  std::string plain;
+  plain.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (size_t length = sequenceAt(text, i); length > 0) {
+      i += length;
+    } else {
+      plain += text[i++];
+    }
+  }
+  return plain;
 }
 
 }  // namespace sdk::terminal

@@ -33,7 +33,7 @@ size_t sequenceLength(std::string_view text, size_t at) {
     unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
     unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
     return inRange(1, low, high) && continuation(text, at + 2) && continuation(text, at + 3) ? 4
-                                                                                            : 0;
+                                                                                             : 0;
   }
   return 0;
 }

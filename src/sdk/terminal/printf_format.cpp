@@ -70,17 +70,15 @@ std::string render(const Spec& spec, const FormatValue& value) {
     case 'v':
       return value.Text();
     case 'd':
-      return std::visit(overloaded{
-                            [&](long long n) {
-                              return spec.plus && n >= 0 ? "+" + std::to_string(n)
-                                                         : std::to_string(n);
-                            },
-                            [&](unsigned long long n) {
-                              return (spec.plus ? "+" : "") + std::to_string(n);
-                            },
-                            [&](const auto&) { return value.Text(); },
-                        },
-                        v);
+      return std::visit(
+          overloaded{
+              [&](long long n) {
+                return spec.plus && n >= 0 ? "+" + std::to_string(n) : std::to_string(n);
+              },
+              [&](unsigned long long n) { return (spec.plus ? "+" : "") + std::to_string(n); },
+              [&](const auto&) { return value.Text(); },
+          },
+          v);
     case 'q':
       return std::visit(overloaded{
                             [](const std::string& s) { return Quote(s); },
@@ -106,7 +104,7 @@ std::string render(const Spec& spec, const FormatValue& value) {
       if (!number) return value.Text();
       if (spec.verb == 'g' && !spec.precision) return floatText(*number);
       int precision = spec.precision.value_or(6);
-      std::string text = spec.verb == 'e' ? fmt::format("{:.{}e}", *number, precision)
+      std::string text = spec.verb == 'e'   ? fmt::format("{:.{}e}", *number, precision)
                          : spec.verb == 'g' ? fmt::format("{:.{}g}", *number, precision)
                                             : fmt::format("{:.{}f}", *number, precision);
       return spec.plus && *number >= 0 ? "+" + text : text;
@@ -114,7 +112,8 @@ std::string render(const Spec& spec, const FormatValue& value) {
     case 'x':
       return std::visit(overloaded{
                             [](long long n) {
-                              return n < 0 ? "-" + fmt::format("{:x}", -static_cast<unsigned long long>(n))
+                              return n < 0 ? "-" + fmt::format("{:x}",
+                                                               -static_cast<unsigned long long>(n))
                                            : fmt::format("{:x}", n);
                             },
                             [](unsigned long long n) { return fmt::format("{:x}", n); },
@@ -177,7 +176,8 @@ std::string Sprintf(std::string_view format, const FormatValues& values) {
       continue;
     }
     Spec spec;
-    while (i < format.size() && std::string_view("-+# 0").find(format[i]) != std::string_view::npos) {
+    while (i < format.size() &&
+           std::string_view("-+# 0").find(format[i]) != std::string_view::npos) {
       if (format[i] == '-') spec.leftAlign = true;
       if (format[i] == '0') spec.zeroPad = true;
       if (format[i] == '+') spec.plus = true;
@@ -226,16 +226,35 @@ std::string Quote(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
     switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\a': out += "\\a"; continue;
-      case '\b': out += "\\b"; continue;
-      case '\f': out += "\\f"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\v': out += "\\v"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\a':
+        out += "\\a";
+        continue;
+      case '\b':
+        out += "\\b";
+        continue;
+      case '\f':
+        out += "\\f";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\v':
+        out += "\\v";
+        continue;
+      default:
+        break;
     }
     if (c < 0x20 || c == 0x7F) {
       out += fmt::format("\\x{:02x}", c);

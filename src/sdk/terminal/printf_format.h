@@ -27,11 +27,10 @@ class FormatValue {
   FormatValue(const char* text) : value_(std::string(text ? text : "")) {}
   FormatValue(bool flag) : value_(flag) {}
   template <std::signed_integral T>
-    requires(!std::same_as<T, bool>)
-  FormatValue(T number) : value_(static_cast<long long>(number)) {}
+  requires(!std::same_as<T, bool>) FormatValue(T number) : value_(static_cast<long long>(number)) {}
   template <std::unsigned_integral T>
-    requires(!std::same_as<T, bool>)
-  FormatValue(T number) : value_(static_cast<unsigned long long>(number)) {}
+  requires(!std::same_as<T, bool>) FormatValue(T number)
+      : value_(static_cast<unsigned long long>(number)) {}
   template <std::floating_point T>
   FormatValue(T number) : value_(static_cast<double>(number)) {}
 

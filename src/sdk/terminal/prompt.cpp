@@ -132,9 +132,10 @@ Destination::Destination(std::string& text)
       }) {}
 
 Destination::Destination(std::any& holder) {
-  bool bound = tryBind<bool, std::string, int, long, long long, short, signed char, unsigned,
-                       unsigned long, unsigned long long, unsigned short, unsigned char, float,
-                       double>(holder, kind_, typeName_, current_, currentBool_, assign_);
+  bool bound =
+      tryBind<bool, std::string, int, long, long long, short, signed char, unsigned, unsigned long,
+              unsigned long long, unsigned short, unsigned char, float, double>(
+          holder, kind_, typeName_, current_, currentBool_, assign_);
   if (!bound) {
     kind_ = Kind::kUnsupported;
     typeName_ = holder.has_value() ? std::string(holder.type().name()) : "<nil>";
@@ -202,9 +203,7 @@ Status Prompt::resolveValue(const Destination& destination) {
   std::string display = message_;
   if (!options_.HideDefault) {
     if (destination.kind() == Destination::Kind::kBool) {
-      display += options_.Required          ? " [y/n]"
-                 : destination.currentBool() ? " [Y/n]"
-                                             : " [y/N]";
+      display += options_.Required ? " [y/n]" : destination.currentBool() ? " [Y/n]" : " [y/N]";
     } else if (!options_.Required) {
       display = Sprintf("%s (%v)", {message_, destination.current()});
     }

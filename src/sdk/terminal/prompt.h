@@ -51,11 +51,9 @@ class Destination {
   Destination(bool& flag);
   Destination(std::string& text);
   template <std::signed_integral T>
-    requires(!std::same_as<T, bool>)
-  Destination(T& number);
+  requires(!std::same_as<T, bool>) Destination(T& number);
   template <std::unsigned_integral T>
-    requires(!std::same_as<T, bool>)
-  Destination(T& number);
+  requires(!std::same_as<T, bool>) Destination(T& number);
   template <std::floating_point T>
   Destination(T& number);
   // A holder: the answer is converted for the type of the value it holds.
@@ -77,8 +75,7 @@ class Destination {
                  std::string typeName);
   void setUnsigned(std::function<unsigned long long()> get,
                    std::function<bool(unsigned long long)> set, std::string typeName);
-  void setFloat(std::function<double()> get, std::function<void(double)> set,
-                std::string typeName);
+  void setFloat(std::function<double()> get, std::function<void(double)> set, std::string typeName);
 
   Kind kind_ = Kind::kUnsupported;
   std::string typeName_;
@@ -121,8 +118,7 @@ class Prompt {
 // ---- template constructors ----
 
 template <std::signed_integral T>
-  requires(!std::same_as<T, bool>)
-Destination::Destination(T& number) {
+requires(!std::same_as<T, bool>) Destination::Destination(T& number) {
   setSigned([&number] { return static_cast<long long>(number); },
             [&number](long long value) {
               if (value < static_cast<long long>(std::numeric_limits<T>::min()) ||
@@ -135,8 +131,7 @@ Destination::Destination(T& number) {
 }
 
 template <std::unsigned_integral T>
-  requires(!std::same_as<T, bool>)
-Destination::Destination(T& number) {
+requires(!std::same_as<T, bool>) Destination::Destination(T& number) {
   setUnsigned([&number] { return static_cast<unsigned long long>(number); },
               [&number](unsigned long long value) {
                 if (value > static_cast<unsigned long long>(std::numeric_limits<T>::max()))

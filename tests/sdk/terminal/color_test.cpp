@@ -17,15 +17,10 @@ TEST(ColorTest, DecisionFollowsEnvironmentThenTerminal) {
     bool expected;
   };
   const Case cases[] = {
-      {std::nullopt, false, false},  // redirected to a file
-      {std::nullopt, true, true},
-      {"true", false, true},  // forced on into a file
-      {"false", true, false},
-      {"True", false, false},  // not exactly "true": as if unset
-      {"True", true, true},
-      {"TRUE", false, false},
-      {"", true, true},
-      {"1", false, false},
+      {std::nullopt, false, false},                          // redirected to a file
+      {std::nullopt, true, true},   {"true", false, true},   // forced on into a file
+      {"false", true, false},       {"True", false, false},  // not exactly "true": as if unset
+      {"True", true, true},         {"TRUE", false, false}, {"", true, true}, {"1", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting.value_or("<unset>") + (c.stdoutIsTerminal ? " tty" : " file"));
@@ -53,9 +48,11 @@ TEST(ColorTest, RolesUseTheirCodes) {
     const char* code;
   };
   const Case cases[] = {
-      {HeaderColor, "39"},          {CommandColor, "33"},    {AdvisoryColor, "33"},
-      {FailureColor, "31"},         {SuccessColor, "32"},    {EntityNameColor, "36"},
-      {PromptColor, "36"},          {TableContentHeaderColor, "36"}, {WarningColor, "35"},
+      {HeaderColor, "39"},   {CommandColor, "33"},
+      {AdvisoryColor, "33"}, {FailureColor, "31"},
+      {SuccessColor, "32"},  {EntityNameColor, "36"},
+      {PromptColor, "36"},   {TableContentHeaderColor, "36"},
+      {WarningColor, "35"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.role("x"), std::string("\x1b[1;") + c.code + "mx\x1b[0m");
@@ -82,6 +79,10 @@ TEST(ColorTest, DecolorizeRemovesShortSequencesOnly) {
       {"\x1b[12;34mwide", "wide"},
       {"\x1b[100mkept", "\x1b[100mkept"},
       {"\x1b[1;100mkept", "\x1b[1;100mkept"},
+      {"\x1b[1;mx", "\x1b[1;mx"},
+      {"\x1b[1;2;3mx", "\x1b[1;2;3mx"},
+      {"\x1b\x1b[0mx", "\x1bx"},
+      {"end\x1b[", "end\x1b["},
       {"no escape %s", "no escape %s"},
   };
   for (const auto& c : cases) EXPECT_EQ(Decolorize(c.input), c.expected) << c.input;

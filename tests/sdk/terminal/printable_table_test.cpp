@@ -32,30 +32,44 @@ TEST_F(PrintableTableTest, Layouts) {
   };
   const Case cases[] = {
       {"no rows", {"ID", "Name"}, {}, "ID   Name   \n"},
-      {"header sets width", {"Identifier", "State"}, {{"a", "b"}},
+      {"header sets width",
+       {"Identifier", "State"},
+       {{"a", "b"}},
        "Identifier   State   \n"
        "a            b   \n"},
-      {"value sets width", {"ID", "State"}, {{"abcdef", "normal"}},
+      {"value sets width",
+       {"ID", "State"},
+       {{"abcdef", "normal"}},
        "ID       State   \n"
        "abcdef   normal   \n"},
-      {"multi-line cell", {"ID", "Notes", "Zone"}, {{"w1", "one\ntwo", "dal10"}},
+      {"multi-line cell",
+       {"ID", "Notes", "Zone"},
+       {{"w1", "one\ntwo", "dal10"}},
        "ID   Notes   Zone   \n"
        "w1   one     dal10   \n"
        "     two        \n"},
-      {"empty cell is one line", {"A", "B"}, {{"", "b"}},
+      {"empty cell is one line",
+       {"A", "B"},
+       {{"", "b"}},
        "A   B   \n"
        "    b   \n"},
-      {"short row keeps fill", {"ID", "Name", "State"}, {{"a1", "n"}, {"a2", "long", "s"}},
+      {"short row keeps fill",
+       {"ID", "Name", "State"},
+       {{"a1", "n"}, {"a2", "long", "s"}},
        "ID   Name   State   \n"
        "a1   n      \n"
        "a2   long   s   \n"},
       {"no cells", {"ID"}, {{}}, "ID   \n"},
       // Three-byte characters take two columns, accented Latin one.
-      {"wide and accented", {"Name", "Zone"}, {{"日本語", "a"}, {"éèê", "b"}},
+      {"wide and accented",
+       {"Name", "Zone"},
+       {{"日本語", "a"}, {"éèê", "b"}},
        "Name     Zone   \n"
        "日本語   a   \n"
        "éèê      b   \n"},
-      {"hangul and emoji", {"N", "Z"}, {{"한국", "a"}, {"😀x", "b"}},
+      {"hangul and emoji",
+       {"N", "Z"},
+       {{"한국", "a"}, {"😀x", "b"}},
        "N      Z   \n"
        "한국   a   \n"
        "😀x     b   \n"},
@@ -79,8 +93,8 @@ TEST_F(PrintableTableTest, ColouredCellsAlignLikePlainOnes) {
   const std::string cyan = "\x1b[1;36m", header = "\x1b[1;39m", reset = "\x1b[0m";
   EXPECT_EQ(out_.str(), header + "ID" + reset + "      " + header + "Name" + reset + "   \n" +
                             cyan + "a1" + reset + "      " + cyan + "cluster" + reset + "   \n" +
-                            cyan + "multi" + reset + "   x   \n" +
-                            cyan + "line" + reset + "    " + "   \n");
+                            cyan + "multi" + reset + "   x   \n" + cyan + "line" + reset + "    " +
+                            "   \n");
   // Stripped of colour, the table is the plain one.
   EXPECT_EQ(Decolorize(out_.str()),
             "ID      Name   \n"
@@ -94,8 +108,9 @@ TEST_F(PrintableTableTest, EmptyFirstCellIsStillColoured) {
   PrintableTable table(out_, {"A", "B"});
   table.Add({"", "b"});
   table.Print();
-  EXPECT_EQ(out_.str(), "\x1b[1;39mA\x1b[0m   \x1b[1;39mB\x1b[0m   \n"
-                        "\x1b[1;36m\x1b[0m    b   \n");
+  EXPECT_EQ(out_.str(),
+            "\x1b[1;39mA\x1b[0m   \x1b[1;39mB\x1b[0m   \n"
+            "\x1b[1;36m\x1b[0m    b   \n");
 }
 
 TEST_F(PrintableTableTest, SecondPrintContinuesColumns) {
@@ -123,7 +138,7 @@ TEST(VisibleWidthTest, CountsColumns) {
       {"abc", 3},
       {"日本語", 6},
       {"中文字", 6},
-      {"ｶﾅ", 4},        // half-width katakana is still three bytes each
+      {"ｶﾅ", 4},  // half-width katakana is still three bytes each
       {"Ñañé", 4},
       {"Ωμέγα", 5},
       {"😀", 1},

@@ -20,16 +20,11 @@ TEST(ConfirmTest, AnswersAndTranscript) {
     const char* echoed;
   };
   const Case cases[] = {
-      {"y\n", true, "y\n"},
-      {"yes\n", true, "yes\n"},
-      {"Y\n", true, "Y\n"},
-      {"YES\n", true, "YES\n"},
-      {"  yes \r\n", true, "yes\n"},
-      {"n\n", false, "n\n"},
-      {"\n", false, "\n"},
-      {"maybe\n", false, "maybe\n"},  // no error line: Confirm asks once
-      {"", false, ""},                 // end of input
-      {"yes", false, ""},              // a line cut off by the end of input is dropped
+      {"y\n", true, "y\n"},     {"yes\n", true, "yes\n"},      {"Y\n", true, "Y\n"},
+      {"YES\n", true, "YES\n"}, {"  yes \r\n", true, "yes\n"}, {"n\n", false, "n\n"},
+      {"\n", false, "\n"},      {"maybe\n", false, "maybe\n"},  // no error line: Confirm asks once
+      {"", false, ""},                                          // end of input
+      {"yes", false, ""},  // a line cut off by the end of input is dropped
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -46,9 +41,8 @@ TEST(ConfirmTest, WithDefault) {
     bool expected;
   };
   const Case cases[] = {
-      {true, "\n", true},   {true, "what\n", true}, {true, "no\n", false},
-      {true, "", true},     {false, "\n", false},   {false, "y\n", true},
-      {false, "what\n", false},
+      {true, "\n", true},   {true, "what\n", true}, {true, "no\n", false},    {true, "", true},
+      {false, "\n", false}, {false, "y\n", true},   {false, "what\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -98,14 +92,14 @@ TEST(PromptTest, ConversionsAndMessages) {
   noLoop.NoLoop = true;
 
   fakes::StringUI ui(
-      "-12\n"       // signed
-      "+8\n"        // unsigned with sign: not a number
+      "-12\n"         // signed
+      "+8\n"          // unsigned with sign: not a number
       "3000000000\n"  // out of range for int
-      "2.5e3\n"     // float
-      "x\n"         // float error
-      "\n"          // text keeps abc
-      "maybe\n"     // bool error
-      "NO\n");      // bool
+      "2.5e3\n"       // float
+      "x\n"           // float error
+      "\n"            // text keeps abc
+      "maybe\n"       // bool error
+      "NO\n");        // bool
   auto prompt = [&](const char* message) { return ui->Prompt(message, noLoop); };
 
   EXPECT_TRUE(prompt("Signed").Resolve(signedValue).ok());
@@ -222,7 +216,8 @@ TEST(ChoicesPromptTest, DisplayShowsCurrentChoice) {
     std::string chosen = c.current;
     ASSERT_TRUE(ui->ChoicesPrompt("Pick", {"a", "b", "a"}).Resolve(chosen).ok());
     EXPECT_EQ(chosen, c.current);
-    EXPECT_EQ(ui.Output(), std::string("Pick\n1. a\n2. b\n3. a\nEnter a number") + c.suffix + "> \n");
+    EXPECT_EQ(ui.Output(),
+              std::string("Pick\n1. a\n2. b\n3. a\nEnter a number") + c.suffix + "> \n");
   }
 }
 

@@ -91,8 +91,8 @@ TEST_F(LoggerTest, SettingChoosesDestination) {
     const char* setting;
     bool traces;
   };
-  for (Case c : {Case{"TRUE", true}, Case{"True", true}, Case{"true", true},
-                 Case{"FALSE", false}, Case{"false", false}, Case{"", false}}) {
+  for (Case c : {Case{"TRUE", true}, Case{"True", true}, Case{"true", true}, Case{"FALSE", false},
+                 Case{"false", false}, Case{"", false}}) {
     SCOPED_TRACE(c.setting);
     stderr_->text.clear();
     auto logger = NewLogger(c.setting);
@@ -130,9 +130,7 @@ TEST_F(LoggerTest, DisabledLoggerNeverFormats) {
 
 TEST_F(LoggerTest, FileSettingAppendsAndKeepsEarlierContent) {
   auto path = dir_ / "trace.log";
-  {
-    std::ofstream(path) << "earlier\n";
-  }
+  { std::ofstream(path) << "earlier\n"; }
   auto logger = NewLogger(path.string());
   ASSERT_TRUE(logger->Enabled());
   logger->Printf("request {}", "GET");
