@@ -5,22 +5,11 @@
 #include <memory>
 #include <sstream>
 
+#include "fakes/capturing_logger.h"
 #include "fakes/string_ui.h"
-#include "sdk/trace/logger_impl.h"
-#include "sdk/trace/trace_sink.h"
 
 namespace sdk::terminal {
 namespace {
-
-class StringSink : public trace::TraceSink {
- public:
-  explicit StringSink(std::string* text) : text_(text) {}
-  void Write(std::string_view bytes) override { text_->append(bytes); }
-  Status Close() override { return Ok(); }
-
- private:
-  std::string* text_;
-};
 
 TEST(TerminalUITest, MessagesWithColourOff) {
   fakes::StringUI ui;
@@ -50,13 +39,12 @@ TEST(TerminalUITest, MessagesWithColourOn) {
 }
 
 TEST(TerminalUITest, FailedWritesBlockAndTrace) {
-  std::string traced;
-  trace::SetLogger(std::make_unique<trace::LoggerImpl>(std::make_unique<StringSink>(&traced)));
+  fakes::CapturingLogger trace;
   fakes::StringUI ui;
   ui->Failed("Cluster %s not found.\nRetry with %q", {"c1", "c2"});
-  trace::SetLogger(nullptr);
   EXPECT_EQ(ui.Output(), "FAILED\nCluster c1 not found.\nRetry with \"c2\"\n\n");
-  EXPECT_EQ(traced, "FAILED\nCluster c1 not found.\nRetry with \"c2\"\n");
+  EXPECT_EQ(trace.Records(),
+            (std::vector<std::string>{"FAILED", "Cluster c1 not found.\nRetry with \"c2\"\n"}));
 }
 
 TEST(TerminalUITest, WriterAndTableUseTheOutputStream) {
