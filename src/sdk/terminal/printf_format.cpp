@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -23,10 +25,41 @@ size_t codePoints(std::string_view text) {
   return count;
 }
 
+// The shortest text that reads back as `number`, in exponent form when the
+// decimal exponent is below -4 or at least 6 (1e+06, 0.0001, 2.5, 100000).
 std::string floatText(double number) {
-  std::string text = fmt::format("{}", number);
-  if (text.size() > 2 && text.ends_with(".0")) text.resize(text.size() - 2);
-  return text;
+  if (std::isnan(number)) return "NaN";
+  if (std::isinf(number)) return number > 0 ? "+Inf" : "-Inf";
+  if (number == 0) return std::signbit(number) ? "-0" : "0";
+  char buffer[64];
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+  std::string_view scientific(buffer, static_cast<size_t>(result.ptr - buffer));
+  std::string sign;
+  if (scientific.front() == '-') {
+    sign = "-";
+    scientific.remove_prefix(1);
+  }
+  size_t e = scientific.find('e');
+  std::string digits;
+  for (char c : scientific.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  int exponent = std::stoi(std::string(scientific.substr(e + 1)));
+  auto nd = static_cast<int>(digits.size());
+  int dp = exponent + 1;
+  if (exponent < -4 || exponent >= 6) {
+    std::string text = sign + digits.substr(0, 1);
+    if (nd > 1) text += "." + digits.substr(1);
+    text += exponent < 0 ? "e-" : "e+";
+    int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) text += '0';
+    return text + std::to_string(magnitude);
+  }
+  if (dp <= 0) return sign + "0." + std::string(static_cast<size_t>(-dp), '0') + digits;
+  if (dp >= nd) return sign + digits + std::string(static_cast<size_t>(dp - nd), '0');
+  return sign + digits.substr(0, static_cast<size_t>(dp)) + "." +
+         digits.substr(static_cast<size_t>(dp));
 }
 
 std::string quoteRune(long long rune) {
