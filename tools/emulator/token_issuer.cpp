@@ -1,0 +1,95 @@
+#include "emulator/token_issuer.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace emulator {
+namespace {
+
+std::optional<std::string> Base64UrlDecode(std::string_view text) {
+  std::string standard(text);
+  for (char& c : standard) {
+    if (c == '-') c = '+';
+    else if (c == '_') c = '/';
+  }
+  while (standard.size() % 4 != 0) standard += '=';
+  std::vector<unsigned char> out(standard.size());
+  int length = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(standard.data()),
+                               static_cast<int>(standard.size()));
+  if (length < 0) return std::nullopt;
+  // EVP_DecodeBlock counts the padding as zero bytes; take them off again.
+  size_t padding = 0;
+  for (size_t i = standard.size(); i > 0 && standard[i - 1] == '='; --i) ++padding;
+  return std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(length) - padding);
+}
+
+}  // namespace
+
+std::string Base64UrlEncode(std::string_view bytes) {
+  std::vector<unsigned char> out(4 * ((bytes.size() + 2) / 3) + 1);
+  int length = EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                               static_cast<int>(bytes.size()));
+  std::string text(reinterpret_cast<char*>(out.data()), static_cast<size_t>(length));
+  while (!text.empty() && text.back() == '=') text.pop_back();
+  for (char& c : text) {
+    if (c == '+') c = '-';
+    else if (c == '/') c = '_';
+  }
+  return text;
+}
+
+std::string RandomHex(size_t count) {
+  std::vector<unsigned char> bytes(count);
+  if (RAND_bytes(bytes.data(), static_cast<int>(count)) != 1)
+    throw std::runtime_error("no random bytes available");
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned char byte : bytes) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 15];
+  }
+  return text;
+}
+
+TokenIssuer::TokenIssuer() : secret_(RandomHex(32)) {}
+
+std::string TokenIssuer::signature(std::string_view signingInput) const {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
+       reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(), digest,
+       &length);
+  return Base64UrlEncode(std::string_view(reinterpret_cast<char*>(digest), length));
+}
+
+std::string TokenIssuer::Sign(const nlohmann::json& claims) const {
+  static const std::string header = Base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})");
+  std::string input = header + "." + Base64UrlEncode(claims.dump());
+  return input + "." + signature(input);
+}
+
+std::optional<nlohmann::json> TokenIssuer::Verify(std::string_view token,
+                                                  std::int64_t now) const {
+  for (std::string_view prefix : {"Bearer ", "bearer "}) {
+    if (token.substr(0, prefix.size()) == prefix) token.remove_prefix(prefix.size());
+  }
+  size_t first = token.find('.');
+  size_t second = first == std::string_view::npos ? first : token.find('.', first + 1);
+  if (second == std::string_view::npos || token.find('.', second + 1) != std::string_view::npos)
+    return std::nullopt;
+  if (signature(token.substr(0, second)) != token.substr(second + 1)) return std::nullopt;
+  auto payload = Base64UrlDecode(token.substr(first + 1, second - first - 1));
+  if (!payload) return std::nullopt;
+  auto claims = nlohmann::json::parse(*payload, nullptr, false);
+  if (!claims.is_object()) return std::nullopt;
+  auto exp = claims.find("exp");
+  if (exp == claims.end() || !exp->is_number_integer() || now > exp->get<std::int64_t>())
+    return std::nullopt;
+  return claims;
+}
+
+}  // namespace emulator
