@@ -1,0 +1,330 @@
+#include "sdk/plugin/plugin_config.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "sdk/i18n/translate.h"
+#include "sdk/plugin/fatal_error.h"
+
+namespace sdk::plugin {
+
+// The map of keys to values with its file form: indented JSON (two
+// blanks), keys sorted.
+class PersistentPluginConfig::Data : public configuration::DataInterface {
+ public:
+  ConfigValue values = ConfigValue::object();
+
+  Result<std::string> Marshal() override {
+    if (std::optional<std::string> bad = unsupported(values))
+      return Error("json: unsupported value: " + *bad);
+    return values.dump(2, ' ', false, ConfigValue::error_handler_t::replace);
+  }
+
+  Status Unmarshal(std::string_view bytes) override {
+    ConfigValue parsed = ConfigValue::parse(bytes, nullptr, false);
+    if (parsed.is_discarded()) return Error("invalid JSON in the plugin config");
+    if (parsed.is_null()) parsed = ConfigValue::object();
+    if (!parsed.is_object())
+      return Error("cannot decode " + PluginConfigTypeError::TypeName(parsed) + " into the plugin config");
+    values = std::move(parsed);
+    return Ok();
+  }
+
+ private:
+  // JSON has no form for NaN or the infinities; writing them as null would
+  // silently change the value.
+  static std::optional<std::string> unsupported(const ConfigValue& value) {
+    if (value.is_number_float()) {
+      double number = value.get<double>();
+      if (std::isnan(number)) return "NaN";
+      if (std::isinf(number)) return number > 0 ? "+Inf" : "-Inf";
+    }
+    if (value.is_structured())
+      for (const ConfigValue& item : value)
+        if (auto bad = unsupported(item)) return bad;
+    return std::nullopt;
+  }
+};
+
+namespace {
+
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  } else if (text.size() > 1 && text[0] == '0') {
+    base = 8;
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (negative) {
+    if (magnitude > kMax + 1) return std::nullopt;
+    return magnitude == kMax + 1 ? std::numeric_limits<std::int64_t>::min()
+                                 : -static_cast<std::int64_t>(magnitude);
+  }
+  if (magnitude > kMax) return std::nullopt;
+  return static_cast<std::int64_t>(magnitude);
+}
+
+std::optional<double> parseFloat(std::string_view text) {
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  double number = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
+std::string shortestDecimal(double number) {
+  char buffer[400];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+  if (error != std::errc()) return std::to_string(number);
+  return std::string(buffer, end);
+}
+
+// Element conversions inside arrays and objects: null is "" as text and
+// fails otherwise.
+std::optional<std::string> elementToString(const ConfigValue& value) {
+  if (value.is_null()) return std::string();
+  return ConfigValueToString(value);
+}
+
+template <typename T, typename Convert>
+Result<std::vector<T>> convertArray(const std::string& key, const std::optional<ConfigValue>& value,
+                                    const char* expected, Convert convert) {
+  if (!value) return std::vector<T>{};
+  if (value->is_array()) {
+    std::vector<T> list;
+    list.reserve(value->size());
+    bool all = true;
+    for (const ConfigValue& item : *value) {
+      std::optional<T> converted = convert(item);
+      if (!converted) {
+        all = false;
+        break;
+      }
+      list.push_back(std::move(*converted));
+    }
+    if (all) return list;
+  }
+  return PluginConfigTypeError{key, expected, *value}.ToError();
+}
+
+}  // namespace
+
+std::string PluginConfigTypeError::Message() const {
+  return "plugin config: invalid type of value for key '" + Key + "', expected type " +
+         ExpectedType + ", but got " + TypeName(Value);
+}
+
+std::string PluginConfigTypeError::TypeName(const ConfigValue& value) {
+  if (value.is_string()) return "string";
+  if (value.is_boolean()) return "bool";
+  if (value.is_number()) return "float64";
+  if (value.is_array()) return "[]interface {}";
+  if (value.is_object()) return "map[string]interface {}";
+  return "<nil>";
+}
+
+std::optional<bool> ConfigValueToBool(const ConfigValue& value) {
+  if (value.is_boolean()) return value.get<bool>();
+  if (!value.is_string()) return std::nullopt;
+  const std::string& text = value.get_ref<const std::string&>();
+  for (const char* yes : {"1", "t", "T", "TRUE", "true", "True"})
+    if (text == yes) return true;
+  for (const char* no : {"0", "f", "F", "FALSE", "false", "False"})
+    if (text == no) return false;
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> ConfigValueToInt(const ConfigValue& value) {
+  if (value.is_number_unsigned()) {
+    auto number = value.get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      return std::nullopt;
+    return static_cast<std::int64_t>(number);
+  }
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  if (value.is_number_float()) {
+    double number = std::trunc(value.get<double>());
+    // Outside this range (or NaN) the number has no 64-bit integer form.
+    if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0)) return std::nullopt;
+    return static_cast<std::int64_t>(number);
+  }
+  if (value.is_string()) return parseInteger(value.get_ref<const std::string&>());
+  return std::nullopt;
+}
+
+std::optional<double> ConfigValueToFloat(const ConfigValue& value) {
+  if (value.is_number()) return value.get<double>();
+  if (value.is_string()) return parseFloat(value.get_ref<const std::string&>());
+  return std::nullopt;
+}
+
+std::optional<std::string> ConfigValueToString(const ConfigValue& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return std::string(value.get<bool>() ? "true" : "false");
+  if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
+  if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+  if (value.is_number_float()) return shortestDecimal(value.get<double>());
+  return std::nullopt;
+}
+
+PersistentPluginConfig::PersistentPluginConfig(std::shared_ptr<configuration::Persistor> persistor)
+    : data_(std::make_unique<Data>()), persistor_(std::move(persistor)) {}
+
+PersistentPluginConfig::~PersistentPluginConfig() = default;
+
+void PersistentPluginConfig::ensureLoaded() {
+  std::optional<Error> failure;
+  std::call_once(loaded_, [&] {
+    std::unique_lock lock(mutex_);
+    Status loaded = persistor_->Load(*data_);
+    if (!loaded.ok()) failure = loaded.error();
+  });
+  if (failure) throw FatalError(failure->Text());
+}
+
+Status PersistentPluginConfig::change(const std::function<void(ConfigValue&)>& apply) {
+  ensureLoaded();
+  std::unique_lock lock(mutex_);
+  bool applied = false;
+  Status saved = persistor_->Update(*data_, [&] {
+    apply(data_->values);
+    applied = true;
+  });
+  if (saved.ok()) return Ok();
+  // The change holds for the rest of the process even when the file
+  // could not take it.
+  if (!applied) apply(data_->values);
+  return Error(i18n::T("Unable to save plugin config: ") + saved.error().Text());
+}
+
+Status PersistentPluginConfig::Set(const std::string& key, const ConfigValue& value) {
+  return change([&](ConfigValue& values) { values[key] = value; });
+}
+
+Status PersistentPluginConfig::Erase(const std::string& key) {
+  return change([&](ConfigValue& values) { values.erase(key); });
+}
+
+std::optional<ConfigValue> PersistentPluginConfig::Get(const std::string& key) {
+  ensureLoaded();
+  std::shared_lock lock(mutex_);
+  auto found = data_->values.find(key);
+  if (found == data_->values.end() || found->is_null()) return std::nullopt;
+  return *found;
+}
+
+bool PersistentPluginConfig::Exists(const std::string& key) { return Get(key).has_value(); }
+
+ConfigValue PersistentPluginConfig::GetWithDefault(const std::string& key, const ConfigValue& fallback) {
+  return Get(key).value_or(fallback);
+}
+
+Result<bool> PersistentPluginConfig::GetBool(const std::string& key) { return GetBoolWithDefault(key, false); }
+
+Result<bool> PersistentPluginConfig::GetBoolWithDefault(const std::string& key, bool fallback) {
+  std::optional<ConfigValue> value = Get(key);
+  if (!value) return fallback;
+  if (std::optional<bool> converted = ConfigValueToBool(*value)) return *converted;
+  return PluginConfigTypeError{key, "bool", *value}.ToError();
+}
+
+Result<double> PersistentPluginConfig::GetFloat(const std::string& key) { return GetFloatWithDefault(key, 0); }
+
+Result<double> PersistentPluginConfig::GetFloatWithDefault(const std::string& key, double fallback) {
+  std::optional<ConfigValue> value = Get(key);
+  if (!value) return fallback;
+  if (std::optional<double> converted = ConfigValueToFloat(*value)) return *converted;
+  return PluginConfigTypeError{key, "float", *value}.ToError();
+}
+
+Result<std::int64_t> PersistentPluginConfig::GetInt(const std::string& key) { return GetIntWithDefault(key, 0); }
+
+Result<std::int64_t> PersistentPluginConfig::GetIntWithDefault(const std::string& key,
+                                                               std::int64_t fallback) {
+  std::optional<ConfigValue> value = Get(key);
+  if (!value) return fallback;
+  if (std::optional<std::int64_t> converted = ConfigValueToInt(*value)) return *converted;
+  return PluginConfigTypeError{key, "int", *value}.ToError();
+}
+
+Result<std::string> PersistentPluginConfig::GetString(const std::string& key) {
+  return GetStringWithDefault(key, "");
+}
+
+Result<std::string> PersistentPluginConfig::GetStringWithDefault(const std::string& key,
+                                                                 const std::string& fallback) {
+  std::optional<ConfigValue> value = Get(key);
+  if (!value) return fallback;
+  if (std::optional<std::string> converted = ConfigValueToString(*value)) return *converted;
+  return PluginConfigTypeError{key, "string", *value}.ToError();
+}
+
+Result<std::vector<double>> PersistentPluginConfig::GetFloatSlice(const std::string& key) {
+  return convertArray<double>(key, Get(key), "[]float64", [](const ConfigValue& item) {
+    return item.is_null() ? std::nullopt : ConfigValueToFloat(item);
+  });
+}
+
+Result<std::vector<std::int64_t>> PersistentPluginConfig::GetIntSlice(const std::string& key) {
+  return convertArray<std::int64_t>(key, Get(key), "[]int", [](const ConfigValue& item) {
+    return item.is_null() ? std::nullopt : ConfigValueToInt(item);
+  });
+}
+
+Result<std::vector<std::string>> PersistentPluginConfig::GetStringSlice(const std::string& key) {
+  return convertArray<std::string>(key, Get(key), "[]string", elementToString);
+}
+
+Result<std::vector<ConfigValue>> PersistentPluginConfig::GetSlice(const std::string& key) {
+  return convertArray<ConfigValue>(key, Get(key), "[]interface {}",
+                                   [](const ConfigValue& item) { return std::optional<ConfigValue>(item); });
+}
+
+Result<std::map<std::string, ConfigValue>> PersistentPluginConfig::GetStringMap(const std::string& key) {
+  std::optional<ConfigValue> value = Get(key);
+  if (!value) return std::map<std::string, ConfigValue>{};
+  if (!value->is_object()) return PluginConfigTypeError{key, "map[string]interface {}", *value}.ToError();
+  std::map<std::string, ConfigValue> map;
+  for (const auto& [name, item] : value->items()) map.emplace(name, item);
+  return map;
+}
+
+Result<std::map<std::string, std::string>> PersistentPluginConfig::GetStringMapString(
+    const std::string& key) {
+  std::optional<ConfigValue> value = Get(key);
+  if (!value) return std::map<std::string, std::string>{};
+  if (value->is_object()) {
+    std::map<std::string, std::string> map;
+    bool all = true;
+    for (const auto& [name, item] : value->items()) {
+      std::optional<std::string> text = elementToString(item);
+      if (!text) {
+        all = false;
+        break;
+      }
+      map.emplace(name, std::move(*text));
+    }
+    if (all) return map;
+  }
+  return PluginConfigTypeError{key, "map[string]string", *value}.ToError();
+}
+
+std::shared_ptr<PersistentPluginConfig> NewPluginConfig(const std::string& path) {
+  return std::make_shared<PersistentPluginConfig>(std::make_shared<configuration::DiskPersistor>(path));
+}
+
+}  // namespace sdk::plugin
