@@ -42,7 +42,8 @@ class Printer {
     WriteRecord(text);
   }
 
-  // fmt-style format; a line feed is appended when the result lacks one.
+  // fmt-style format ("{}"), checked at compile time; wrap a format chosen at
+  // run time in fmt::runtime(). A line feed is appended when the result lacks one.
   template <typename... Args>
   void Printf(fmt::format_string<Args...> format, Args&&... args) {
     if (!Enabled()) return;
