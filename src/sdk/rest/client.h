@@ -1,0 +1,115 @@
+// Client: sends a Request and decodes the answer.
+//
+// Do(request, success, error):
+// 1. builds the request, adds the client's default headers the request does
+//    not carry, and sets Accept and Content-Type to "application/json" when
+//    missing;
+// 2. sends it through the client's HTTPClient (the process default when none
+//    was given);
+// 3. a status outside 200-299 whose non-empty body decodes as JSON into the
+//    error target is NOT an error: the caller inspects the error record and
+//    the status code. Any other such status gives an ErrorResponse;
+// 4. a 2xx answer is decoded into the success target when there is one: a
+//    byte sink receives the body, a record one JSON value (an empty body is
+//    ErrEmptyResponseBody).
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "sdk/base/result.h"
+#include "sdk/rest/header.h"
+#include "sdk/rest/http_client.h"
+#include "sdk/rest/request.h"
+
+namespace sdk::rest {
+
+// Where a response body goes: nowhere, into a record, or into a byte sink.
+class Target {
+ public:
+  // No target: the body is not decoded.
+  Target() = default;
+
+  // A record with a JSON conversion (from_json / get_to). A JSON null leaves
+  // the record unchanged; keys the record does not know are ignored as far
+  // as its conversion ignores them.
+  template <typename T>
+  static Target JSON(T& record) {
+    Target target;
+    target.decode_ = [&record](const nlohmann::json& value) {
+      if (!value.is_null()) value.get_to(record);
+    };
+    return target;
+  }
+  static Target Bytes(std::string& sink);
+  static Target Bytes(std::ostream& sink);
+
+  bool empty() const { return !decode_ && !bytes_; }
+  bool isByteSink() const { return static_cast<bool>(bytes_); }
+
+ private:
+  friend class Client;
+  std::function<void(const nlohmann::json&)> decode_;
+  std::function<Status(const std::string&)> bytes_;
+};
+
+// An error status whose body is not the caller's error record.
+struct ErrorResponse {
+  int StatusCode = 0;
+  std::string Message;  // the raw body
+
+  // "Error response from server. Status code: <code>; message: <body>"
+  std::string Text() const;
+};
+
+inline constexpr const char* kEmptyResponseBodyText = "empty response body";
+// The fixed error for a 2xx answer without a body when a record was expected.
+Error ErrEmptyResponseBody();
+
+// Which step of Do failed, for callers that answer each one differently.
+enum class Failure {
+  kNone,
+  kBuild,              // the request could not be built
+  kTransport,          // no exchange (connection, TLS, time-out, URL)
+  kErrorResponse,      // error status, body not the error record
+  kEmptyResponseBody,  // 2xx, no body, record expected
+  kDecode,             // 2xx body does not decode into the record
+  kSink,               // the byte sink refused the body
+};
+
+struct DoResult {
+  // The response when there was an exchange.
+  std::optional<HTTPResponse> response;
+  Status status;
+  Failure failure = Failure::kNone;
+  // Set with Failure::kErrorResponse.
+  std::optional<rest::ErrorResponse> errorResponse;
+
+  bool ok() const { return status.ok(); }
+  const Error& error() const { return status.error(); }
+  int statusCode() const { return response ? response->statusCode : 0; }
+};
+
+class Client {
+ public:
+  // `httpClient` null means the process default client at the time of Do.
+  explicit Client(std::shared_ptr<HTTPClient> httpClient = nullptr, Header defaultHeader = {});
+
+  DoResult Do(const Request& request, const Target& success = {}, const Target& error = {}) const;
+
+  Header& DefaultHeader() { return defaultHeader_; }
+  const Header& DefaultHeader() const { return defaultHeader_; }
+  // The client requests go through.
+  HTTPClient& httpClient() const;
+
+ private:
+  std::shared_ptr<HTTPClient> httpClient_;
+  Header defaultHeader_;
+};
+
+}  // namespace sdk::rest

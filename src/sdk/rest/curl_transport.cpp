@@ -1,0 +1,286 @@
+#include "sdk/rest/curl_transport.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "sdk/base/environment.h"
+
+namespace sdk::rest {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::optional<std::string> envValue(std::string_view name) {
+  auto value = Env().Lookup(name);
+  if (!value || value->empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> firstEnv(std::string_view upper, std::string_view lowerName) {
+  if (auto value = envValue(upper)) return value;
+  return envValue(lowerName);
+}
+
+// Scheme and host of an absolute URL; the host without user info, port or
+// IPv6 brackets.
+struct Target {
+  std::string scheme;
+  std::string host;
+};
+
+Target splitTarget(std::string_view url) {
+  Target target;
+  size_t sep = url.find("://");
+  if (sep == std::string_view::npos) return target;
+  target.scheme = lower(url.substr(0, sep));
+  std::string_view authority = url.substr(sep + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    authority = authority.substr(at + 1);
+  }
+  if (!authority.empty() && authority.front() == '[') {
+    size_t close = authority.find(']');
+    target.host = std::string(authority.substr(1, close == std::string_view::npos ? close : close - 1));
+  } else {
+    target.host = std::string(authority.substr(0, authority.find(':')));
+  }
+  target.host = lower(target.host);
+  return target;
+}
+
+bool isLoopback(const std::string& host) {
+  if (host == "localhost" || host == "::1") return true;
+  if (host.size() > 10 && host.compare(host.size() - 10, 10, ".localhost") == 0) return true;
+  return host.rfind("127.", 0) == 0 &&
+         std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t writeBody(char* data, size_t size, size_t count, void* userdata) {
+  static_cast<std::string*>(userdata)->append(data, size * count);
+  return size * count;
+}
+
+// Collects the head of the final response; a new status line (after
+// "100 Continue" or a proxy's CONNECT answer) starts over.
+struct HeadCollector {
+  HTTPResponse* response;
+};
+
+size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
+  auto* response = static_cast<HeadCollector*>(userdata)->response;
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.rfind("HTTP/", 0) == 0) {
+    response->header.clear();
+    size_t space = line.find(' ');
+    response->proto = std::string(line.substr(0, space));
+    response->status = space == std::string_view::npos ? "" : std::string(line.substr(space + 1));
+    return size * count;
+  }
+  size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return size * count;
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  AddHeader(response->header, line.substr(0, colon), std::string(value));
+  return size * count;
+}
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+bool append(Slist& list, const std::string& line) {
+  curl_slist* next = curl_slist_append(list.get(), line.c_str());
+  if (next == nullptr) return false;
+  (void)list.release();
+  list.reset(next);
+  return true;
+}
+
+long millis(std::chrono::milliseconds value) { return static_cast<long>(value.count()); }
+
+}  // namespace
+
+TransportOptions DefaultTransportOptions() {
+  TransportOptions options;
+  options.connectTimeout = 30s;
+  options.keepAlive = 30s;
+  options.tlsHandshakeTimeout = 10s;
+  options.expectContinueTimeout = 1s;
+  options.idleConnectionTimeout = 90s;
+  options.maxIdleConnections = 100;
+  return options;
+}
+
+CurlTransport::CurlTransport(TransportOptions options) : options_(options) {}
+
+CurlTransport::~CurlTransport() {
+  if (handle_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(handle_));
+}
+
+Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
+  Target target = splitTarget(request.url);
+  if (target.scheme != "http" && target.scheme != "https") {
+    return Error(fmt::format("unsupported protocol scheme \"{}\"", target.scheme));
+  }
+  if (target.host.empty()) return Error("no Host in request URL");
+
+  Slist headers;
+  bool ok = true;
+  for (const auto& [name, values] : request.header) {
+    if (name.empty() || name.find_first_of(" \t\r\n:") != std::string::npos) {
+      return Error(fmt::format("invalid header field name \"{}\"", name));
+    }
+    for (const auto& value : values) {
+      if (value.find_first_of("\r\n") != std::string::npos) {
+        return Error(fmt::format("invalid header field value for \"{}\"", name));
+      }
+      // "Name;" is libcurl's way to send a header with an empty value.
+      ok = ok && append(headers, value.empty() ? name + ";" : name + ": " + value);
+    }
+  }
+  // Headers libcurl adds by itself go out only when the caller asked for them.
+  for (const char* name : {"Accept", "Content-Type", "Expect"}) {
+    if (!HasHeader(request.header, name)) ok = ok && append(headers, std::string(name) + ":");
+  }
+  if (!ok) return Error("out of memory");
+
+  globalInit();
+  if (handle_ == nullptr) {
+    handle_ = curl_easy_init();
+    if (handle_ == nullptr) return Error("cannot create an HTTP handle");
+  } else {
+    // Keeps the live connections, DNS and TLS session caches.
+    curl_easy_reset(static_cast<CURL*>(handle_));
+  }
+  CURL* curl = static_cast<CURL*>(handle_);
+
+  HTTPResponse response;
+  HeadCollector head{&response};
+  char errorText[CURL_ERROR_SIZE] = {0};
+
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, writeHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &head);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+
+  // Method and body.
+  const std::string& method = request.method.empty() ? std::string("GET") : request.method;
+  bool sendsBody = !request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
+  if (sendsBody) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (method == "HEAD") {
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  } else if (method != "GET") {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  // Transparent gzip unless the caller negotiates encodings itself.
+  if (!HasHeader(request.header, "Accept-Encoding")) {
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
+  }
+
+  // Time limits.
+  if (request.timeout > 0ms) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(request.timeout));
+  if (options_.connectTimeout > 0ms) {
+    auto connect = options_.connectTimeout + (target.scheme == "https" ? options_.tlsHandshakeTimeout : 0ms);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(connect));
+  }
+  if (options_.responseHeaderTimeout > 0ms) {
+    auto seconds = std::chrono::ceil<std::chrono::seconds>(options_.responseHeaderTimeout);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds.count()));
+  }
+  if (options_.expectContinueTimeout > 0ms) {
+    curl_easy_setopt(curl, CURLOPT_EXPECT_100_TIMEOUT_MS, millis(options_.expectContinueTimeout));
+  }
+  if (options_.keepAlive > 0s) {
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.keepAlive.count()));
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options_.keepAlive.count()));
+  }
+  if (options_.idleConnectionTimeout > 0s) {
+    curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, static_cast<long>(options_.idleConnectionTimeout.count()));
+  }
+  if (options_.maxIdleConnections > 0) {
+    curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, options_.maxIdleConnections);
+  }
+
+  // Peer verification.
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  auto certFile = envValue("SSL_CERT_FILE");
+  auto certDir = envValue("SSL_CERT_DIR");
+  if (certFile || certDir) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, certFile ? certFile->c_str() : nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, certDir ? certDir->c_str() : nullptr);
+  } else {
+    // The hashed directory is looked up per issuer; the bundle file would be
+    // parsed whole on every process start.
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, kSystemCertificateDirectory);
+  }
+
+  // Proxy.
+  std::string proxy;
+  std::string noProxy;
+  if (options_.proxy == ProxySource::kEnvironment && !isLoopback(target.host)) {
+    std::optional<std::string> chosen;
+    if (target.scheme == "https") {
+      chosen = firstEnv("HTTPS_PROXY", "https_proxy");
+    } else {
+      chosen = envValue("REQUEST_METHOD") ? envValue("http_proxy") : firstEnv("HTTP_PROXY", "http_proxy");
+    }
+    proxy = chosen.value_or("");
+    noProxy = firstEnv("NO_PROXY", "no_proxy").value_or("");
+  }
+  // An explicit empty proxy keeps libcurl from consulting the environment
+  // by its own rules.
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+  if (!noProxy.empty()) curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+
+  CURLcode code = curl_easy_perform(curl);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  if (code != CURLE_OK) {
+    return Error(errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(code));
+  }
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  response.statusCode = static_cast<int>(status);
+  if (response.status.empty()) response.status = std::to_string(status);
+  return response;
+}
+
+}  // namespace sdk::rest

@@ -1,0 +1,71 @@
+// CurlTransport: HTTPTransport over one reused libcurl easy handle.
+//
+// Every request of one transport goes through the same handle, so a command
+// that sends several requests to one host keeps a single connection. libcurl
+// and OpenSSL are initialised on the first request, never at start-up.
+//
+// Fixed behaviour, whatever the options:
+// - only http and https URLs are fetched; redirects are not followed;
+// - certificates and host names are always verified, TLS 1.2 at least;
+//   trust comes from SSL_CERT_FILE / SSL_CERT_DIR when either is set, else
+//   from the hashed system directory /etc/ssl/certs (no bundle parsing);
+// - the proxy comes from HTTPS_PROXY/https_proxy or HTTP_PROXY/http_proxy
+//   (by URL scheme) unless NO_PROXY/no_proxy exempts the host; loopback
+//   hosts never use a proxy; HTTP_PROXY is ignored when REQUEST_METHOD is
+//   set (CGI environments let the client control that variable);
+// - headers libcurl would add on its own (Accept, Content-Type, Expect) are
+//   sent only when the request carries them; a header value holding CR or
+//   LF is refused rather than split into a second header.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "sdk/rest/http_client.h"
+
+namespace sdk::rest {
+
+enum class ProxySource { kEnvironment, kNone };
+
+// Per-phase limits; a zero duration leaves libcurl's own default.
+struct TransportOptions {
+  ProxySource proxy = ProxySource::kEnvironment;
+  // TCP connect; libcurl counts the TLS handshake into its connect phase,
+  // so the two limits are added up for it.
+  std::chrono::milliseconds connectTimeout{0};
+  std::chrono::milliseconds tlsHandshakeTimeout{0};
+  // TCP keep-alive probe period.
+  std::chrono::seconds keepAlive{0};
+  // Waiting for the response head. libcurl has no such deadline, so the
+  // limit becomes a low-speed rule: less than one byte per second for this
+  // long aborts the transfer. It bounds a stalled body the same way.
+  std::chrono::milliseconds responseHeaderTimeout{0};
+  // How long to wait for "100 Continue" when the request asks for it.
+  std::chrono::milliseconds expectContinueTimeout{0};
+  // An idle connection older than this is not reused.
+  std::chrono::seconds idleConnectionTimeout{0};
+  // Connections kept open for reuse.
+  long maxIdleConnections = 100;
+};
+
+// The settings of the default client: 30 s connect and keep-alive, 10 s TLS
+// handshake, 1 s expect-continue, 90 s idle, 100 idle connections.
+TransportOptions DefaultTransportOptions();
+
+class CurlTransport : public HTTPTransport {
+ public:
+  explicit CurlTransport(TransportOptions options = {});
+  ~CurlTransport() override;
+  CurlTransport(const CurlTransport&) = delete;
+  CurlTransport& operator=(const CurlTransport&) = delete;
+
+  Result<HTTPResponse> RoundTrip(const HTTPRequest& request) override;
+
+  const TransportOptions& Options() const { return options_; }
+
+ private:
+  TransportOptions options_;
+  void* handle_ = nullptr;  // CURL*, created on the first request
+};
+
+}  // namespace sdk::rest

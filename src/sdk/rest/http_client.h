@@ -1,0 +1,75 @@
+// The platform HTTP client: one request in, one response out.
+//
+// `HTTPTransport` performs a single exchange; the libcurl implementation is
+// `CurlTransport` (curl_transport.h) and tests may plug in a fake.
+// `HTTPClient` adds what every caller shares: the overall time-out and the
+// error form `<Method> "<url>": <reason>` for transport failures. Redirects
+// are never followed: a 3xx answer comes back as it is, so credentials in
+// the request never travel to a host the caller did not name.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "sdk/base/result.h"
+#include "sdk/rest/header.h"
+
+namespace sdk::rest {
+
+struct HTTPRequest {
+  std::string method = "GET";
+  std::string url;
+  Header header;
+  std::string body;
+  // Deadline for the whole exchange; zero means none. Filled by HTTPClient.
+  std::chrono::milliseconds timeout{0};
+};
+
+struct HTTPResponse {
+  int statusCode = 0;
+  // Status line after the protocol, e.g. "404 Not Found".
+  std::string status;
+  // Protocol of the status line, e.g. "HTTP/1.1".
+  std::string proto;
+  Header header;
+  std::string body;
+};
+
+class HTTPTransport {
+ public:
+  virtual ~HTTPTransport() = default;
+  // Sends `request` and returns the final response (any status), or the
+  // reason the exchange failed (no connection, TLS, time-out, bad URL).
+  virtual Result<HTTPResponse> RoundTrip(const HTTPRequest& request) = 0;
+};
+
+class HTTPClient {
+ public:
+  // `transport` may not be null.
+  explicit HTTPClient(std::shared_ptr<HTTPTransport> transport,
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds{0});
+
+  // Sends `request` with this client's overall time-out. A failure reads
+  // `Post "https://host/path": <reason>`.
+  Result<HTTPResponse> Do(HTTPRequest request);
+
+  std::chrono::milliseconds Timeout() const { return timeout_; }
+  // Overall limit for each later request; zero removes it.
+  void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  HTTPTransport& Transport() { return *transport_; }
+
+ private:
+  std::shared_ptr<HTTPTransport> transport_;
+  std::chrono::milliseconds timeout_;
+};
+
+// The process-wide default client over libcurl (proxy from the environment,
+// certificate verification, no overall time-out until someone sets one).
+// Created on first use; libcurl itself starts with the first request.
+HTTPClient& DefaultHTTPClient();
+// Replaces the default client (tests); nullptr restores the built-in one.
+// The caller keeps ownership.
+void SetDefaultHTTPClient(HTTPClient* client);
+
+}  // namespace sdk::rest

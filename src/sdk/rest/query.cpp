@@ -1,0 +1,144 @@
+#include "sdk/rest/query.h"
+
+#include <fmt/format.h>
+
+namespace sdk::rest {
+
+namespace {
+
+bool isUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == '.' || c == '~';
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Error parseError(std::string_view raw, std::string_view reason) {
+  return Error(fmt::format("parse \"{}\": {}", raw, reason));
+}
+
+}  // namespace
+
+std::string QueryEscape(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (isUnreserved(c)) {
+      out += ch;
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0f];
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> QueryUnescape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%') {
+      if (i + 2 >= text.size()) return std::nullopt;
+      int high = hexValue(text[i + 1]);
+      int low = hexValue(text[i + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      out += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string EncodeQuery(const QueryValues& values) {
+  std::string out;
+  for (const auto& [name, list] : values) {
+    std::string key = QueryEscape(name);
+    for (const auto& value : list) {
+      if (!out.empty()) out += '&';
+      out += key;
+      out += '=';
+      out += QueryEscape(value);
+    }
+  }
+  return out;
+}
+
+QueryValues ParseQuery(std::string_view query) {
+  QueryValues values;
+  while (!query.empty()) {
+    size_t amp = query.find('&');
+    std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+    if (pair.empty() || pair.find(';') != std::string_view::npos) continue;
+    size_t eq = pair.find('=');
+    auto name = QueryUnescape(pair.substr(0, eq));
+    auto value = QueryUnescape(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
+    if (!name || !value) continue;
+    values[*name].push_back(*value);
+  }
+  return values;
+}
+
+std::string URLParts::Join() const {
+  std::string out = base;
+  if (!query.empty()) out += "?" + query;
+  if (fragment) out += "#" + *fragment;
+  return out;
+}
+
+Result<URLParts> SplitURL(std::string_view raw) {
+  for (char c : raw) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return parseError(raw, "net/url: invalid control character in URL");
+  }
+  if (!raw.empty() && raw.front() == ':') return parseError(raw, "missing protocol scheme");
+
+  URLParts parts;
+  std::string_view rest = raw;
+  if (size_t hash = rest.find('#'); hash != std::string_view::npos) {
+    parts.fragment = std::string(rest.substr(hash + 1));
+    rest = rest.substr(0, hash);
+  }
+  if (size_t mark = rest.find('?'); mark != std::string_view::npos) {
+    parts.query = std::string(rest.substr(mark + 1));
+    rest = rest.substr(0, mark);
+  }
+  parts.base = std::string(rest);
+
+  // An authority's port must be numeric: "http://host:abc/" is no URL.
+  if (size_t scheme = rest.find("://"); scheme != std::string_view::npos) {
+    std::string_view authority = rest.substr(scheme + 3);
+    authority = authority.substr(0, authority.find('/'));
+    if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
+      authority = authority.substr(at + 1);
+    }
+    size_t colon = authority.rfind(':');
+    size_t bracket = authority.rfind(']');
+    if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
+      std::string_view port = authority.substr(colon + 1);
+      for (char c : port) {
+        if (c < '0' || c > '9') {
+          return parseError(raw, fmt::format("invalid port \"{}\" after host", authority.substr(colon)));
+        }
+      }
+    }
+  }
+  return parts;
+}
+
+}  // namespace sdk::rest
