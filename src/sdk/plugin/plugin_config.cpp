@@ -86,11 +86,36 @@ std::optional<double> parseFloat(std::string_view text) {
   return number;
 }
 
+// The shortest digits that read back as `number`, written without an
+// exponent: 1e21 is "1000000000000000000000", 1.5e-7 is "0.00000015".
 std::string shortestDecimal(double number) {
-  char buffer[400];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
-  if (error != std::errc()) return std::to_string(number);
-  return std::string(buffer, end);
+  char buffer[64];
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+  if (error != std::errc()) return "0";
+  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  std::string result;
+  if (text.front() == '-') {
+    result += '-';
+    text.remove_prefix(1);
+  }
+  if (text == "inf" || text == "nan") return result + std::string(text);
+  std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits += c;
+  int exponent = std::stoi(std::string(text.substr(e + 1)));
+  // digits = d1 d2 ... dn with the decimal point after d1, scaled by 10^exponent.
+  int pointAfter = exponent + 1;
+  if (pointAfter <= 0) {
+    result += "0." + std::string(static_cast<std::size_t>(-pointAfter), '0') + digits;
+  } else if (static_cast<std::size_t>(pointAfter) >= digits.size()) {
+    result += digits + std::string(static_cast<std::size_t>(pointAfter) - digits.size(), '0');
+  } else {
+    result += digits.substr(0, static_cast<std::size_t>(pointAfter)) + "." +
+              digits.substr(static_cast<std::size_t>(pointAfter));
+  }
+  return result;
 }
 
 // Element conversions inside arrays and objects: null is "" as text and
