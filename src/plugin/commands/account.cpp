@@ -1,0 +1,70 @@
+#include "plugin/commands/account.h"
+
+#include "plugin/commands/failure.h"
+#include "plugin/resources/endpoint_settings.h"
+#include "plugin/commands/endpoint_factory.h"
+#include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/trace/logger.h"
+
+namespace cs::commands {
+
+std::optional<bool> ParseBoolText(std::string_view text) {
+  static constexpr std::string_view yes[] = {"1", "t", "T", "TRUE", "true", "True"};
+  static constexpr std::string_view no[] = {"0", "f", "F", "FALSE", "false", "False"};
+  for (auto form : yes) {
+    if (text == form) return true;
+  }
+  for (auto form : no) {
+    if (text == form) return false;
+  }
+  return std::nullopt;
+}
+
+bool AssertConfigured(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
+  const std::string guid = context.Account().GUID;
+  if (guid.empty()) {
+    sdk::trace::Logger().Printf("Account ID is missing {}", guid);
+    FailWithError("The client is not yet configured. Run `vk login`.", ui);
+  }
+  return true;
+}
+
+bool isDedicated(sdk::plugin::PluginContext& context, sdk::terminal::UI& /*ui*/) {
+  auto& config = context.PluginConfig();
+  const std::string cached = resources::GetConfigWithDefault(kIsDedicatedKey, "", config);
+  if (!cached.empty()) {
+    if (auto value = ParseBoolText(cached)) return *value;
+    sdk::trace::Logger().Printf(
+        "An error occurred while checking if the config is dedicated {}",
+        "strconv.ParseBool: parsing \"" + cached + "\": invalid syntax");
+  }
+  std::string domain, dnsIP;
+  auto endpoint = MakeEndpoint(context, "", "");
+  if (auto answer = endpoint->IsDedicated(); answer) {
+    domain = answer->Domain;
+    dnsIP = answer->DNSIP;
+  } else {
+    sdk::trace::Logger().Printf("An error occurred while checking if the config is dedicated {}",
+                                answer.error().Text());
+  }
+  const bool dedicated = !domain.empty() && !dnsIP.empty();
+  resources::SetConfig(kIsDedicatedKey, dedicated ? "true" : "false", config);
+  return dedicated;
+}
+
+sdk::Result<std::string> GetDatacenterForAcct(bool dedicated, const std::vector<std::string>& args,
+                                              resources::ZorvanEndpoint& endpoint) {
+  if (dedicated) {
+    auto locations = endpoint.GetDedicatedDataCenters();
+    if (!locations) return locations.error();
+    if (locations->empty()) {
+      return sdk::Error("No location is available for this Dedicated account");
+    }
+    return locations->front();
+  }
+  if (!args.empty()) return args.front();
+  return sdk::Error("This is a public account and requires the datacenter to be specified");
+}
+
+}  // namespace cs::commands

@@ -1,0 +1,37 @@
+// Cluster: the handler of the commands that act on a cluster as a whole.
+//
+// Every command first runs the prologue: AssertConfigured, the dedicated
+// check, one service client without infrastructure credentials, and the
+// switches `json` and `s`. This build performs "clusters", "cluster-get" and
+// "kube-versions"; the other cluster commands fail as not available.
+//
+// Version rules: a cluster has an update when its target version is not a
+// substring of its master version (an empty target never is). The listing
+// marks such a version with an advisory-coloured version and "*"; after the
+// table one hint names the target of the last such cluster.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/cluster.h"
+#include "plugin/commands/handler.h"
+
+namespace cs::commands {
+
+class Cluster : public Handler {
+ public:
+  using Handler::Handler;
+  void Run(const ParseContext& parseContext) override;
+};
+
+// Whether `cluster` has a Kubernetes update available.
+bool HasUpdate(const model::Cluster& cluster);
+// The version cell of the cluster listing.
+std::string ListVersionCell(const model::Cluster& cluster);
+// The version value of the cluster details.
+std::string DetailVersionValue(const model::Cluster& cluster);
+// "* Run cluster-update to update to version ...", the text advisory-coloured.
+std::string UpdateHint(const model::Cluster& cluster);
+
+}  // namespace cs::commands

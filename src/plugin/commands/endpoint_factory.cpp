@@ -1,0 +1,22 @@
+#include "plugin/commands/endpoint_factory.h"
+
+namespace cs::commands {
+
+namespace {
+EndpointFactory& factory() {
+  static EndpointFactory instance;
+  return instance;
+}
+}  // namespace
+
+std::unique_ptr<resources::ZorvanEndpoint> MakeEndpoint(sdk::plugin::PluginContext& context,
+                                                        const std::string& ironleafUsername,
+                                                        const std::string& ironleafAPIKey) {
+  if (factory()) return factory()(context, ironleafUsername, ironleafAPIKey);
+  return std::make_unique<resources::ZorvanEndpoint>(
+      resources::GetZorvanEndpoint(context, ironleafUsername, ironleafAPIKey));
+}
+
+void SetEndpointFactory(EndpointFactory replacement) { factory() = std::move(replacement); }
+
+}  // namespace cs::commands

@@ -1,0 +1,22 @@
+// Event: the "webhook-create" command.
+//
+// Reads --cluster, --type and --url (required, in that order, so only the
+// first missing one is reported) and --level (default "Warning"), trimmed,
+// and registers the webhook for the cluster; the service validates the
+// values.
+#pragma once
+
+#include "plugin/commands/handler.h"
+#include "plugin/resources/endpoint_settings.h"
+
+namespace cs::commands {
+
+inline constexpr const char* kDefaultWebhookLevel = resources::kDefaultWebhookLevel;
+
+class Event : public Handler {
+ public:
+  using Handler::Handler;
+  void Run(const ParseContext& parseContext) override;
+};
+
+}  // namespace cs::commands

@@ -1,0 +1,49 @@
+// Init: the "init" command, and the endpoint check it shares with the
+// auto-init of the run sequence.
+//
+// ValidateZorvanEndpoint takes an explicit endpoint (prefixed with
+// "https://" unless it starts with "http") or, when none is given, the one
+// the region table derives from the host's API endpoint. An endpoint that
+// contains "https" (or any endpoint when insecure ones are allowed) is stored
+// as "api-cs-endpoint" together with the host endpoint "api-vk-endpoint" and
+// probed; a failed probe leaves the marker "api-cs-endpoint" in place of the
+// endpoint and fails the command. An endpoint without "https" fails with the
+// insecure-endpoint message unless insecure endpoints are allowed. In quiet
+// mode nothing is printed on success.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "plugin/commands/handler.h"
+#include "plugin/resources/endpoint_settings.h"
+
+namespace cs::commands {
+
+// Plug-in settings written by endpoint initialisation.
+inline constexpr const char* kCSEndpointKey = resources::kAPIEndpointKey;
+inline constexpr const char* kVKEndpointKey = resources::kVKEndpointKey;
+inline constexpr const char* kManualInitKey = resources::kManualInitKey;
+
+enum class Insecure { Refused, Allowed };
+enum class Quiet { No, Yes };
+
+class Init : public Handler {
+ public:
+  using Handler::Handler;
+  void Run(const ParseContext& parseContext) override;
+};
+
+bool ValidateZorvanEndpoint(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
+                            std::string endpoint, Insecure insecure, Quiet quiet);
+
+// Whether the host API endpoint changed since the service endpoint was chosen.
+bool IsNewLogin(sdk::plugin::PluginContext& context);
+// Whether the service endpoint was chosen with "init".
+bool IsInit(sdk::plugin::PluginContext& context);
+
+// The service endpoint of the region whose platform API host name
+// `apiEndpoint` contains (first match of the region table), or "".
+std::string ServiceEndpointForRegion(std::string_view apiEndpoint);
+
+}  // namespace cs::commands

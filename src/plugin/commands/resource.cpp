@@ -1,0 +1,7 @@
+#include "plugin/commands/resource.h"
+
+namespace cs::commands {
+
+void Resource::Run(const ParseContext& parseContext) { notAvailable(parseContext); }
+
+}  // namespace cs::commands

@@ -1,0 +1,7 @@
+#include "plugin/commands/worker.h"
+
+namespace cs::commands {
+
+void Worker::Run(const ParseContext& parseContext) { notAvailable(parseContext); }
+
+}  // namespace cs::commands
