@@ -1,0 +1,57 @@
+#include "plugin/cs_plugin.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "build_settings.h"
+#include "plugin/models/cli_commands.h"
+#include "plugin/models/help_template.h"
+
+namespace cs {
+
+std::string DynamicBuildNumber;
+
+namespace {
+
+constexpr std::int64_t kDevelopmentBuild = 10000;
+
+std::int64_t buildNumber() {
+  const std::string& text = DynamicBuildNumber;
+  if (text.empty()) return kDevelopmentBuild;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // The build refuses a non-decimal build number at configure time, so this
+  // is only reached when a test sets one; treat it like a development build.
+  if (error != std::errc() || end != text.data() + text.size()) return kDevelopmentBuild;
+  return value;
+}
+
+}  // namespace
+
+sdk::plugin::VersionType PluginVersion() { return {0, 1, buildNumber()}; }
+
+PlgnEnvironment environmentForEndpoint(std::string_view apiEndpoint) {
+  const std::string_view stagingHost = settings::StagingAPIHost;
+  return !stagingHost.empty() && apiEndpoint.find(stagingHost) != std::string_view::npos
+             ? PlgnEnvironment::Stage
+             : PlgnEnvironment::Production;
+}
+
+sdk::plugin::PluginMetadata CsPlugin::GetMetadata() {
+  sdk::plugin::PluginMetadata metadata;
+  metadata.Name = std::string(kPluginName);
+  metadata.Version = PluginVersion();
+  metadata.MinCliVersion = kMinCliVersion;
+  metadata.Namespaces = models::Namespaces();
+  metadata.Commands = models::GetPluginCommandDefinition();
+  return metadata;
+}
+
+void CsPlugin::Run(sdk::plugin::PluginContext& /*context*/,
+                   const std::vector<std::string>& /*args*/) {
+  const std::string help = models::RenderGeneralHelp(models::CLICommands());
+  std::fwrite(help.data(), 1, help.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace cs

@@ -1,0 +1,44 @@
+// CsPlugin: the container-service plug-in object the host drives.
+//
+// GetMetadata builds the metadata record from the command table (and sorts
+// that table by name, which the dispatcher relies on). Run performs one
+// command run.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdk/plugin/plugin.h"
+
+namespace cs {
+
+// The name the host registers the plug-in under.
+inline constexpr std::string_view kPluginName = "container-service";
+
+// The build number of this executable as decimal text; the process entry
+// copies the build-time setting here. Empty means a development build,
+// reported as build 10000.
+extern std::string DynamicBuildNumber;
+
+// The plug-in's own version: 0.1.<build number>.
+sdk::plugin::VersionType PluginVersion();
+
+// The oldest host CLI the plug-in works with.
+inline constexpr sdk::plugin::VersionType kMinCliVersion{0, 4, 9};
+
+// Which of the platform's environments the host is logged in to
+// (`plgnEnvironment`).
+enum class PlgnEnvironment : int { Production = 0, Stage = 1 };
+
+// Stage when `apiEndpoint` contains the staging API host name, else
+// Production.
+PlgnEnvironment environmentForEndpoint(std::string_view apiEndpoint);
+
+class CsPlugin : public sdk::plugin::Plugin {
+ public:
+  sdk::plugin::PluginMetadata GetMetadata() override;
+  void Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
+};
+
+}  // namespace cs

@@ -1,0 +1,112 @@
+#include "plugin/cs_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "build_settings.h"
+#include "sdk/plugin/plugin_metadata.h"
+
+namespace cs {
+namespace {
+
+class CsPluginMetadata : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = DynamicBuildNumber; }
+  void TearDown() override { DynamicBuildNumber = saved_; }
+
+  const sdk::plugin::Command& command(const sdk::plugin::PluginMetadata& metadata,
+                                      std::string_view name) {
+    for (const auto& c : metadata.Commands) {
+      if (c.Name == name) return c;
+    }
+    throw std::runtime_error("no command " + std::string(name));
+  }
+
+  std::string saved_;
+};
+
+TEST_F(CsPluginMetadata, DescribesThePluginAndItsFortyCommands) {
+  DynamicBuildNumber = "397";
+  const auto metadata = CsPlugin().GetMetadata();
+  EXPECT_EQ(metadata.Name, "container-service");
+  EXPECT_EQ(metadata.Version.String(), "0.1.397");
+  EXPECT_EQ(metadata.MinCliVersion.String(), "0.4.9");
+  ASSERT_EQ(metadata.Namespaces.size(), 1u);
+  EXPECT_EQ(metadata.Namespaces[0].Name, "cs");
+  ASSERT_EQ(metadata.Commands.size(), 40u);
+  EXPECT_EQ(metadata.Commands.front().Name, "alb-configure");
+  EXPECT_EQ(metadata.Commands.back().Name, "workers");
+  for (const auto& c : metadata.Commands) {
+    EXPECT_EQ(c.Namespace, "cs");
+    EXPECT_EQ(c.Alias, "");
+  }
+}
+
+TEST_F(CsPluginMetadata, BuildNumberBecomesTheVersionBuild) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"397", "0.1.397"}, {"", "0.1.10000"}, {"404", "0.1.404"}, {"12x", "0.1.10000"}};
+  for (const auto& [build, version] : cases) {
+    DynamicBuildNumber = build;
+    EXPECT_EQ(CsPlugin().GetMetadata().Version.String(), version) << build;
+    EXPECT_EQ(PluginVersion().String(), version) << build;
+  }
+}
+
+TEST_F(CsPluginMetadata, FlagsReportWhetherTheyTakeAValue) {
+  const auto metadata = CsPlugin().GetMetadata();
+  struct Case {
+    std::string command, flag;
+    bool hasValue;
+  };
+  const std::vector<Case> cases = {
+      {"logging-config-create", "port", true},     // integer
+      {"cluster-services", "namespace, n", true},  // text with a one-letter name
+      {"cluster-create", "workers", true},         // text
+      {"api", "skip-ssl-validation", false},       // switch
+      {"cluster-get", "json", false},
+  };
+  for (const auto& c : cases) {
+    const auto& flags = command(metadata, c.command).Flags;
+    auto it = std::find_if(flags.begin(), flags.end(), [&](auto& f) { return f.Name == c.flag; });
+    ASSERT_NE(it, flags.end()) << c.command << " " << c.flag;
+    EXPECT_EQ(it->HasValue, c.hasValue) << c.command << " " << c.flag;
+  }
+  for (const auto& cmd : metadata.Commands) {
+    for (const auto& flag : cmd.Flags) {
+      if (flag.Name == "s") EXPECT_FALSE(flag.HasValue) << cmd.Name;
+    }
+  }
+}
+
+TEST_F(CsPluginMetadata, JsonCarriesTheRecordInOrder) {
+  DynamicBuildNumber = "397";
+  const std::string json = sdk::plugin::ToJson(CsPlugin().GetMetadata());
+  EXPECT_NE(json.back(), '\n');
+  EXPECT_EQ(json.find('\n'), std::string::npos);
+  const auto parsed = nlohmann::ordered_json::parse(json);
+  std::vector<std::string> members;
+  for (const auto& [key, value] : parsed.items()) members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{"Name", "Version", "MinCliVersion", "Namespaces",
+                                               "Commands"}));
+  EXPECT_EQ(parsed["Version"],
+            nlohmann::ordered_json::parse(R"({"Major":0,"Minor":1,"Build":397})"));
+  EXPECT_EQ(parsed["Commands"].size(), 40u);
+  EXPECT_EQ(parsed["Commands"][0].begin().key(), "Namespace");
+}
+
+TEST(PluginEnvironment, StagingHostInTheApiEndpointMeansStage) {
+  const std::string staging = settings::StagingAPIHost;
+  const std::vector<std::pair<std::string, PlgnEnvironment>> cases = {
+      {"https://" + staging, PlgnEnvironment::Stage},
+      {"https://" + staging + ":443/", PlgnEnvironment::Stage},
+      {"https://api.us-south.velmora.example", PlgnEnvironment::Production},
+      {"", PlgnEnvironment::Production},
+  };
+  for (const auto& [endpoint, kind] : cases) {
+    EXPECT_EQ(environmentForEndpoint(endpoint), kind) << endpoint;
+  }
+}
+
+}  // namespace
+}  // namespace cs
