@@ -20,17 +20,19 @@ namespace fakes {
 
 class MemoryPluginContext {
  public:
-  explicit MemoryPluginContext(std::optional<std::string> vkJson = std::nullopt,
-                               std::optional<std::string> cfJson = std::nullopt,
-                               std::optional<std::string> pluginJson = std::nullopt,
-                               std::string pluginDirectory = "/nonexistent/plugins/container-service")
+  explicit MemoryPluginContext(
+      std::optional<std::string> vkJson = std::nullopt,
+      std::optional<std::string> cfJson = std::nullopt,
+      std::optional<std::string> pluginJson = std::nullopt,
+      std::string pluginDirectory = "/nonexistent/plugins/container-service")
       : vk_(std::make_shared<MemoryPersistor>(std::move(vkJson))),
         cf_(std::make_shared<MemoryPersistor>(std::move(cfJson))),
         plugin_(std::make_shared<MemoryPersistor>(std::move(pluginJson))),
         pluginConfig_(std::make_shared<sdk::plugin::PersistentPluginConfig>(plugin_)),
-        context_(sdk::configuration::NewCoreConfigFromPersistor(
-                     cf_, vk_, [this](const sdk::Error& error) { errors_.push_back(error.Text()); }),
-                 pluginConfig_, std::move(pluginDirectory)) {}
+        context_(
+            sdk::configuration::NewCoreConfigFromPersistor(
+                cf_, vk_, [this](const sdk::Error& error) { errors_.push_back(error.Text()); }),
+            pluginConfig_, std::move(pluginDirectory)) {}
 
   sdk::plugin::HostPluginContext& Context() { return context_; }
   sdk::plugin::PersistentPluginConfig& PluginConfig() { return *pluginConfig_; }

@@ -40,7 +40,8 @@ void decodeQuota(JsonFieldDecoder& fields, QuotaFields& quota) {
 CFConfigData CFConfigData::NewRecord(bool fileExists) {
   CFConfigData data;
   if (!fileExists)
-    data.PluginRepos = std::vector<PluginRepo>{{"CF-Community", settings::CFCommunityPluginRepoURL}};
+    data.PluginRepos =
+        std::vector<PluginRepo>{{"CF-Community", settings::CFCommunityPluginRepoURL}};
   return data;
 }
 
@@ -79,7 +80,8 @@ Result<std::string> CFConfigData::Marshal() {
   json["Locale"] = Locale;
   if (PluginRepos) {
     ordered_json list = ordered_json::array();
-    for (const PluginRepo& repo : *PluginRepos) list.push_back({{"Name", repo.Name}, {"URL", repo.URL}});
+    for (const PluginRepo& repo : *PluginRepos)
+      list.push_back({{"Name", repo.Name}, {"URL", repo.URL}});
     json["PluginRepos"] = std::move(list);
   } else {
     json["PluginRepos"] = nullptr;
@@ -132,10 +134,11 @@ Status CFConfigData::Unmarshal(std::string_view bytes) {
     fields.String("Trace", fresh.Trace);
     fields.String("ColorEnabled", fresh.ColorEnabled);
     fields.String("Locale", fresh.Locale);
-    fields.ObjectArray("PluginRepos", fresh.PluginRepos, [](JsonFieldDecoder& repo, PluginRepo& into) {
-      repo.String("Name", into.Name);
-      repo.String("URL", into.URL);
-    });
+    fields.ObjectArray("PluginRepos", fresh.PluginRepos,
+                       [](JsonFieldDecoder& repo, PluginRepo& into) {
+                         repo.String("Name", into.Name);
+                         repo.String("URL", into.URL);
+                       });
     fields.String("MinCLIVersion", fresh.MinCLIVersion);
     fields.String("MinRecommendedCLIVersion", fresh.MinRecommendedCLIVersion);
     decoded = fields.Finish();

@@ -19,7 +19,8 @@ std::vector<std::string> splitAtColons(const std::string& text) {
   std::string::size_type start = 0;
   for (;;) {
     auto found = text.find(':', start);
-    parts.push_back(text.substr(start, found == std::string::npos ? std::string::npos : found - start));
+    parts.push_back(
+        text.substr(start, found == std::string::npos ? std::string::npos : found - start));
     if (found == std::string::npos) return parts;
     start = found + 1;
   }
@@ -89,7 +90,8 @@ class CoreConfig : public ReadWriter {
   }
   std::string CLIInfoEndpoint() override {
     return vk_.Get([](const VKConfigData& d) {
-      return d.CLIInfoEndpoint.empty() ? std::string(settings::HostCLIInfoEndpoint) : d.CLIInfoEndpoint;
+      return d.CLIInfoEndpoint.empty() ? std::string(settings::HostCLIInfoEndpoint)
+                                       : d.CLIInfoEndpoint;
     });
   }
   bool CheckCLIVersionDisabled() override {
@@ -116,7 +118,8 @@ class CoreConfig : public ReadWriter {
     return cf_.Get([](const CFConfigData& d) { return d.APIVersion; });
   }
   bool HasAPIEndpoint() override {
-    return cf_.Get([](const CFConfigData& d) { return !d.APIVersion.empty() && !d.Target.empty(); });
+    return cf_.Get(
+        [](const CFConfigData& d) { return !d.APIVersion.empty() && !d.Target.empty(); });
   }
   std::string AuthenticationEndpoint() override {
     return cf_.Get([](const CFConfigData& d) { return d.AuthorizationEndpoint; });
@@ -166,8 +169,9 @@ class CoreConfig : public ReadWriter {
     });
   }
   bool HasSpace() override {
-    return cf_.Get(
-        [](const CFConfigData& d) { return !d.SpaceFields.GUID.empty() && !d.SpaceFields.Name.empty(); });
+    return cf_.Get([](const CFConfigData& d) {
+      return !d.SpaceFields.GUID.empty() && !d.SpaceFields.Name.empty();
+    });
   }
   bool IsSSLDisabled() override {
     return cf_.Get([](const CFConfigData& d) { return d.SSLDisabled; });
@@ -207,9 +211,9 @@ class CoreConfig : public ReadWriter {
     vk_.Set([&](VKConfigData& d) {
       if (!d.PluginRepos) return;
       auto& repos = *d.PluginRepos;
-      auto found = std::find_if(repos.begin(), repos.end(), [&](const configuration::PluginRepo& repo) {
-        return ToLower(repo.Name) == wanted;
-      });
+      auto found = std::find_if(
+          repos.begin(), repos.end(),
+          [&](const configuration::PluginRepo& repo) { return ToLower(repo.Name) == wanted; });
       if (found != repos.end()) repos.erase(found);
     });
   }
@@ -339,7 +343,8 @@ std::shared_ptr<ReadWriter> NewCoreConfigFromPath(const std::string& cfConfigPat
                                                   const std::string& vkConfigPath,
                                                   ErrorHandler onError) {
   return NewCoreConfigFromPersistor(std::make_shared<DiskPersistor>(cfConfigPath),
-                                    std::make_shared<DiskPersistor>(vkConfigPath), std::move(onError));
+                                    std::make_shared<DiskPersistor>(vkConfigPath),
+                                    std::move(onError));
 }
 
 std::shared_ptr<ReadWriter> NewCoreConfigFromPersistor(std::shared_ptr<Persistor> cfPersistor,

@@ -59,7 +59,7 @@ class Reader {
   // Cloud Foundry record.
   virtual std::string APIEndpoint() = 0;  // Target
   virtual std::string APIVersion() = 0;
-  virtual bool HasAPIEndpoint() = 0;  // APIVersion and Target both set
+  virtual bool HasAPIEndpoint() = 0;                 // APIVersion and Target both set
   virtual std::string AuthenticationEndpoint() = 0;  // AuthorizationEndpoint
   virtual std::string DopplerEndpoint() = 0;
   virtual std::string LoggregatorEndpoint() = 0;

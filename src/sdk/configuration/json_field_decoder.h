@@ -11,9 +11,8 @@
 //   ignored (and therefore dropped when the record is written back).
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

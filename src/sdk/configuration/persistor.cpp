@@ -95,11 +95,13 @@ void DiskPersistor::keepUndecodable(const std::string& bytes, const Error& reaso
   std::string copy = CorruptCopyPath();
   Status kept = Files().WriteFileAtomic(copy, bytes, kFileMode);
   if (kept.ok()) {
-    trace::Logger().Printf("Configuration file {} could not be decoded ({}); its content was kept in {}",
-                           filePath_, reason.Text(), copy);
+    trace::Logger().Printf(
+        "Configuration file {} could not be decoded ({}); its content was kept in {}", filePath_,
+        reason.Text(), copy);
   } else {
-    trace::Logger().Printf("Configuration file {} could not be decoded ({}); keeping its content failed: {}",
-                           filePath_, reason.Text(), kept.error().Text());
+    trace::Logger().Printf(
+        "Configuration file {} could not be decoded ({}); keeping its content failed: {}",
+        filePath_, reason.Text(), kept.error().Text());
   }
 }
 

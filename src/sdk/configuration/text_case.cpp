@@ -17,12 +17,14 @@ locale_t caseLocale() {
 }
 
 char32_t upper(char32_t c) {
-  if (locale_t locale = caseLocale()) return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale));
+  if (locale_t locale = caseLocale())
+    return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale));
   return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
 char32_t lower(char32_t c) {
-  if (locale_t locale = caseLocale()) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
+  if (locale_t locale = caseLocale())
+    return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
   return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
@@ -39,7 +41,11 @@ char32_t fold(char32_t c) {
 // the same byte.
 char32_t next(std::string_view text, std::size_t& pos) {
   auto byte = static_cast<unsigned char>(text[pos]);
-  int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+  int length = byte < 0x80           ? 1
+               : (byte >> 5) == 0x6  ? 2
+               : (byte >> 4) == 0xE  ? 3
+               : (byte >> 3) == 0x1E ? 4
+                                     : 0;
   char32_t invalid = 0x110000 + byte;
   if (length == 0 || pos + static_cast<std::size_t>(length) > text.size()) {
     ++pos;

@@ -1,7 +1,6 @@
 #include "sdk/configuration/token_info.h"
 
 #include <nlohmann/json.hpp>
-
 #include <vector>
 
 #include "sdk/configuration/json_field_decoder.h"

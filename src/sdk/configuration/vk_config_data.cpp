@@ -27,7 +27,8 @@ void decodePluginRepo(JsonFieldDecoder& fields, PluginRepo& repo) {
 
 VKConfigData VKConfigData::NewRecord(bool fileExists) {
   VKConfigData data;
-  if (!fileExists) data.PluginRepos = std::vector<PluginRepo>{{"Velmora", settings::HostPluginRepoURL}};
+  if (!fileExists)
+    data.PluginRepos = std::vector<PluginRepo>{{"Velmora", settings::HostPluginRepoURL}};
   return data;
 }
 

@@ -26,7 +26,8 @@ class PersistentPluginConfig::Data : public configuration::DataInterface {
     if (parsed.is_discarded()) return Error("invalid JSON in the plugin config");
     if (parsed.is_null()) parsed = ConfigValue::object();
     if (!parsed.is_object())
-      return Error("cannot decode " + PluginConfigTypeError::TypeName(parsed) + " into the plugin config");
+      return Error("cannot decode " + PluginConfigTypeError::TypeName(parsed) +
+                   " into the plugin config");
     values = std::move(parsed);
     return Ok();
   }
@@ -78,7 +79,8 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
 }
 
 std::optional<double> parseFloat(std::string_view text) {
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
+    text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   double number = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -254,11 +256,14 @@ std::optional<ConfigValue> PersistentPluginConfig::Get(const std::string& key) {
 
 bool PersistentPluginConfig::Exists(const std::string& key) { return Get(key).has_value(); }
 
-ConfigValue PersistentPluginConfig::GetWithDefault(const std::string& key, const ConfigValue& fallback) {
+ConfigValue PersistentPluginConfig::GetWithDefault(const std::string& key,
+                                                   const ConfigValue& fallback) {
   return Get(key).value_or(fallback);
 }
 
-Result<bool> PersistentPluginConfig::GetBool(const std::string& key) { return GetBoolWithDefault(key, false); }
+Result<bool> PersistentPluginConfig::GetBool(const std::string& key) {
+  return GetBoolWithDefault(key, false);
+}
 
 Result<bool> PersistentPluginConfig::GetBoolWithDefault(const std::string& key, bool fallback) {
   std::optional<ConfigValue> value = Get(key);
@@ -267,16 +272,21 @@ Result<bool> PersistentPluginConfig::GetBoolWithDefault(const std::string& key, 
   return PluginConfigTypeError{key, "bool", *value}.ToError();
 }
 
-Result<double> PersistentPluginConfig::GetFloat(const std::string& key) { return GetFloatWithDefault(key, 0); }
+Result<double> PersistentPluginConfig::GetFloat(const std::string& key) {
+  return GetFloatWithDefault(key, 0);
+}
 
-Result<double> PersistentPluginConfig::GetFloatWithDefault(const std::string& key, double fallback) {
+Result<double> PersistentPluginConfig::GetFloatWithDefault(const std::string& key,
+                                                           double fallback) {
   std::optional<ConfigValue> value = Get(key);
   if (!value) return fallback;
   if (std::optional<double> converted = ConfigValueToFloat(*value)) return *converted;
   return PluginConfigTypeError{key, "float", *value}.ToError();
 }
 
-Result<std::int64_t> PersistentPluginConfig::GetInt(const std::string& key) { return GetIntWithDefault(key, 0); }
+Result<std::int64_t> PersistentPluginConfig::GetInt(const std::string& key) {
+  return GetIntWithDefault(key, 0);
+}
 
 Result<std::int64_t> PersistentPluginConfig::GetIntWithDefault(const std::string& key,
                                                                std::int64_t fallback) {
@@ -315,14 +325,17 @@ Result<std::vector<std::string>> PersistentPluginConfig::GetStringSlice(const st
 }
 
 Result<std::vector<ConfigValue>> PersistentPluginConfig::GetSlice(const std::string& key) {
-  return convertArray<ConfigValue>(key, Get(key), "[]interface {}",
-                                   [](const ConfigValue& item) { return std::optional<ConfigValue>(item); });
+  return convertArray<ConfigValue>(key, Get(key), "[]interface {}", [](const ConfigValue& item) {
+    return std::optional<ConfigValue>(item);
+  });
 }
 
-Result<std::map<std::string, ConfigValue>> PersistentPluginConfig::GetStringMap(const std::string& key) {
+Result<std::map<std::string, ConfigValue>> PersistentPluginConfig::GetStringMap(
+    const std::string& key) {
   std::optional<ConfigValue> value = Get(key);
   if (!value) return std::map<std::string, ConfigValue>{};
-  if (!value->is_object()) return PluginConfigTypeError{key, "map[string]interface {}", *value}.ToError();
+  if (!value->is_object())
+    return PluginConfigTypeError{key, "map[string]interface {}", *value}.ToError();
   std::map<std::string, ConfigValue> map;
   for (const auto& [name, item] : value->items()) map.emplace(name, item);
   return map;
@@ -349,7 +362,8 @@ Result<std::map<std::string, std::string>> PersistentPluginConfig::GetStringMapS
 }
 
 std::shared_ptr<PersistentPluginConfig> NewPluginConfig(const std::string& path) {
-  return std::make_shared<PersistentPluginConfig>(std::make_shared<configuration::DiskPersistor>(path));
+  return std::make_shared<PersistentPluginConfig>(
+      std::make_shared<configuration::DiskPersistor>(path));
 }
 
 }  // namespace sdk::plugin

@@ -22,7 +22,8 @@ std::string IAMTokenEndpointFor(const std::string& apiEndpoint) {
   for (char c : endpoint)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "";
   static const std::regex scheme(R"(^[A-Za-z][A-Za-z0-9+.\-]*://)");
-  std::string rest = std::regex_replace(endpoint, scheme, "", std::regex_constants::format_first_only);
+  std::string rest =
+      std::regex_replace(endpoint, scheme, "", std::regex_constants::format_first_only);
   std::string host = rest.substr(0, rest.find_first_of("/?#"));
   if (host.find(' ') != std::string::npos) return "";
   return "https://" + rest;
@@ -54,7 +55,9 @@ std::string HostPluginContext::ColorEnabled() {
 
 std::string HostPluginContext::CommandNamespace() { return Env().Get("VELMORA_PLUGIN_NAMESPACE"); }
 std::string HostPluginContext::ConsoleEndpoint() { return coreConfig_->ConsoleEndpoint(); }
-plugin::OrganizationFields HostPluginContext::CurrentOrg() { return coreConfig_->OrganizationFields(); }
+plugin::OrganizationFields HostPluginContext::CurrentOrg() {
+  return coreConfig_->OrganizationFields();
+}
 plugin::SpaceFields HostPluginContext::CurrentSpace() { return coreConfig_->SpaceFields(); }
 std::string HostPluginContext::DopplerEndpoint() { return coreConfig_->DopplerEndpoint(); }
 std::int64_t HostPluginContext::HTTPTimeout() { return coreConfig_->HTTPTimeout(); }
@@ -63,7 +66,9 @@ bool HostPluginContext::HasOrganization() { return coreConfig_->HasOrganization(
 bool HostPluginContext::HasSpace() { return coreConfig_->HasSpace(); }
 std::string HostPluginContext::IAMRefreshToken() { return coreConfig_->IAMRefreshToken(); }
 std::string HostPluginContext::IAMToken() { return coreConfig_->IAMToken(); }
-std::string HostPluginContext::IAMTokenEndpoint() { return IAMTokenEndpointFor(coreConfig_->APIEndpoint()); }
+std::string HostPluginContext::IAMTokenEndpoint() {
+  return IAMTokenEndpointFor(coreConfig_->APIEndpoint());
+}
 std::string HostPluginContext::IMSAccountID() { return coreConfig_->IMSAccountID(); }
 bool HostPluginContext::IsLoggedIn() { return coreConfig_->IsLoggedIn(); }
 bool HostPluginContext::IsSSLDisabled() { return coreConfig_->IsSSLDisabled(); }
@@ -72,7 +77,9 @@ plugin::PluginConfig& HostPluginContext::PluginConfig() { return *pluginConfig_;
 std::string HostPluginContext::PluginDirectory() { return pluginPath_; }
 plugin::Region HostPluginContext::Region() { return coreConfig_->Region(); }
 plugin::ResourceGroup HostPluginContext::ResourceGroup() { return coreConfig_->ResourceGroup(); }
-std::string HostPluginContext::Trace() { return GetFromEnvOrConfig("VELMORA_TRACE", coreConfig_->Trace()); }
+std::string HostPluginContext::Trace() {
+  return GetFromEnvOrConfig("VELMORA_TRACE", coreConfig_->Trace());
+}
 std::string HostPluginContext::UAAEndpoint() { return coreConfig_->UAAEndpoint(); }
 std::string HostPluginContext::UAARefreshToken() { return coreConfig_->UAARefreshToken(); }
 std::string HostPluginContext::UAAToken() { return coreConfig_->UAAToken(); }
@@ -82,9 +89,8 @@ std::string HostPluginContext::Username() { return coreConfig_->Username(); }
 bool HostPluginContext::VersionCheckEnabled() { return !coreConfig_->CheckCLIVersionDisabled(); }
 
 std::unique_ptr<PluginContext> GetPluginContext(const std::string& pluginName) {
-  auto coreConfig = configuration::NewCoreConfig([](const Error& error) {
-    throw FatalError("configuration error: " + error.Text(), 1);
-  });
+  auto coreConfig = configuration::NewCoreConfig(
+      [](const Error& error) { throw FatalError("configuration error: " + error.Text(), 1); });
   std::string pluginPath = configuration::PluginDir(pluginName);
   auto pluginConfig = NewPluginConfig(configuration::JoinPath(pluginPath, "config.json"));
   return std::make_unique<HostPluginContext>(std::move(coreConfig), std::move(pluginConfig),

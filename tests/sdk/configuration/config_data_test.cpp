@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "build_settings.h"
@@ -42,7 +43,8 @@ TEST(VKConfigDataTest, NewRecordWritesEveryFieldInOrderWithTwoSpaceIndentation) 
   "PluginRepos": [
     {
       "Name": "Velmora",
-      "URL": ")") + settings::HostPluginRepoURL + R"("
+      "URL": ")") + settings::HostPluginRepoURL +
+                               R"("
     }
   ],
   "Locale": "",
@@ -55,7 +57,8 @@ TEST(VKConfigDataTest, NewRecordWritesEveryFieldInOrderWithTwoSpaceIndentation) 
 })";
   EXPECT_EQ(*text, expected);
   // A host that already has a file keeps an absent list absent.
-  EXPECT_EQ(nlohmann::json::parse(*VKConfigData::NewRecord(true).Marshal())["PluginRepos"], nullptr);
+  EXPECT_EQ(nlohmann::json::parse(*VKConfigData::NewRecord(true).Marshal())["PluginRepos"],
+            nullptr);
 }
 
 TEST(VKConfigDataTest, RoundTripKeepsKnownFieldsAndDropsUnknownKeys) {
@@ -99,14 +102,29 @@ TEST(VKConfigDataTest, WrongKindsFailButKeepTheOtherFields) {
 TEST(CFConfigDataTest, NewRecordWritesVersion3AndTheClientInOrder) {
   CFConfigData data = CFConfigData::NewRecord(false);
   std::string text = *data.Marshal();
-  EXPECT_EQ(keysOf(text),
-            (std::vector<std::string>{
-                "ConfigVersion", "Target", "APIVersion", "AuthorizationEndpoint",
-                "LoggregatorEndpoint", "DopplerEndpoint", "UaaEndpoint", "RoutingAPIEndpoint",
-                "AccessToken", "RefreshToken", "UAAOAuthClient", "UAAOAuthClientSecret",
-                "SSHOAuthClient", "OrganizationFields", "SpaceFields", "SSLDisabled", "AsyncTimeout",
-                "Trace", "ColorEnabled", "Locale", "PluginRepos", "MinCLIVersion",
-                "MinRecommendedCLIVersion"}));
+  EXPECT_EQ(keysOf(text), (std::vector<std::string>{"ConfigVersion",
+                                                    "Target",
+                                                    "APIVersion",
+                                                    "AuthorizationEndpoint",
+                                                    "LoggregatorEndpoint",
+                                                    "DopplerEndpoint",
+                                                    "UaaEndpoint",
+                                                    "RoutingAPIEndpoint",
+                                                    "AccessToken",
+                                                    "RefreshToken",
+                                                    "UAAOAuthClient",
+                                                    "UAAOAuthClientSecret",
+                                                    "SSHOAuthClient",
+                                                    "OrganizationFields",
+                                                    "SpaceFields",
+                                                    "SSLDisabled",
+                                                    "AsyncTimeout",
+                                                    "Trace",
+                                                    "ColorEnabled",
+                                                    "Locale",
+                                                    "PluginRepos",
+                                                    "MinCLIVersion",
+                                                    "MinRecommendedCLIVersion"}));
   nlohmann::json json = nlohmann::json::parse(text);
   EXPECT_EQ(json["ConfigVersion"], 3);
   EXPECT_EQ(json["UAAOAuthClient"], "cf");
@@ -128,7 +146,8 @@ TEST(CFConfigDataTest, QuotaKeysAreLowerCaseAndAnEmptyGuidIsLeftOut) {
                                             "total_routes", "total_services",
                                             "non_basic_services_allowed", "app_instance_limit"}));
   data.OrganizationFields.QuotaDefinition.GUID = "qg";
-  EXPECT_EQ(nlohmann::json::parse(*data.Marshal())["OrganizationFields"]["QuotaDefinition"]["guid"], "qg");
+  EXPECT_EQ(nlohmann::json::parse(*data.Marshal())["OrganizationFields"]["QuotaDefinition"]["guid"],
+            "qg");
 }
 
 TEST(CFConfigDataTest, OnlyVersion3IsUnderstood) {

@@ -1,6 +1,7 @@
 #include "sdk/configuration/core_config.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "build_settings.h"
@@ -30,13 +31,18 @@ class CoreConfigTest : public ::testing::Test {
 
 TEST(CloudNameTest, FromRegionID) {
   const std::pair<const char*, const char*> cases[] = {
-      {"orvane:yp:us-south", "velmora"}, {"orvane:ys1:eu-gb", "staging"},
-      {"orvane:ys:eu-gb", "staging"},    {"orvane:xx:a", ""},
-      {"dedicated:acme:a", "dedicated"}, {"orvane:yp", ""},
-      {"orvane:yp:a:b", ""},             {"", ""},
+      {"orvane:yp:us-south", "velmora"},
+      {"orvane:ys1:eu-gb", "staging"},
+      {"orvane:ys:eu-gb", "staging"},
+      {"orvane:xx:a", ""},
+      {"dedicated:acme:a", "dedicated"},
+      {"orvane:yp", ""},
+      {"orvane:yp:a:b", ""},
+      {"", ""},
       {"orvane:ypx:a", ""},
   };
-  for (const auto& [regionID, name] : cases) EXPECT_EQ(CloudNameOfRegionID(regionID), name) << regionID;
+  for (const auto& [regionID, name] : cases)
+    EXPECT_EQ(CloudNameOfRegionID(regionID), name) << regionID;
 }
 
 TEST_F(CoreConfigTest, NothingIsReadOrWrittenBeforeTheFirstAccessor) {
@@ -101,7 +107,8 @@ TEST_F(CoreConfigTest, PluginRepoIgnoresLetterCase) {
   core->UnSetPluginRepo("velMORA");
   core->UnSetPluginRepo("absent");
   std::vector<PluginRepo> left = core->PluginRepos();
-  EXPECT_EQ(left, (std::vector<PluginRepo>{{"Straße-Ärger", "https://b"}, {"Velmora", "https://second"}}));
+  EXPECT_EQ(left, (std::vector<PluginRepo>{{"Straße-Ärger", "https://b"},
+                                           {"Velmora", "https://second"}}));
   core->UnSetPluginRepo("STRAßE-äRGER");
   core->UnSetPluginRepo("Velmora");
   EXPECT_EQ(readJson(ConfigFilePath())["PluginRepos"], nlohmann::json::array());

@@ -19,7 +19,8 @@ TEST(PathsTest, ConfigDirFollowsTheEnvironment) {
       {{{"VELMORA_HOME", "/d/"}}, "/d/.velmora"},
       {{{"VELMORA_HOME", ""}, {"HOME", "/home/u"}}, "/home/u/.velmora"},
       // The two Windows parts are glued without a separator.
-      {{{"HOMEDRIVE", "C:"}, {"HOMEPATH", "\\Users\\a"}, {"USERPROFILE", "/p"}}, "C:\\Users\\a/.velmora"},
+      {{{"HOMEDRIVE", "C:"}, {"HOMEPATH", "\\Users\\a"}, {"USERPROFILE", "/p"}},
+       "C:\\Users\\a/.velmora"},
       {{{"USERPROFILE", "/p"}, {"HOME", "/home/u"}}, "/p/.velmora"},
       {{{"HOME", "/home/u"}}, "/home/u/.velmora"},
       {{}, ".velmora"},

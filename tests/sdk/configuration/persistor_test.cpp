@@ -1,6 +1,7 @@
 #include "sdk/configuration/persistor.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "fakes/capturing_logger.h"

@@ -7,8 +7,7 @@ namespace {
 
 // Base64 in the URL-safe alphabet without padding, as tokens carry it.
 std::string encode(const std::string& bytes) {
-  static const char alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   std::string out;
   unsigned value = 0;
   int bits = 0;

@@ -50,28 +50,52 @@ TEST(PluginConfigTest, ScalarConversions) {
   };
   const std::string typeError = "error: plugin config: invalid type of value for key '";
   const Case cases[] = {
-      {"hex", "16", typeError + "hex', expected type float, but got string", typeError + "hex', expected type bool, but got string", "\"0x10\""},
+      {"hex", "16", typeError + "hex', expected type float, but got string",
+       typeError + "hex', expected type bool, but got string", "\"0x10\""},
       {"octal", "8", "10", typeError + "octal', expected type bool, but got string", "\"010\""},
-      {"decimal", "-42", "-42", typeError + "decimal', expected type bool, but got string", "\"-42\""},
-      {"fraction", "2", "2.9", typeError + "fraction', expected type bool, but got float64", "\"2.9\""},
-      {"negative", "-2", "-2.9", typeError + "negative', expected type bool, but got float64", "\"-2.9\""},
+      {"decimal", "-42", "-42", typeError + "decimal', expected type bool, but got string",
+       "\"-42\""},
+      {"fraction", "2", "2.9", typeError + "fraction', expected type bool, but got float64",
+       "\"2.9\""},
+      {"negative", "-2", "-2.9", typeError + "negative', expected type bool, but got float64",
+       "\"-2.9\""},
       {"one", "1", "1", typeError + "one', expected type bool, but got float64", "\"1\""},
-      {"yes", typeError + "yes', expected type int, but got bool", typeError + "yes', expected type float, but got bool", "true", "\"true\""},
-      {"no", typeError + "no', expected type int, but got bool", typeError + "no', expected type float, but got bool", "false", "\"false\""},
-      {"big", typeError + "big', expected type int, but got float64", "1e+21", typeError + "big', expected type bool, but got float64", "\"1000000000000000000000\""},
-      {"small", "0", "1.5e-07", typeError + "small', expected type bool, but got float64", "\"0.00000015\""},
-      {"T", typeError + "T', expected type int, but got string", typeError + "T', expected type float, but got string", "true", "\"T\""},
-      {"False", typeError + "False', expected type int, but got string", typeError + "False', expected type float, but got string", "false", "\"False\""},
+      {"yes", typeError + "yes', expected type int, but got bool",
+       typeError + "yes', expected type float, but got bool", "true", "\"true\""},
+      {"no", typeError + "no', expected type int, but got bool",
+       typeError + "no', expected type float, but got bool", "false", "\"false\""},
+      {"big", typeError + "big', expected type int, but got float64", "1e+21",
+       typeError + "big', expected type bool, but got float64", "\"1000000000000000000000\""},
+      {"small", "0", "1.5e-07", typeError + "small', expected type bool, but got float64",
+       "\"0.00000015\""},
+      {"T", typeError + "T', expected type int, but got string",
+       typeError + "T', expected type float, but got string", "true", "\"T\""},
+      {"False", typeError + "False', expected type int, but got string",
+       typeError + "False', expected type float, but got string", "false", "\"False\""},
       {"zero", "0", "0", "false", "\"0\""},
-      {"float-text", typeError + "float-text', expected type int, but got string", "1500", typeError + "float-text', expected type bool, but got string", "\"1.5e3\""},
-      {"plus", typeError + "plus', expected type int, but got string", "2.5", typeError + "plus', expected type bool, but got string", "\"+2.5\""},
-      {"hex-upper", "255", typeError + "hex-upper', expected type float, but got string", typeError + "hex-upper', expected type bool, but got string", "\"0XfF\""},
-      {"bad-octal", typeError + "bad-octal', expected type int, but got string", "8", typeError + "bad-octal', expected type bool, but got string", "\"08\""},
-      {"too-big", typeError + "too-big', expected type int, but got string", "9223372036854775808", typeError + "too-big', expected type bool, but got string", "\"9223372036854775808\""},
-      {"min", "-9223372036854775808", "-9223372036854775808", typeError + "min', expected type bool, but got string", "\"-9223372036854775808\""},
-      {"list", typeError + "list', expected type int, but got []interface {}", typeError + "list', expected type float, but got []interface {}", typeError + "list', expected type bool, but got []interface {}", typeError + "list', expected type string, but got []interface {}"},
-      {"object", typeError + "object', expected type int, but got map[string]interface {}", typeError + "object', expected type float, but got map[string]interface {}", typeError + "object', expected type bool, but got map[string]interface {}", typeError + "object', expected type string, but got map[string]interface {}"},
-      {"huge", typeError + "huge', expected type int, but got float64", "1e+300", typeError + "huge', expected type bool, but got float64", ("\"1" + std::string(300, '0') + "\"")},
+      {"float-text", typeError + "float-text', expected type int, but got string", "1500",
+       typeError + "float-text', expected type bool, but got string", "\"1.5e3\""},
+      {"plus", typeError + "plus', expected type int, but got string", "2.5",
+       typeError + "plus', expected type bool, but got string", "\"+2.5\""},
+      {"hex-upper", "255", typeError + "hex-upper', expected type float, but got string",
+       typeError + "hex-upper', expected type bool, but got string", "\"0XfF\""},
+      {"bad-octal", typeError + "bad-octal', expected type int, but got string", "8",
+       typeError + "bad-octal', expected type bool, but got string", "\"08\""},
+      {"too-big", typeError + "too-big', expected type int, but got string", "9223372036854775808",
+       typeError + "too-big', expected type bool, but got string", "\"9223372036854775808\""},
+      {"min", "-9223372036854775808", "-9223372036854775808",
+       typeError + "min', expected type bool, but got string", "\"-9223372036854775808\""},
+      {"list", typeError + "list', expected type int, but got []interface {}",
+       typeError + "list', expected type float, but got []interface {}",
+       typeError + "list', expected type bool, but got []interface {}",
+       typeError + "list', expected type string, but got []interface {}"},
+      {"object", typeError + "object', expected type int, but got map[string]interface {}",
+       typeError + "object', expected type float, but got map[string]interface {}",
+       typeError + "object', expected type bool, but got map[string]interface {}",
+       typeError + "object', expected type string, but got map[string]interface {}"},
+      {"huge", typeError + "huge', expected type int, but got float64", "1e+300",
+       typeError + "huge', expected type bool, but got float64",
+       ("\"1" + std::string(300, '0') + "\"")},
       // Missing keys and null values give the defaults without an error.
       {"nothing", "0", "0", "false", "\"\""},
       {"absent", "0", "0", "false", "\"\""},
@@ -120,7 +144,8 @@ TEST(PluginConfigTest, Collections) {
 
   Result<std::map<std::string, std::string>> strings = config->GetStringMapString("object");
   ASSERT_TRUE(strings.ok());
-  EXPECT_EQ(*strings, (std::map<std::string, std::string>{{"a", "1"}, {"b", "x"}, {"c", ""}, {"d", "false"}}));
+  EXPECT_EQ(*strings, (std::map<std::string, std::string>{
+                          {"a", "1"}, {"b", "x"}, {"c", ""}, {"d", "false"}}));
   EXPECT_EQ(describe(config->GetStringMapString("nested")),
             "error: plugin config: invalid type of value for key 'nested', expected type "
             "map[string]string, but got map[string]interface {}");
@@ -151,7 +176,8 @@ TEST(PluginConfigTest, SetAndEraseRewriteTheFileIndentedAndSorted) {
 
   ASSERT_TRUE(config->Set("a", "x").ok());
   ASSERT_TRUE(config->Set("c", {{"k", true}}).ok());
-  EXPECT_EQ(TempVelmoraHome::Read(path), "{\n  \"a\": \"x\",\n  \"b\": 1,\n  \"c\": {\n    \"k\": true\n  }\n}");
+  EXPECT_EQ(TempVelmoraHome::Read(path),
+            "{\n  \"a\": \"x\",\n  \"b\": 1,\n  \"c\": {\n    \"k\": true\n  }\n}");
   ASSERT_TRUE(config->Erase("b").ok());
   EXPECT_EQ(TempVelmoraHome::Read(path), "{\n  \"a\": \"x\",\n  \"c\": {\n    \"k\": true\n  }\n}");
   EXPECT_EQ(*config->GetString("a"), "x");

@@ -1,9 +1,9 @@
 #include "sdk/plugin/plugin_context.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "fakes/memory_plugin_context.h"
 #include "fakes/temp_velmora_home.h"
@@ -23,10 +23,19 @@ TEST(PluginContextTest, EnvironmentOverrides) {
   // The host says Trace "false" and ColorEnabled "true".
   const Case cases[] = {
       {{}, "vk", "false", "true", ""},
-      {{{"VELMORA_CLI", ""}, {"VELMORA_TRACE", ""}, {"VELMORA_COLOR", ""}}, "vk", "false", "true", ""},
-      {{{"VELMORA_CLI", "vkx"}, {"VELMORA_TRACE", "true"}, {"VELMORA_COLOR", "false"},
+      {{{"VELMORA_CLI", ""}, {"VELMORA_TRACE", ""}, {"VELMORA_COLOR", ""}},
+       "vk",
+       "false",
+       "true",
+       ""},
+      {{{"VELMORA_CLI", "vkx"},
+        {"VELMORA_TRACE", "true"},
+        {"VELMORA_COLOR", "false"},
         {"VELMORA_PLUGIN_NAMESPACE", "cs"}},
-       "vkx", "true", "false", "cs"},
+       "vkx",
+       "true",
+       "false",
+       "cs"},
       {{{"VELMORA_TRACE", "/tmp/trace.log"}}, "vk", "/tmp/trace.log", "true", ""},
   };
   for (const Case& c : cases) {
@@ -84,8 +93,9 @@ TEST(PluginContextTest, IAMTokenEndpointReplacesTheFirstLabel) {
 
 TEST(PluginContextTest, FailedRefreshLeavesTheStoredTokens) {
   fakes::ScopedEnvironment env;
-  fakes::MemoryPluginContext fake(R"({"IAMToken": "Bearer i", "IAMRefreshToken": "ir"})",
-                                  R"({"ConfigVersion": 3, "AccessToken": "bearer u", "RefreshToken": "ur"})");
+  fakes::MemoryPluginContext fake(
+      R"({"IAMToken": "Bearer i", "IAMRefreshToken": "ir"})",
+      R"({"ConfigVersion": 3, "AccessToken": "bearer u", "RefreshToken": "ur"})");
   PluginContext& context = fake.Context();
   EXPECT_FALSE(context.RefreshIAMToken().ok());
   EXPECT_FALSE(context.RefreshUAAToken().ok());
@@ -104,7 +114,8 @@ TEST(GetPluginContextTest, UsesThePluginDirectoryBelowTheHostHome) {
   EXPECT_FALSE(configuration::FileExists(home.Path("plugins")));
 
   ASSERT_TRUE(context->PluginConfig().Set("api-manual-init", "true").ok());
-  EXPECT_EQ(nlohmann::json::parse(TempVelmoraHome::Read(home.Path("plugins/container-service/config.json"))),
+  EXPECT_EQ(nlohmann::json::parse(
+                TempVelmoraHome::Read(home.Path("plugins/container-service/config.json"))),
             nlohmann::json({{"api-manual-init", "true"}}));
   EXPECT_EQ(context->Locale(), "");
   EXPECT_TRUE(configuration::FileExists(home.Path("config.json")));
