@@ -6,6 +6,7 @@
 #include "build_settings.h"
 #include "plugin/models/cli_commands.h"
 #include "plugin/models/help_template.h"
+#include "sdk/plugin/plugin_context.h"
 
 namespace cs {
 
@@ -35,6 +36,10 @@ PlgnEnvironment environmentForEndpoint(std::string_view apiEndpoint) {
   return !stagingHost.empty() && apiEndpoint.find(stagingHost) != std::string_view::npos
              ? PlgnEnvironment::Stage
              : PlgnEnvironment::Production;
+}
+
+PlgnEnvironment getEnvironment(sdk::plugin::PluginContext& context) {
+  return environmentForEndpoint(context.APIEndpoint());
 }
 
 sdk::plugin::PluginMetadata CsPlugin::GetMetadata() {

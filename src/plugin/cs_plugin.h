@@ -34,6 +34,9 @@ enum class PlgnEnvironment : int { Production = 0, Stage = 1 };
 // Stage when `apiEndpoint` contains the staging API host name, else
 // Production.
 PlgnEnvironment environmentForEndpoint(std::string_view apiEndpoint);
+// The environment of the host's current API endpoint (the context's
+// APIEndpoint); selects the update check's repository and cache keys.
+PlgnEnvironment getEnvironment(sdk::plugin::PluginContext& context);
 
 class CsPlugin : public sdk::plugin::Plugin {
  public:

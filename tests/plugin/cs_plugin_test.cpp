@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "build_settings.h"
+#include "fakes/memory_plugin_context.h"
 #include "sdk/plugin/plugin_metadata.h"
 
 namespace cs {
@@ -74,7 +75,9 @@ TEST_F(CsPluginMetadata, FlagsReportWhetherTheyTakeAValue) {
   }
   for (const auto& cmd : metadata.Commands) {
     for (const auto& flag : cmd.Flags) {
-      if (flag.Name == "s") EXPECT_FALSE(flag.HasValue) << cmd.Name;
+      if (flag.Name == "s") {
+        EXPECT_FALSE(flag.HasValue) << cmd.Name;
+      }
     }
   }
 }
@@ -106,6 +109,16 @@ TEST(PluginEnvironment, StagingHostInTheApiEndpointMeansStage) {
   for (const auto& [endpoint, kind] : cases) {
     EXPECT_EQ(environmentForEndpoint(endpoint), kind) << endpoint;
   }
+}
+
+TEST(PluginEnvironment, FollowsTheHostApiEndpoint) {
+  const std::string staging = settings::StagingAPIHost;
+  fakes::MemoryPluginContext stage(
+      std::nullopt, R"({"ConfigVersion": 3, "Target": "https://)" + staging + R"("})");
+  EXPECT_EQ(getEnvironment(stage.Context()), PlgnEnvironment::Stage);
+  fakes::MemoryPluginContext production(
+      std::nullopt, R"({"ConfigVersion": 3, "Target": "https://api.velmora.example"})");
+  EXPECT_EQ(getEnvironment(production.Context()), PlgnEnvironment::Production);
 }
 
 }  // namespace
