@@ -18,6 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
+// The bundle update-ca-certificates writes from the same certificates it
+// links into the hashed directory above.
+constexpr const char* kSystemCertificateBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -240,11 +243,19 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  auto certFile = envValue("SSL_CERT_FILE");
-  auto certDir = envValue("SSL_CERT_DIR");
-  if (certFile || certDir) {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, certFile ? certFile->c_str() : nullptr);
-    curl_easy_setopt(curl, CURLOPT_CAPATH, certDir ? certDir->c_str() : nullptr);
+  std::string certFile = envValue("SSL_CERT_FILE").value_or("");
+  std::string certDir = envValue("SSL_CERT_DIR").value_or("");
+  // Naming the system bundle trusts exactly what the system directory holds;
+  // the directory is looked up per issuer instead of parsing ~150 PEM
+  // certificates on every run (~35 ms).
+  if (certFile == kSystemCertificateBundle &&
+      (certDir.empty() || certDir == kSystemCertificateDirectory)) {
+    certFile.clear();
+    certDir.clear();
+  }
+  if (!certFile.empty() || !certDir.empty()) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, certFile.empty() ? nullptr : certFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAPATH, certDir.empty() ? nullptr : certDir.c_str());
   } else {
     // The hashed directory is looked up per issuer; the bundle file would be
     // parsed whole on every process start.

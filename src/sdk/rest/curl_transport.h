@@ -9,6 +9,8 @@
 // - certificates and host names are always verified, TLS 1.2 at least;
 //   trust comes from SSL_CERT_FILE / SSL_CERT_DIR when either is set, else
 //   from the hashed system directory /etc/ssl/certs (no bundle parsing);
+//   SSL_CERT_FILE naming the system bundle of that directory counts as the
+//   system trust, which the directory serves without parsing the bundle;
 // - the proxy comes from HTTPS_PROXY/https_proxy or HTTP_PROXY/http_proxy
 //   (by URL scheme) unless NO_PROXY/no_proxy exempts the host; loopback
 //   hosts never use a proxy; HTTP_PROXY is ignored when REQUEST_METHOD is
