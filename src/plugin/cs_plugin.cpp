@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 #include "build_settings.h"
 #include "plugin/models/cli_commands.h"
 #include "plugin/models/help_template.h"
+#include "plugin/run_sequence.h"
 #include "sdk/plugin/plugin_context.h"
 
 namespace cs {
@@ -52,11 +54,19 @@ sdk::plugin::PluginMetadata CsPlugin::GetMetadata() {
   return metadata;
 }
 
-void CsPlugin::Run(sdk::plugin::PluginContext& /*context*/,
-                   const std::vector<std::string>& /*args*/) {
-  const std::string help = models::RenderGeneralHelp(models::CLICommands());
-  std::fwrite(help.data(), 1, help.size(), stdout);
-  std::fflush(stdout);
+CsPlugin::CsPlugin() = default;
+CsPlugin::~CsPlugin() = default;
+
+void CsPlugin::SetUI(std::unique_ptr<sdk::terminal::UI> ui) { ui_ = std::move(ui); }
+
+void CsPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) {
+  if (!ui_) ui_ = sdk::terminal::NewStdUI();
+  const int status = RunSequence(context, *ui_, args, RunHooks{});
+  if (status != 0) {
+    ui_->Writer().flush();
+    std::fflush(stdout);
+    std::exit(status);
+  }
 }
 
 }  // namespace cs

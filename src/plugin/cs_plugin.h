@@ -5,11 +5,13 @@
 // command run.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sdk/plugin/plugin.h"
+#include "sdk/terminal/ui.h"
 
 namespace cs {
 
@@ -40,8 +42,19 @@ PlgnEnvironment getEnvironment(sdk::plugin::PluginContext& context);
 
 class CsPlugin : public sdk::plugin::Plugin {
  public:
+  CsPlugin();
+  ~CsPlugin() override;
+
   sdk::plugin::PluginMetadata GetMetadata() override;
+  // The run sequence (run_sequence.h); a failed run ends the process with
+  // its exit status.
   void Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
+
+  // The terminal UI; Run creates the standard one when none was set.
+  void SetUI(std::unique_ptr<sdk::terminal::UI> ui);
+
+ private:
+  std::unique_ptr<sdk::terminal::UI> ui_;
 };
 
 }  // namespace cs

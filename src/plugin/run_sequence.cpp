@@ -1,0 +1,101 @@
+#include "plugin/run_sequence.h"
+
+#include <charconv>
+#include <exception>
+#include <ostream>
+
+#include "plugin/commands/cli_application.h"
+#include "plugin/commands/command_failure.h"
+#include "plugin/commands/helpers.h"
+#include "plugin/commands/init.h"
+#include "plugin/resources/endpoint_settings.h"
+#include "sdk/base/environment.h"
+#include "sdk/plugin/fatal_error.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/trace/logger.h"
+
+namespace cs {
+
+namespace {
+
+using commands::Insecure;
+
+void installTraceLogger(sdk::plugin::PluginContext& context) {
+  std::string setting = sdk::Env().Get("VELMORA_TRACE");
+  if (setting.empty()) setting = context.Trace();
+  sdk::trace::SetLogger(sdk::trace::NewLogger(setting));
+}
+
+void closeTraceLogger() {
+  if (auto* closer = dynamic_cast<sdk::trace::Closer*>(&sdk::trace::Logger())) {
+    (void)closer->Close();
+  }
+}
+
+void autoInit(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
+  auto& trace = sdk::trace::Logger();
+  auto& config = context.PluginConfig();
+  trace.Println("Performing auto-init");
+  if (commands::IsNewLogin(context)) {
+    resources::SetConfig(commands::kManualInitKey, "false", config);
+    trace.Println("New login");
+  }
+  std::string endpoint;
+  Insecure insecure = Insecure::Refused;
+  if (commands::IsInit(context)) {
+    endpoint = resources::GetConfigWithDefault(commands::kCSEndpointKey, "", config);
+    trace.Printf("Retained endpoint: {}", endpoint);
+    // A failed endpoint check leaves the key's own name as the endpoint.
+    if (endpoint == commands::kCSEndpointKey) endpoint.clear();
+    insecure = Insecure::Allowed;
+  }
+  trace.Printf("Validate endpoint: {}", endpoint);
+  commands::ValidateZorvanEndpoint(context, ui, endpoint, insecure, commands::Quiet::Yes);
+}
+
+int failWithText(const std::string& text, sdk::terminal::UI& ui, int status = 1) {
+  if (auto requested = ExitStatusFromText(text)) return *requested;
+  ui.Writer() << text << "\n";
+  ui.Writer().flush();
+  return status;
+}
+
+}  // namespace
+
+std::optional<int> ExitStatusFromText(const std::string& text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty() || digits.front() == '+') return std::nullopt;
+  long long value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+int RunSequence(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
+                const std::vector<std::string>& args, const RunHooks& hooks) {
+  try {
+    installTraceLogger(context);
+    if (!args.empty() && args.front() != "init") autoInit(context, ui);
+    if (!commands::IsFlag("export", args) && !commands::IsFlag("s", args)) {
+      if (hooks.checkMessages) hooks.checkMessages(context, ui);
+      if (hooks.checkPluginVersion) hooks.checkPluginVersion(context, ui);
+    }
+    commands::CliApp app = commands::GetCLIApp(context, ui);
+    std::vector<std::string> argv{"kube"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int status = app.Run(argv);
+    ui.Writer().flush();
+    if (status != 0) return status;
+  } catch (const commands::CommandFailure&) {
+    return failWithText("", ui);
+  } catch (const sdk::plugin::FatalError& error) {
+    return failWithText(error.Text(), ui, error.ExitStatus());
+  } catch (const std::exception& error) {
+    return failWithText(error.what(), ui);
+  }
+  closeTraceLogger();
+  return 0;
+}
+
+}  // namespace cs
