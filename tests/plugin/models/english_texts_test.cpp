@@ -24,7 +24,7 @@ TEST_F(EnglishTexts, EveryDescriptionAndHelpTextIsAnEnglishCatalogText) {
   auto catalog = cs::i18n::loadFromAsset("en_US");
   ASSERT_TRUE(catalog) << catalog.error().Text();
   std::set<std::string> english;
-  catalog->ForEach([&](const std::string&, const std::string& text) {
+  catalog->ForEach([&](const auto&, const auto& text) {
     english.insert(sdk::i18n::Fill(text, {{"WorkerNum", "1"}}));
   });
   for (const auto& command : BuildCLICommands()) {
