@@ -1,6 +1,7 @@
 #include "sdk/plugin/plugin_context.h"
 
-#include <regex>
+#include <cctype>
+#include <string_view>
 
 #include "sdk/base/environment.h"
 #include "sdk/configuration/paths.h"
@@ -13,17 +14,57 @@ std::string GetFromEnvOrConfig(const std::string& variable, const std::string& c
   return value.empty() ? configured : value;
 }
 
+namespace {
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The host's first dot-separated label becomes "iam": the leftmost text
+// made of an optional "http://" or "https://" at the very start, a run of
+// characters without a dot, and a dot followed by at least one character
+// keeps the scheme and everything from that dot on. Text without such a
+// run is returned unchanged.
+std::string replaceFirstLabel(const std::string& text) {
+  for (std::size_t start = 0; start < text.size(); ++start) {
+    if (start == 0) {
+      for (std::string_view scheme : {"https://", "http://"}) {
+        if (!startsWith(text, scheme) || text.size() <= scheme.size() || text[scheme.size()] == '.')
+          continue;
+        std::size_t dot = text.find('.', scheme.size());
+        if (dot != std::string::npos && dot + 1 < text.size())
+          return std::string(scheme) + "iam" + text.substr(dot);
+      }
+    }
+    if (text[start] == '.') continue;
+    std::size_t dot = text.find('.', start);
+    if (dot != std::string::npos && dot + 1 < text.size())
+      return text.substr(0, start) + "iam" + text.substr(dot);
+  }
+  return text;
+}
+
+// The length of a leading "scheme://", or 0.
+std::size_t schemeLength(const std::string& text) {
+  if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return 0;
+  std::size_t i = 1;
+  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '+' ||
+                             text[i] == '-' || text[i] == '.'))
+    ++i;
+  return text.compare(i, 3, "://") == 0 ? i + 3 : 0;
+}
+
+}  // namespace
+
 std::string IAMTokenEndpointFor(const std::string& apiEndpoint) {
   if (apiEndpoint.empty()) return "";
-  // The identity service lives beside the API: "api.eu-de.<domain>" has
-  // its token endpoint on "iam.eu-de.<domain>".
-  static const std::regex firstLabel(R"((^https?://)?[^\.]+(\..+)+)");
-  std::string endpoint = std::regex_replace(apiEndpoint, firstLabel, "$1iam$2");
-  for (char c : endpoint)
+  // A URL cannot hold control characters.
+  for (char c : apiEndpoint)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "";
-  static const std::regex scheme(R"(^[A-Za-z][A-Za-z0-9+.\-]*://)");
-  std::string rest =
-      std::regex_replace(endpoint, scheme, "", std::regex_constants::format_first_only);
+  // The identity service lives beside the API: "api.eu-de.<domain>" has
+  // its token endpoint on "iam.eu-de.<domain>", always over HTTPS.
+  std::string endpoint = replaceFirstLabel(apiEndpoint);
+  std::string rest = endpoint.substr(schemeLength(endpoint));
   std::string host = rest.substr(0, rest.find_first_of("/?#"));
   if (host.find(' ') != std::string::npos) return "";
   return "https://" + rest;
