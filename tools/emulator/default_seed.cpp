@@ -9,7 +9,7 @@ nlohmann::json DefaultSeed() {
   "dedicatedConfig": {"domain": "dedicated.velmora.example", "dnsIp": "192.0.2.53"},
   "identities": [
     {"apikey": "cs-emulator-demo-key", "username": "demo@velmora.example", "password": "demo-password",
-     "iam_id": "IBMid-5500001DEM", "email": "demo@velmora.example", "name": "Demo User",
+     "iam_id": "VKid-5500001DEM", "email": "demo@velmora.example", "name": "Demo User",
      "account": {"bss": "a1b2c3d4e5f60718293a4b5c6d7e8f90", "ims": "1234567", "name": "Demo Account"}}
   ],
   "locations": ["dal10", "dal12", "fra02", "lon04", "syd01"],

@@ -1,0 +1,115 @@
+#include "vk/service_commands.h"
+
+#include <iostream>
+
+#include "sdk/rest/client.h"
+#include "vk/host_context.h"
+
+namespace vk {
+namespace {
+
+struct Answer {
+  int status = 0;
+  nlohmann::json body;
+};
+
+// One request to the emulator's service-instance hooks.
+sdk::Result<Answer> Hook(const std::string& method, const std::string& path,
+                         const nlohmann::json& body = nullptr) {
+  std::string endpoint = HostConfig()->APIEndpoint();
+  if (endpoint.empty()) return sdk::Error("Not logged in. Use 'vk login' to log in.");
+  auto request = sdk::rest::NewRequest(endpoint + "/_emulator/service-instances/" + path)
+                     .Method(method);
+  if (!body.is_null()) request.Body(body);
+  Answer answer;
+  nlohmann::json failure;
+  sdk::rest::Client client;
+  auto result = client.Do(request, sdk::rest::Target::JSON(answer.body),
+                          sdk::rest::Target::JSON(failure));
+  if (!result.ok()) return result.error();
+  answer.status = result.statusCode();
+  if (answer.status > 299) return sdk::Error(failure.value("error", std::string("request failed")));
+  return answer;
+}
+
+int Keys(const std::string& instance) {
+  std::cout << "Getting keys for service instance " << instance << " as " << UserName()
+            << "...\n\n";
+  auto keys = Hook("GET", instance + "/keys");
+  if (!keys) return Fail(keys.error().message);
+  if (keys->body.empty()) {
+    std::cout << "No service key for service instance " << instance << "\n";
+    return 0;
+  }
+  std::cout << "name\n";
+  for (const auto& key : keys->body) std::cout << key.value("name", std::string()) << "\n";
+  return 0;
+}
+
+int KeyCreate(const std::string& instance, const std::string& name) {
+  std::cout << "Creating service key " << name << " for service instance " << instance << " as "
+            << UserName() << "...\n";
+  if (auto existing = Hook("GET", instance + "/keys/" + name)) {
+    std::cout << "OK\nService key " << name << " already exists\n";
+    return 0;
+  }
+  auto created = Hook("POST", instance + "/keys", {{"name", name}});
+  if (!created) return Fail(created.error().message);
+  std::cout << "OK\n";
+  return 0;
+}
+
+int KeyShow(const std::string& instance, const std::string& name) {
+  std::cout << "Getting key " << name << " for service instance " << instance << " as "
+            << UserName() << "...\n\n";
+  auto key = Hook("GET", instance + "/keys/" + name);
+  if (!key)
+    return Fail("No service key " + name + " found for service instance " + instance);
+  std::cout << key->body.value("credentials", nlohmann::json::object()).dump(1) << "\n";
+  return 0;
+}
+
+int KeyDelete(const std::string& instance, const std::string& name) {
+  std::cout << "Deleting key " << name << " for service instance " << instance << " as "
+            << UserName() << "...\n";
+  if (!Hook("GET", instance)) return Fail("Service instance " + instance + " not found");
+  if (!Hook("GET", instance + "/keys/" + name)) {
+    std::cout << "OK\nService key " << name << " does not exist for service instance " << instance
+              << ".\n";
+    return 0;
+  }
+  auto deleted = Hook("DELETE", instance + "/keys/" + name);
+  if (!deleted) return Fail(deleted.error().message);
+  std::cout << "OK\n";
+  return 0;
+}
+
+int Show(const std::string& instance) {
+  auto shown = Hook("GET", instance);
+  if (!shown) return Fail("Service instance " + instance + " not found");
+  const nlohmann::json& body = shown->body;
+  std::cout << "Showing info of service " << instance << " as " << UserName() << "...\n\n"
+            << "Service instance: " << body.value("name", std::string()) << "\n"
+            << "Service: " << body.value("service", std::string()) << "\n"
+            << "Bound apps: \nTags: \nPlan: " << body.value("plan", std::string()) << "\n"
+            << "GUID: " << body.value("guid", std::string()) << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int ServiceCommand(const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  for (const auto& arg : args)
+    if (arg != "-f") words.push_back(arg);
+  std::string sub = words.empty() ? "" : words[0];
+  if (sub == "keys" && words.size() == 2) return Keys(words[1]);
+  if (sub == "key-create" && words.size() == 3) return KeyCreate(words[1], words[2]);
+  if (sub == "key-show" && words.size() == 3) return KeyShow(words[1], words[2]);
+  if (sub == "key-delete" && words.size() == 3) return KeyDelete(words[1], words[2]);
+  if (sub == "show" && words.size() == 2) return Show(words[1]);
+  return Fail(
+      "Incorrect Usage: vk service keys|key-create|key-show|key-delete [-f]|show INSTANCE [KEY]");
+}
+
+}  // namespace vk
