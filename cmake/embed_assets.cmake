@@ -1,6 +1,7 @@
 # cs_embed_assets(<target> <folder> <asset prefix> <function> <header>)
-# Compiles every *.json file of <folder> into <target> as a zlib-compressed
-# asset named <asset prefix><file name>; the generated source defines
+# Compiles every *.json message catalog of <folder> into <target> as a
+# checked, packed and zlib-compressed asset named <asset prefix><file name>
+# (see src/sdk/i18n/catalog.h); the generated source defines
 # `const sdk::i18n::AssetTable& <function>()`, declared in <header>. The
 # packing tool cs-embed-assets is built from tools/embed.
 function(cs_embed_assets target folder prefix function header)
@@ -10,7 +11,7 @@ function(cs_embed_assets target folder prefix function header)
   add_custom_command(
     OUTPUT ${output}
     COMMAND cs-embed-assets --out ${output} --header ${header} --function ${function}
-            --prefix ${prefix} ${inputs}
+            --prefix ${prefix} --catalogs ${inputs}
     DEPENDS cs-embed-assets ${inputs}
     COMMENT "Packing the assets of ${folder}"
     VERBATIM)

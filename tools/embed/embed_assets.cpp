@@ -2,9 +2,12 @@
 // zlib-compressed assets.
 //
 //   embed_assets --out <file.cpp> --header <include> --function <ns::Name>
-//                --prefix <asset/prefix/> <file>...
+//                --prefix <asset/prefix/> [--catalogs] <file>...
 //
 // Every input file becomes one asset named <prefix> + the file's base name.
+// With --catalogs the inputs are message catalog documents: each is checked
+// (a malformed catalog fails the build, not the program) and stored in the
+// packed form that sdk::i18n::Catalog::Unpack reads without a JSON parser.
 // The generated source includes <include> (which must declare
 // `sdk::i18n::EmbeddedAsset` and `sdk::i18n::AssetTable`) and defines
 // `const sdk::i18n::AssetTable& <ns::Name>()`. Compression happens here, at
@@ -19,6 +22,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "sdk/i18n/catalog.h"
 
 namespace {
 
@@ -71,14 +76,28 @@ std::string literal(const std::string& text) {
 
 int usage() {
   std::cerr << "usage: embed_assets --out <file.cpp> --header <include> --function <ns::Name> "
-               "--prefix <prefix> <file>...\n";
+               "--prefix <prefix> [--catalogs] <file>...\n";
   return 2;
+}
+
+// Replaces a catalog document by its packed form; reports a malformed one.
+bool packCatalog(const Input& input, std::string& raw) {
+  std::string locale = std::filesystem::path(input.path).filename().string();
+  if (auto dot = locale.find('.'); dot != std::string::npos) locale.resize(dot);
+  auto catalog = sdk::i18n::Catalog::Parse(raw, locale);
+  if (!catalog) {
+    std::cerr << "embed_assets: " << input.path << ": " << catalog.error().message << "\n";
+    return false;
+  }
+  raw = catalog->Pack();
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string out, header, function, prefix;
+  bool catalogs = false;
   std::vector<Input> inputs;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -95,6 +114,8 @@ int main(int argc, char** argv) {
       if (!value(function)) return usage();
     } else if (arg == "--prefix") {
       if (!value(prefix)) return usage();
+    } else if (arg == "--catalogs") {
+      catalogs = true;
     } else {
       inputs.push_back({prefix + std::filesystem::path(arg).filename().string(), arg});
     }
@@ -115,6 +136,7 @@ int main(int argc, char** argv) {
       std::cerr << "embed_assets: cannot read " << inputs[n].path << "\n";
       return 1;
     }
+    if (catalogs && !packCatalog(inputs[n], raw)) return 1;
     if (!deflateAll(raw, packed)) {
       std::cerr << "embed_assets: cannot compress " << inputs[n].path << "\n";
       return 1;

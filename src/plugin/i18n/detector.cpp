@@ -21,8 +21,8 @@ std::string posixLocaleTag() {
   if (value == "C" || value == "POSIX") return "";
   // Anything but letters, digits and separators is not a locale name.
   bool plain = std::all_of(value.begin(), value.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
   });
   if (!plain) return "";
   std::replace(value.begin(), value.end(), '_', '-');

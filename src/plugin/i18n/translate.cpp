@@ -1,9 +1,9 @@
 #include "plugin/i18n/translate.h"
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <memory>
-
-#include <fmt/format.h>
 
 #include "plugin/i18n/plugin_assets.h"
 
@@ -91,7 +91,7 @@ sdk::Result<sdk::i18n::Catalog> loadFromAsset(std::string_view locale) {
   std::string asset = assetName(locale);
   auto document = PluginAssets().Find(asset);
   if (!document) return document.error();
-  auto catalog = sdk::i18n::Catalog::Parse(*document, std::string(locale));
+  auto catalog = sdk::i18n::Catalog::Unpack(std::move(document).value(), std::string(locale));
   if (!catalog) return sdk::Error(fmt::format("{}: {}", asset, catalog.error().message));
   return catalog;
 }

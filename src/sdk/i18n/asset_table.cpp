@@ -1,10 +1,9 @@
 #include "sdk/i18n/asset_table.h"
 
+#include <fmt/format.h>
 #include <zlib.h>
 
 #include <algorithm>
-
-#include <fmt/format.h>
 
 namespace sdk::i18n {
 
@@ -16,9 +15,9 @@ Result<std::string> Inflate(const unsigned char* data, std::size_t size, std::si
   // announced, so a truncated or mismatched asset is an error, not garbage.
   int rc = uncompress2(reinterpret_cast<Bytef*>(out.data()), &produced, data, &consumed);
   if (rc != Z_OK) {
-    return Error(fmt::format("zlib: {}", rc == Z_BUF_ERROR ? "unexpected end of data"
-                                          : rc == Z_MEM_ERROR ? "out of memory"
-                                                              : "invalid compressed data"));
+    return Error(fmt::format("zlib: {}", rc == Z_BUF_ERROR   ? "unexpected end of data"
+                                         : rc == Z_MEM_ERROR ? "out of memory"
+                                                             : "invalid compressed data"));
   }
   if (produced != raw_size || consumed != size) return Error("zlib: size mismatch");
   return out;
@@ -26,8 +25,7 @@ Result<std::string> Inflate(const unsigned char* data, std::size_t size, std::si
 
 namespace {
 
-const EmbeddedAsset* lookup(const EmbeddedAsset* assets, std::size_t count,
-                            std::string_view name) {
+const EmbeddedAsset* lookup(const EmbeddedAsset* assets, std::size_t count, std::string_view name) {
   std::string canonical(name);
   std::replace(canonical.begin(), canonical.end(), '\\', '/');
   for (std::size_t i = 0; i < count; ++i) {

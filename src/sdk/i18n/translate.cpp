@@ -1,11 +1,11 @@
 #include "sdk/i18n/translate.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
-
-#include <fmt/format.h>
 
 #include "sdk/i18n/sdk_assets.h"
 
@@ -35,7 +35,8 @@ bool wellFormedTag(std::string_view tag) {
   bool first = true;
   while (true) {
     std::size_t end = tag.find('-', start);
-    std::string_view part = tag.substr(start, end == std::string_view::npos ? tag.npos : end - start);
+    std::string_view part =
+        tag.substr(start, end == std::string_view::npos ? tag.npos : end - start);
     if (first) {
       if (part.size() < 2 || part.size() > 3 || !std::all_of(part.begin(), part.end(), isAlpha))
         return false;
@@ -85,7 +86,7 @@ Result<Translator> translatorForAsset(const std::string& asset) {
   }
   std::string locale = asset.substr(kAssetPrefix.size());
   if (locale.size() > kAssetSuffix.size()) locale.resize(locale.size() - kAssetSuffix.size());
-  auto catalog = Catalog::Parse(*document, std::move(locale));
+  auto catalog = Catalog::Unpack(std::move(document).value(), std::move(locale));
   if (!catalog) {
     return Error(
         fmt::format("Could not load translations '{}': {}", asset, catalog.error().message));

@@ -15,7 +15,7 @@ const std::string& Translator::Locale() const {
 }
 
 std::string Translator::Translate(std::string_view id, const Values* values) const {
-  const std::string* text = catalog_ ? catalog_->Find(id) : nullptr;
+  const std::string_view* text = catalog_ ? catalog_->Find(id) : nullptr;
   if (text == nullptr) return std::string(id);
   static const Values kNoValues;
   std::string filled = Fill(*text, values ? *values : kNoValues);

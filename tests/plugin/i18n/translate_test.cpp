@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 
 #include "fakes/scoped_environment.h"
 #include "plugin/i18n/plugin_assets.h"
+#include "sdk/i18n/placeholder_check.h"
 #include "sdk/i18n/translate.h"
 
 namespace cs::i18n {
@@ -86,11 +86,13 @@ TEST(PluginLocaleTest, MapsTagsAndLanguagesOntoSupportedLocales) {
     const char* tag;
     std::optional<std::string> locale;
   } tags[] = {
-      {"en-US", "en_US"},   {"EN-us", "en_US"},   {"ja-JA", "ja_JA"},   {"ja-JP", std::nullopt},
-      {"zh-Hans", "zh_Hans"}, {"zh-hant", "zh_Hant"}, {"zh-CN", "zh_Hans"}, {"zh-SG", "zh_Hans"},
-      {"zh-HK", "zh_Hant"}, {"zh-TW", "zh_Hant"}, {"zh-Hans-CN", std::nullopt},
-      {"en_US", "en_US"},  // already underscored
-      {"en-US-x", std::nullopt}, {"", std::nullopt},
+      {"en-US", "en_US"},           {"EN-us", "en_US"},
+      {"ja-JA", "ja_JA"},           {"ja-JP", std::nullopt},
+      {"zh-Hans", "zh_Hans"},       {"zh-hant", "zh_Hant"},
+      {"zh-CN", "zh_Hans"},         {"zh-SG", "zh_Hans"},
+      {"zh-HK", "zh_Hant"},         {"zh-TW", "zh_Hant"},
+      {"zh-Hans-CN", std::nullopt}, {"en_US", "en_US"},  // already underscored
+      {"en-US-x", std::nullopt},    {"", std::nullopt},
   };
   for (const auto& c : tags) EXPECT_EQ(supportedLocale(c.tag), c.locale) << c.tag;
 
@@ -98,8 +100,9 @@ TEST(PluginLocaleTest, MapsTagsAndLanguagesOntoSupportedLocales) {
     const char* code;
     std::optional<std::string> locale;
   } languages[] = {
-      {"ja", "ja_JA"}, {"zh", "zh_Hans"}, {"pt", "pt_BR"}, {"en", "en_US"}, {"DE", "de_DE"},
-      {"nl", std::nullopt}, {"jpn", std::nullopt}, {"j", std::nullopt}, {"", std::nullopt},
+      {"ja", "ja_JA"},       {"zh", "zh_Hans"},   {"pt", "pt_BR"},
+      {"en", "en_US"},       {"DE", "de_DE"},     {"nl", std::nullopt},
+      {"jpn", std::nullopt}, {"j", std::nullopt}, {"", std::nullopt},
   };
   for (const auto& c : languages) EXPECT_EQ(defaultLocaleForLang(c.code), c.locale) << c.code;
 }
@@ -138,8 +141,9 @@ TEST(PluginTranslateTest, TranslatesThroughTheChosenCatalog) {
   // Short-key ids show their English text, not the id.
   EXPECT_EQ(T("No User Messages"), "There are currently no active messages.");
   EXPECT_EQ(T("OPTIONS:"), "PARAMETERS:");
-  EXPECT_EQ(T("The number of cluster worker nodes. Defaults to {{.WorkerNum}}", {{"WorkerNum", "1"}}),
-            "The number of cluster worker nodes. Defaults to 1.");
+  EXPECT_EQ(
+      T("The number of cluster worker nodes. Defaults to {{.WorkerNum}}", {{"WorkerNum", "1"}}),
+      "The number of cluster worker nodes. Defaults to 1.");
   EXPECT_EQ(T("Hardware type: {{.IsolationTypes}}", {{"IsolationTypes", "dedicated or shared"}}),
             "Hardware type: dedicated or shared.");
   // Ids the catalogs do not hold come back as they are, braces unfilled.
@@ -157,7 +161,8 @@ TEST(PluginTranslateTest, TranslatesThroughTheChosenCatalog) {
   EXPECT_NE(T("No User Messages"), "There are currently no active messages.");
   EXPECT_NE(T("No User Messages"), "No User Messages");
   // An id the German catalog lacks shows the id itself, not the English text.
-  EXPECT_EQ(T("The service key was not created by bind"), "The service key was not created by bind");
+  EXPECT_EQ(T("The service key was not created by bind"),
+            "The service key was not created by bind");
   ASSERT_TRUE(Init("", english).ok());
 }
 
@@ -172,27 +177,22 @@ TEST(PluginAssetsTest, LooksUpCatalogsUnderTheResourcePath) {
   EXPECT_TRUE(PluginAssets().Find("plugin\\i18n\\resources\\ja_JA.all.json").ok());
 }
 
-std::pair<std::vector<std::string>, std::vector<std::string>> placeholders(const std::string& s) {
-  static const std::regex named(R"(\{\{\.[A-Za-z0-9_]+\}\})");
-  static const std::regex verb(R"(%[sdvq])");
-  std::vector<std::string> names, verbs;
-  for (std::sregex_iterator it(s.begin(), s.end(), named), end; it != end; ++it)
-    names.push_back(it->str());
-  for (std::sregex_iterator it(s.begin(), s.end(), verb), end; it != end; ++it)
-    verbs.push_back(it->str());
-  std::sort(names.begin(), names.end());
-  return {names, verbs};
-}
-
 std::map<std::string, std::string> entries(const std::string& locale) {
   auto catalog = loadFromAsset(locale);
   EXPECT_TRUE(catalog.ok()) << locale;
   std::map<std::string, std::string> out;
-  if (catalog) catalog->ForEach([&](const std::string& id, const std::string& t) { out[id] = t; });
+  if (catalog) {
+    catalog->ForEach([&](std::string_view id, std::string_view t) { out[std::string(id)] = t; });
+  }
   return out;
 }
 
 TEST(PluginCatalogsTest, LocalesTranslateTheEnglishIdsKeepingPlaceholders) {
+  // The comparison below sees every kind of placeholder.
+  EXPECT_EQ(i18n_test::Placeholders("{{.B}} %s {{.A}} {{ .C }} %d %q 100%"),
+            (std::pair<std::vector<std::string>, std::vector<std::string>>{{"{{.A}}", "{{.B}}"},
+                                                                           {"%s", "%d", "%q"}}));
+
   const auto english = entries("en_US");
   EXPECT_EQ(english.size(), 133u);
   std::vector<std::string> names;
@@ -214,12 +214,14 @@ TEST(PluginCatalogsTest, LocalesTranslateTheEnglishIdsKeepingPlaceholders) {
         continue;
       }
       EXPECT_FALSE(it->second.empty()) << locale << ": " << id;
-      EXPECT_EQ(placeholders(it->second), placeholders(text)) << locale << ": " << id;
+      EXPECT_EQ(i18n_test::Placeholders(it->second), i18n_test::Placeholders(text))
+          << locale << ": " << id;
       EXPECT_EQ(std::count(it->second.begin(), it->second.end(), '\n'),
                 std::count(text.begin(), text.end(), '\n'))
           << locale << ": " << id;
     }
-    for (const auto& [id, text] : translated) EXPECT_TRUE(english.count(id)) << locale << ": " << id;
+    for (const auto& [id, text] : translated)
+      EXPECT_TRUE(english.count(id)) << locale << ": " << id;
     EXPECT_EQ(lacking.size(), 11u) << locale;
     // Every translated locale lacks the same recent messages.
     if (!absent) absent = lacking;

@@ -28,10 +28,43 @@ TEST(CatalogTest, ParsesEntriesAndRejectsMalformedDocuments) {
            R"([{"translation":"b"}])",
            R"([{"id":1,"translation":"b"}])",
            R"([{"id":"a","translation":null}])",
+           R"([{"id":"a","translation":"b","note":"c"}])",
+           R"([{"id":"a","translation":"b"},{"id":"a","translation":"c"}])",
        }) {
     EXPECT_FALSE(Catalog::Parse(bad, "xx").ok()) << bad;
   }
   EXPECT_TRUE(Catalog::Parse("[]", "xx").ok());
+}
+
+TEST(CatalogTest, PackedFormRoundTripsAndRejectsDamage) {
+  auto catalog = Catalog::Parse(
+      R"([{"id":"b","translation":"B\n"},{"id":"a","translation":""},{"id":"Ünï","translation":"ユ"}])",
+      "xx");
+  ASSERT_TRUE(catalog.ok());
+  const std::string packed = catalog->Pack();
+  EXPECT_EQ(packed, catalog->Pack());  // deterministic: the build output is stable
+
+  auto back = Catalog::Unpack(packed, "xx");
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back->Size(), 3u);
+  EXPECT_EQ(*back->Find("b"), "B\n");
+  EXPECT_EQ(*back->Find("a"), "");
+  EXPECT_EQ(*back->Find("Ünï"), "ユ");
+  // The views stay valid in copies that outlive the original.
+  Catalog copy;
+  {
+    Catalog temporary = std::move(back).value();
+    copy = temporary;
+  }
+  EXPECT_EQ(*copy.Find("b"), "B\n");
+
+  std::string huge_count = packed;
+  huge_count[13] = '\xff';  // first byte after the magic line: the count
+  const std::string cases[] = {
+      "",           "[]",       packed.substr(0, packed.size() - 1),
+      packed + "x", huge_count, std::string("cs-catalog 2\n") + packed.substr(13),
+  };
+  for (const auto& damaged : cases) EXPECT_FALSE(Catalog::Unpack(damaged, "xx").ok());
 }
 
 TEST(CatalogTest, FillReplacesOnlyWellFormedPlaceholders) {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 
+#include "sdk/i18n/placeholder_check.h"
 #include "sdk/i18n/sdk_assets.h"
 
 namespace sdk::i18n {
@@ -39,8 +39,8 @@ TEST(SdkTfuncTest, ChoosesTheCatalogForALocaleSetting) {
       {{"nl_NL"}, "en_US"},
       {{"C"}, "en_US"},
       {{"utf-8"}, "en_US"},
-      {{"nl_NL, es_MX"}, "es_ES"},  // every tag of one setting is tried
-      {{"", "de_AT"}, "de_DE"},     // an empty setting is skipped
+      {{"nl_NL, es_MX"}, "es_ES"},    // every tag of one setting is tried
+      {{"", "de_AT"}, "de_DE"},       // an empty setting is skipped
       {{"en_US", "fr_FR"}, "en_US"},  // en_US ends the search at once
   };
   for (const auto& c : cases) {
@@ -80,37 +80,24 @@ TEST(SdkTranslateTest, FollowsTheSelectedLocale) {
   EXPECT_EQ(T("FAILED"), "FAILED");
 }
 
-// The placeholders of a text: named ones as a sorted list, printf verbs in
-// their order (translations may move names around but not verbs).
-std::pair<std::vector<std::string>, std::vector<std::string>> placeholders(const std::string& s) {
-  static const std::regex named(R"(\{\{\.[A-Za-z0-9_]+\}\})");
-  static const std::regex verb(R"(%[sdvq])");
-  std::vector<std::string> names, verbs;
-  for (std::sregex_iterator it(s.begin(), s.end(), named), end; it != end; ++it)
-    names.push_back(it->str());
-  for (std::sregex_iterator it(s.begin(), s.end(), verb), end; it != end; ++it)
-    verbs.push_back(it->str());
-  std::sort(names.begin(), names.end());
-  return {names, verbs};
-}
-
 TEST(SdkCatalogsTest, EveryLocaleTranslatesTheSameIdsKeepingPlaceholders) {
-  auto english = Catalog::Parse(*SdkAssets().Find("i18n/resources/en_US.all.json"), "en_US");
+  auto english = Catalog::Unpack(*SdkAssets().Find("i18n/resources/en_US.all.json"), "en_US");
   ASSERT_TRUE(english.ok());
   EXPECT_EQ(english->Size(), 17u);
   std::set<std::string> ids;
-  english->ForEach([&](const std::string& id, const std::string& text) {
+  english->ForEach([&](std::string_view id, std::string_view text) {
     EXPECT_EQ(id, text);
-    ids.insert(id);
+    ids.emplace(id);
   });
   for (const auto& name : SdkAssets().Names()) {
-    auto catalog = Catalog::Parse(*SdkAssets().Find(name), name);
+    auto catalog = Catalog::Unpack(*SdkAssets().Find(name), name);
     ASSERT_TRUE(catalog.ok()) << name;
     std::set<std::string> seen;
-    catalog->ForEach([&](const std::string& id, const std::string& text) {
+    catalog->ForEach([&](std::string_view id_view, std::string_view text_view) {
+      std::string id(id_view), text(text_view);
       seen.insert(id);
       EXPECT_FALSE(text.empty()) << name << ": " << id;
-      EXPECT_EQ(placeholders(text), placeholders(id)) << name << ": " << id;
+      EXPECT_EQ(i18n_test::Placeholders(text), i18n_test::Placeholders(id)) << name << ": " << id;
       // Line breaks frame these messages on screen; they stay where they are.
       EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(id.begin(), id.end(), '\n'))
           << name << ": " << id;
