@@ -143,6 +143,11 @@ CurlTransport::~CurlTransport() {
   if (handle_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(handle_));
 }
 
+void CurlTransport::CloseIdleConnections() {
+  if (handle_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(handle_));
+  handle_ = nullptr;
+}
+
 Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   Target target = splitTarget(request.url);
   if (target.scheme != "http" && target.scheme != "https") {

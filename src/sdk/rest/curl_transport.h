@@ -62,6 +62,7 @@ class CurlTransport : public HTTPTransport {
   CurlTransport& operator=(const CurlTransport&) = delete;
 
   Result<HTTPResponse> RoundTrip(const HTTPRequest& request) override;
+  void CloseIdleConnections() override;
 
   const TransportOptions& Options() const { return options_; }
 

@@ -42,6 +42,8 @@ class HTTPTransport {
   // Sends `request` and returns the final response (any status), or the
   // reason the exchange failed (no connection, TLS, time-out, bad URL).
   virtual Result<HTTPResponse> RoundTrip(const HTTPRequest& request) = 0;
+  // Closes the connections kept open for reuse; later requests open new ones.
+  virtual void CloseIdleConnections() {}
 };
 
 class HTTPClient {
