@@ -1,8 +1,7 @@
 #include "sdk/plugin/plugin_context.h"
 
-#include <cctype>
-#include <string_view>
-
+#include "sdk/authentication/iam_auth_repository.h"
+#include "sdk/authentication/uaa_repository.h"
 #include "sdk/base/environment.h"
 #include "sdk/configuration/paths.h"
 #include "sdk/plugin/fatal_error.h"
@@ -12,62 +11,6 @@ namespace sdk::plugin {
 std::string GetFromEnvOrConfig(const std::string& variable, const std::string& configured) {
   std::string value = Env().Get(variable);
   return value.empty() ? configured : value;
-}
-
-namespace {
-
-bool startsWith(const std::string& text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The host's first dot-separated label becomes "iam": the leftmost text
-// made of an optional "http://" or "https://" at the very start, a run of
-// characters without a dot, and a dot followed by at least one character
-// keeps the scheme and everything from that dot on. Text without such a
-// run is returned unchanged.
-std::string replaceFirstLabel(const std::string& text) {
-  for (std::size_t start = 0; start < text.size(); ++start) {
-    if (start == 0) {
-      for (std::string_view scheme : {"https://", "http://"}) {
-        if (!startsWith(text, scheme) || text.size() <= scheme.size() || text[scheme.size()] == '.')
-          continue;
-        std::size_t dot = text.find('.', scheme.size());
-        if (dot != std::string::npos && dot + 1 < text.size())
-          return std::string(scheme) + "iam" + text.substr(dot);
-      }
-    }
-    if (text[start] == '.') continue;
-    std::size_t dot = text.find('.', start);
-    if (dot != std::string::npos && dot + 1 < text.size())
-      return text.substr(0, start) + "iam" + text.substr(dot);
-  }
-  return text;
-}
-
-// The length of a leading "scheme://", or 0.
-std::size_t schemeLength(const std::string& text) {
-  if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return 0;
-  std::size_t i = 1;
-  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '+' ||
-                             text[i] == '-' || text[i] == '.'))
-    ++i;
-  return text.compare(i, 3, "://") == 0 ? i + 3 : 0;
-}
-
-}  // namespace
-
-std::string IAMTokenEndpointFor(const std::string& apiEndpoint) {
-  if (apiEndpoint.empty()) return "";
-  // A URL cannot hold control characters.
-  for (char c : apiEndpoint)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "";
-  // The identity service lives beside the API: "api.eu-de.<domain>" has
-  // its token endpoint on "iam.eu-de.<domain>", always over HTTPS.
-  std::string endpoint = replaceFirstLabel(apiEndpoint);
-  std::string rest = endpoint.substr(schemeLength(endpoint));
-  std::string host = rest.substr(0, rest.find_first_of("/?#"));
-  if (host.find(' ') != std::string::npos) return "";
-  return "https://" + rest;
 }
 
 HostPluginContext::HostPluginContext(std::shared_ptr<configuration::ReadWriter> coreConfig,
@@ -108,7 +51,7 @@ bool HostPluginContext::HasSpace() { return coreConfig_->HasSpace(); }
 std::string HostPluginContext::IAMRefreshToken() { return coreConfig_->IAMRefreshToken(); }
 std::string HostPluginContext::IAMToken() { return coreConfig_->IAMToken(); }
 std::string HostPluginContext::IAMTokenEndpoint() {
-  return IAMTokenEndpointFor(coreConfig_->APIEndpoint());
+  return authentication::IAMTokenEndpoint(coreConfig_->APIEndpoint());
 }
 std::string HostPluginContext::IMSAccountID() { return coreConfig_->IMSAccountID(); }
 bool HostPluginContext::IsLoggedIn() { return coreConfig_->IsLoggedIn(); }
@@ -142,11 +85,25 @@ std::unique_ptr<PluginContext> GetPluginContext(const std::string& pluginName) {
 // Token refresh, through the token clients of sdk/authentication.
 
 Result<std::string> HostPluginContext::RefreshIAMToken() {
-  return Error("token refresh is not available");
+  // The process-wide default client (null here): it carries the overall
+  // time-out the version check may have set.
+  authentication::IAMAuthRepository repository(coreConfig_, rest::Client(nullptr, {}));
+  auto tokens = repository.RefreshToken(coreConfig_->IAMRefreshToken());
+  if (!tokens.ok()) return tokens.error();
+  coreConfig_->SetIAMToken(tokens->IAM.AccessToken);
+  coreConfig_->SetIAMRefreshToken(tokens->IAM.RefreshToken);
+  coreConfig_->SetUAAToken(tokens->UAA.AccessToken);
+  coreConfig_->SetUAARefreshToken(tokens->UAA.RefreshToken);
+  return tokens->IAM.AccessToken;
 }
 
 Result<std::string> HostPluginContext::RefreshUAAToken() {
-  return Error("token refresh is not available");
+  authentication::UAARepository repository(coreConfig_, rest::Client(nullptr, {}));
+  auto token = repository.RefreshToken(coreConfig_->UAARefreshToken());
+  if (!token.ok()) return token.error();
+  coreConfig_->SetUAAToken(token->AccessToken);
+  coreConfig_->SetUAARefreshToken(token->RefreshToken);
+  return token->AccessToken;
 }
 
 }  // namespace sdk::plugin
