@@ -140,10 +140,6 @@ class HostPluginContext : public PluginContext {
 // `configured`.
 std::string GetFromEnvOrConfig(const std::string& variable, const std::string& configured);
 
-// The identity token endpoint for a host API endpoint; empty for an empty
-// or unparseable endpoint.
-std::string IAMTokenEndpointFor(const std::string& apiEndpoint);
-
 // The context for the plug-in `pluginName`: the host files in ConfigDir(),
 // the plug-in directory PluginDir(pluginName) and its "config.json".
 // Nothing is read from disk yet.

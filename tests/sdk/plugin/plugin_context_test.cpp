@@ -79,23 +79,6 @@ TEST(PluginContextTest, AccessorsReadTheHostConfiguration) {
   EXPECT_TRUE(fake.Errors().empty());
 }
 
-TEST(PluginContextTest, IAMTokenEndpointReplacesTheFirstLabel) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"http://api.eu-de.velmora.example", "https://iam.eu-de.velmora.example"},
-      {"https://api.velmora.example/", "https://iam.velmora.example/"},
-      {"api.eu-de.velmora.example", "https://iam.eu-de.velmora.example"},
-      {"https://localhost:8443", "https://localhost:8443"},
-      {"ftp://api.x", "https://iam.x"},
-      {".api.x", "https://.iam.x"},
-      {"https://.x.y", "https://iam.x.y"},
-      {"https://api.", "https://api."},
-      {"", ""},
-      {"https://api.x\n", ""},
-      {"https://api.eu de.x", ""},
-  };
-  for (const auto& [api, iam] : cases) EXPECT_EQ(IAMTokenEndpointFor(api), iam) << api;
-}
-
 TEST(PluginContextTest, FailedRefreshLeavesTheStoredTokens) {
   fakes::ScopedEnvironment env;
   fakes::MemoryPluginContext fake(
