@@ -19,8 +19,8 @@
 
 namespace sdk::i18n {
 
-// Placeholder values by name, already in their textual form (see catalog.h).
-
+// `Values`: placeholder values by name, already in their textual form
+// (catalog.h).
 std::string T(std::string_view id);
 std::string T(std::string_view id, const Values& values);
 // A number as the first data value is stored under the name "Count".
