@@ -1,0 +1,291 @@
+#include "plugin/resources/zorvan_endpoint.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <ctime>
+#include <sstream>
+
+#include "build_settings.h"
+#include "plugin/resources/endpoint_settings.h"
+#include "plugin/resources/jwt_claims.h"
+#include "plugin/resources/sanitize.h"
+#include "plugin/resources/service_transport.h"
+#include "sdk/base/clock.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/rest/curl_transport.h"
+#include "sdk/rest/http_client.h"
+#include "sdk/terminal/color.h"
+#include "sdk/trace/logger.h"
+
+namespace cs::resources {
+
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+// The host part of an endpoint URL ("https://host:port" -> "host:port").
+std::string_view hostOf(std::string_view url) {
+  if (auto scheme = url.find("://"); scheme != std::string_view::npos) {
+    url.remove_prefix(scheme + 3);
+  }
+  return url.substr(0, url.find('/'));
+}
+
+// RFC 3339 with seconds and the local zone offset ("Z" for UTC).
+std::string rfc3339(Clock::time_point when) {
+  std::time_t seconds = Clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+  long offset = local.tm_gmtoff;
+  if (offset == 0) return std::string(stamp) + "Z";
+  char sign = offset < 0 ? '-' : '+';
+  if (offset < 0) offset = -offset;
+  return fmt::format("{}{}{:02}:{:02}", stamp, sign, offset / 3600, offset % 3600 / 60);
+}
+
+// A header value on one line, so that masking a line masks all of it (the
+// transport refuses such values anyway).
+std::string oneLine(std::string value) {
+  for (char& c : value) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return value;
+}
+
+std::string dumpHeaders(const sdk::rest::Header& header) {
+  std::string out;
+  for (const auto& [name, values] : header) {
+    for (const auto& value : values) out += fmt::format("{}: {}\r\n", name, oneLine(value));
+  }
+  return out;
+}
+
+// Request line and head in HTTP/1.1 wire form, without the body.
+std::string dumpRequest(const sdk::rest::HTTPRequest& request) {
+  std::string_view url = request.url;
+  std::string_view host = hostOf(url);
+  std::string_view target = "/";
+  if (auto start = url.find(host); start != std::string_view::npos) {
+    std::string_view rest = url.substr(start + host.size());
+    if (!rest.empty()) target = rest;
+  }
+  if (auto fragment = target.find('#'); fragment != std::string_view::npos) {
+    target = target.substr(0, fragment);
+  }
+  std::string out = fmt::format("{} {} HTTP/1.1\r\nHost: {}\r\n", request.method, target, host);
+  out += dumpHeaders(request.header);
+  out += "\r\n";
+  return out;
+}
+
+std::string dumpResponse(const sdk::rest::HTTPResponse& response) {
+  std::string out =
+      fmt::format("{} {}\r\n", response.proto.empty() ? "HTTP/1.1" : response.proto,
+                  response.status.empty() ? std::to_string(response.statusCode) : response.status);
+  out += dumpHeaders(response.header);
+  out += "\r\n";
+  return out;
+}
+
+// A short description of a response for failure traces.
+std::string describe(const std::optional<sdk::rest::HTTPResponse>& response) {
+  if (!response) return "<nil>";
+  return fmt::format("&{{Status:{} StatusCode:{} Proto:{} ContentLength:{}}}", response->status,
+                     response->statusCode, response->proto, response->body.size());
+}
+
+std::string_view failureName(sdk::rest::Failure failure) {
+  switch (failure) {
+    case sdk::rest::Failure::kNone:
+      return "none";
+    case sdk::rest::Failure::kBuild:
+      return "build";
+    case sdk::rest::Failure::kTransport:
+      return "transport";
+    case sdk::rest::Failure::kErrorResponse:
+      return "error response";
+    case sdk::rest::Failure::kEmptyResponseBody:
+      return "empty response body";
+    case sdk::rest::Failure::kDecode:
+      return "decode";
+    case sdk::rest::Failure::kSink:
+      return "sink";
+  }
+  return "unknown";
+}
+
+bool onlyWhitespace(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// One JSON value from the start of `body` into `result`; what follows the
+// value is not looked at, as with the REST client's own decoding.
+sdk::Status decodeBody(const std::string& body, const ResponseRecord& result) {
+  model::Json value;
+  try {
+    std::istringstream stream(model::RepairUTF8(body));
+    stream >> value;
+  } catch (const model::Json::exception& error) {
+    return sdk::Error(error.what());
+  }
+  if (auto decoded = result.Decode(value); !decoded) return sdk::Error(decoded.error());
+  return sdk::Ok();
+}
+
+}  // namespace
+
+ZorvanEndpoint::ZorvanEndpoint() = default;
+ZorvanEndpoint::~ZorvanEndpoint() = default;
+ZorvanEndpoint::ZorvanEndpoint(ZorvanEndpoint&&) noexcept = default;
+ZorvanEndpoint& ZorvanEndpoint::operator=(ZorvanEndpoint&&) noexcept = default;
+
+sdk::rest::Client& ZorvanEndpoint::client() {
+  if (!restClient_) {
+    auto transport =
+        std::make_shared<sdk::rest::CurlTransport>(ServiceTransportOptions(GetResourceTimeout()));
+    auto http = std::make_shared<sdk::rest::HTTPClient>(std::move(transport));
+    restClient_ = std::make_unique<sdk::rest::Client>(std::move(http), sdk::rest::Header{});
+  }
+  return *restClient_;
+}
+
+sdk::rest::Request ZorvanEndpoint::newRequest(std::string_view method, std::string_view path,
+                                              const RequestBody& body) const {
+  auto request = sdk::rest::NewRequest(BaseURL + std::string(path));
+  request.Method(std::string(method));
+  request.Set("Authorization", AccessToken);
+  request.Set("X-Auth-Refresh-Token", RefreshToken);
+  request.Set("X-Auth-Resource-Account", AccountID);
+  if (!SpaceID.empty()) request.Set("X-Auth-Resource-Space", SpaceID);
+  request.Set("X-Region", Context ? getRegion(BaseURL, *Context) : "");
+  request.Set("Accept", "application/json");
+  request.Set("Content-Type", "application/json");
+  if (!IronleafUsername.empty()) request.Set("X-Auth-Ironleaf-Username", IronleafUsername);
+  if (!IronleafAPIKey.empty()) request.Set("X-Auth-Ironleaf-APIKey", IronleafAPIKey);
+  // Records are written by the model (key order, omit-empty rules), which
+  // never fails, so the body goes out as ready text.
+  if (body) request.Body(model::Dump(*body));
+  return request;
+}
+
+sdk::Status ZorvanEndpoint::refreshTokensIfNeeded() {
+  auto& log = sdk::trace::Logger();
+  log.Println("Validating IAM token locally");
+  if (!Context) return sdk::Ok();
+  auto claims = parseJWTToken(Context->IAMToken());
+  if (!claims.ok()) return sdk::Ok();
+  auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(sdk::ProcessClock().Now().time_since_epoch())
+          .count();
+  if (!IsTokenInvalidAt(*claims, now)) return sdk::Ok();
+
+  log.Println("The IAM token is expired, attempting to refresh");
+  auto refreshed = Context->RefreshIAMToken();
+  if (!refreshed.ok()) {
+    log.Println("Failed to refresh IAM token");
+    return sdk::Error(kLoginTokenExpired);
+  }
+  log.Printf("Updated IAM token successfully, new token is: {}", kPrivateDataHidden);
+  log.Println("Sleeping for a moment to allow token issue time to become valid");
+  AccessToken = *refreshed;
+  sdk::ProcessClock().Sleep(std::chrono::seconds(1));
+  return sdk::Ok();
+}
+
+sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_view path,
+                                        const RequestBody& body, const ResponseRecord& result) {
+  if (auto checked = refreshTokensIfNeeded(); !checked) return checked;
+  auto& log = sdk::trace::Logger();
+  const std::string url = BaseURL + std::string(path);
+
+  auto start = sdk::ProcessClock().Now();
+  auto request = newRequest(method, path, body);
+  log.Printf("Request URL {} {}{}", method, BaseURL, path);
+
+  auto built = request.Build();
+  if (!built.ok()) {
+    log.Printf("An error occurred while building request:\n{}\n", built.error().message);
+    return built.error();
+  }
+  log.Printf("\n{} [{}]\n{}\n", sdk::terminal::HeaderColor("REQUEST:"), rfc3339(start),
+             Sanitize(dumpRequest(*built)));
+
+  std::string rawBody;
+  model::ErrorResponse errorRecord;
+  auto success = result.empty() ? sdk::rest::Target() : sdk::rest::Target::Bytes(rawBody);
+  auto answer = client().Do(request, success, sdk::rest::Target::JSON(errorRecord));
+  auto end = sdk::ProcessClock().Now();
+
+  if (!errorRecord.IncidentID.empty()) {
+    log.Printf("Request failed with response: {}", describe(answer.response));
+    auto text = PrintJSON(model::ToJSON(errorRecord));
+    if (!text.ok()) {
+      log.Printf("Could not unmarshal JSON: {}", text.error().message);
+      return sdk::Error(fmt::format("Request failed with response: {}", describe(answer.response)));
+    }
+    return sdk::Error(*text);
+  }
+  // A failed Do, or a success body that does not fill the record.
+  const auto failed = [&](const sdk::Error& error, sdk::rest::Failure failure) -> sdk::Status {
+    log.Println("err", error.message);
+    if (failure == sdk::rest::Failure::kTransport) {
+      return sdk::Error(fmt::format("unable to connect to {}", url));
+    }
+    log.Printf("Request failed with error: {{failure: {}, message: {:?}}}, {}",
+               failureName(failure), error.message, describe(answer.response));
+    return error;
+  };
+  if (!answer.ok()) return failed(answer.error(), answer.failure);
+  const auto& response = *answer.response;
+  if (response.statusCode > 299) {
+    log.Printf("Request responded with unexpected return code {}: {}", response.statusCode,
+               describe(answer.response));
+    return sdk::Error(fmt::format("Received unexpected response code: {}", response.statusCode));
+  }
+  if (!result.empty()) {
+    if (onlyWhitespace(rawBody)) {
+      return failed(sdk::rest::ErrEmptyResponseBody(), sdk::rest::Failure::kEmptyResponseBody);
+    }
+    if (auto decoded = decodeBody(rawBody, result); !decoded) {
+      return failed(decoded.error(), sdk::rest::Failure::kDecode);
+    }
+  }
+
+  std::string head = dumpResponse(response);
+  std::string json = model::Dump(result.Encode(), 4);
+  auto elapsed = std::chrono::duration<double, std::milli>(end - start).count();
+  log.Printf("\n{} [{}] {} {:.0f}ms\n{}\n{}\n{}\n\n", sdk::terminal::HeaderColor("RESPONSE:"),
+             rfc3339(end), sdk::terminal::HeaderColor("Elapsed:"), elapsed, Sanitize(head),
+             sdk::terminal::HeaderColor("Body:"), json);
+  return sdk::Ok();
+}
+
+ZorvanEndpoint GetZorvanEndpoint(sdk::plugin::PluginContext& context,
+                                 const std::string& ironleafUsername,
+                                 const std::string& ironleafAPIKey) {
+  ZorvanEndpoint endpoint;
+  endpoint.AccessToken = context.IAMToken();
+  endpoint.BaseURL = GetZorvanAPIBaseURL(context.PluginConfig());
+  endpoint.RefreshToken = context.IAMRefreshToken();
+  endpoint.AccountID = context.Account().GUID;
+  endpoint.SpaceID = context.CurrentSpace().GUID;
+  endpoint.IronleafUsername = ironleafUsername;
+  endpoint.IronleafAPIKey = ironleafAPIKey;
+  endpoint.Context = &context;
+  return endpoint;
+}
+
+std::string getRegion(std::string_view baseURL, sdk::plugin::PluginContext& context) {
+  if (baseURL.find(hostOf(settings::ServiceURLUSEast)) != std::string_view::npos) return "us-east";
+  if (baseURL.find(hostOf(settings::ServiceURLAPNorth)) != std::string_view::npos) {
+    return "ap-north";
+  }
+  return context.Region().Name;
+}
+
+sdk::Result<std::string> PrintJSON(const model::OrderedJson& value) { return model::Dump(value); }
+
+}  // namespace cs::resources

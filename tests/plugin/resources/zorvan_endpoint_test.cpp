@@ -1,0 +1,214 @@
+#include "plugin/resources/zorvan_endpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "fakes/capturing_logger.h"
+#include "plugin/resources/service_fixture.h"
+
+namespace cs::resources {
+namespace {
+
+using testing_support::Answer;
+using testing_support::BearerJWT;
+using testing_support::Received;
+using testing_support::ServiceTest;
+
+class ZorvanEndpointTest : public ServiceTest {
+ protected:
+  ZorvanEndpoint Endpoint(const std::string& user = "", const std::string& key = "") {
+    return GetZorvanEndpoint(context_, user, key);
+  }
+};
+
+TEST_F(ZorvanEndpointTest, TakesItsFieldsFromTheContext) {
+  auto endpoint = Endpoint("infra-user", "infra-key");
+  EXPECT_EQ(endpoint.AccessToken, BearerJWT(R"({"exp":1900000000})"));
+  EXPECT_EQ(endpoint.BaseURL, service_.URL() + "/v1");
+  EXPECT_EQ(endpoint.RefreshToken, "refresh-canary-4711");
+  EXPECT_EQ(endpoint.AccountID, "account-guid");
+  EXPECT_EQ(endpoint.SpaceID, "space-guid");
+  EXPECT_EQ(endpoint.IronleafUsername, "infra-user");
+  EXPECT_EQ(endpoint.IronleafAPIKey, "infra-key");
+  EXPECT_EQ(endpoint.Context, &context_);
+}
+
+TEST_F(ZorvanEndpointTest, SendsTheStandardHeaders) {
+  auto endpoint = Endpoint("infra-user", "infra-key");
+  ASSERT_TRUE(endpoint.ResetAPIKey().ok());
+  auto requests = service_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const Received& sent = requests[0];
+  EXPECT_EQ(sent.method, "POST");
+  EXPECT_EQ(sent.target, "/v1/keys");
+  EXPECT_EQ(sent.Header("Authorization"), endpoint.AccessToken);
+  EXPECT_EQ(sent.Header("X-Auth-Refresh-Token"), "refresh-canary-4711");
+  EXPECT_EQ(sent.Header("X-Auth-Resource-Account"), "account-guid");
+  EXPECT_EQ(sent.Header("X-Auth-Resource-Space"), "space-guid");
+  EXPECT_EQ(sent.Header("X-Region"), "us-south");
+  EXPECT_EQ(sent.Header("Accept"), "application/json");
+  EXPECT_EQ(sent.Header("Content-Type"), "application/json");
+  EXPECT_EQ(sent.Header("X-Auth-Ironleaf-Username"), "infra-user");
+  EXPECT_EQ(sent.Header("X-Auth-Ironleaf-Apikey"), "infra-key");
+}
+
+TEST_F(ZorvanEndpointTest, OptionalHeadersAreLeftOutWhenEmptyButTheAccountIsNot) {
+  auto endpoint = Endpoint();
+  endpoint.SpaceID = "";
+  endpoint.AccountID = "";
+  auto request = endpoint.newRequest("GET", "/clusters", std::nullopt);
+  std::vector<std::string> names;
+  for (const auto& [name, values] : request.header()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Accept", "Authorization", "Content-Type",
+                                             "X-Auth-Refresh-Token", "X-Auth-Resource-Account",
+                                             "X-Region"}));
+  EXPECT_EQ(sdk::rest::GetHeader(request.header(), "X-Auth-Resource-Account"), "");
+  EXPECT_EQ(request.method(), "GET");
+  EXPECT_EQ(request.url(), service_.URL() + "/v1/clusters");
+}
+
+TEST_F(ZorvanEndpointTest, RegionFollowsTheRegionalEndpointElseTheHost) {
+  const std::string east = settings::ServiceURLUSEast, north = settings::ServiceURLAPNorth;
+  EXPECT_EQ(getRegion(east + "/v1", context_), "us-east");
+  EXPECT_EQ(getRegion(north + "/v1", context_), "ap-north");
+  EXPECT_EQ(getRegion(std::string(settings::ServiceURLEUCentral) + "/v1", context_), "us-south");
+}
+
+struct StatusCase {
+  const char* name;
+  Answer answer;
+  const char* error;  // empty: success
+};
+
+class StatusTest : public ZorvanEndpointTest, public testing::WithParamInterface<StatusCase> {};
+
+TEST_P(StatusTest, AnswersBecomeResultsOrErrors) {
+  service_.answer = [](const Received&) { return GetParam().answer; };
+  auto endpoint = Endpoint();
+  auto cluster = endpoint.GetCluster("mycluster", true);
+  if (std::string(GetParam().error).empty()) {
+    ASSERT_TRUE(cluster.ok()) << cluster.error().message;
+    EXPECT_EQ(cluster->Name, "mycluster");
+    EXPECT_EQ(cluster->WorkerCount, 2);
+  } else {
+    ASSERT_FALSE(cluster.ok());
+    EXPECT_EQ(cluster.error().message, GetParam().error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StatusTest,
+    testing::Values(
+        StatusCase{"Record", {200, R"({"name":"mycluster","workerCount":2,"new":true})"}, ""},
+        StatusCase{"ServiceErrorBecomesItsJSON",
+                   {404, R"({"incidentID":"inc-1","code":"E0006","description":"gone"})"},
+                   R"({"incidentID":"inc-1","code":"E0006","description":"gone","type":""})"},
+        StatusCase{"PlainTextError",
+                   {500, "internal trouble"},
+                   "Error response from server. Status code: 500; message: internal trouble"},
+        StatusCase{"JSONErrorWithoutIncident",
+                   {409, R"({"code":"x"})"},
+                   "Received unexpected response code: 409"},
+        StatusCase{"EmptySuccess", {200, ""}, "empty response body"},
+        StatusCase{"WrongType",
+                   {200, R"({"workerCount":"2"})"},
+                   "json: cannot unmarshal string into field Cluster.workerCount of type integer"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZorvanEndpointTest, NoContentIsFineWithoutAResultRecord) {
+  service_.answer = [](const Received&) { return Answer{204, ""}; };
+  EXPECT_TRUE(Endpoint().RemoveCluster("c", "true").ok());
+}
+
+TEST_F(ZorvanEndpointTest, TransportFailureNamesTheURL) {
+  auto endpoint = Endpoint();
+  endpoint.BaseURL = "http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()) + "/v1";
+  auto clusters = endpoint.GetAllClusters();
+  ASSERT_FALSE(clusters.ok());
+  EXPECT_EQ(clusters.error().message, "unable to connect to " + endpoint.BaseURL + "/clusters");
+}
+
+TEST_F(ZorvanEndpointTest, TraceMasksEverySecret) {
+  service_.answer = [](const Received&) { return Answer{200, R"([{"id":"w1"}])"}; };
+  fakes::CapturingLogger trace;
+  auto endpoint = Endpoint("infra-user", "apikey-canary-0815");
+  endpoint.AccessToken = "Bearer access-canary-1234";
+  ASSERT_TRUE(endpoint.GetClusterWorkers("c1").ok());
+
+  const std::string text = trace.Text();
+  for (const char* canary : {"access-canary-1234", "refresh-canary-4711", "apikey-canary-0815"}) {
+    EXPECT_EQ(text.find(canary), std::string::npos) << canary;
+  }
+  for (const char* expected :
+       {"Request URL GET ", "/v1/clusters/c1/workers",
+        "REQUEST:", "GET /v1/clusters/c1/workers HTTP/1.1", "Authorization: [PRIVATE DATA HIDDEN]",
+        "X-Auth-Refresh-Token: [PRIVATE DATA HIDDEN]",
+        "X-Auth-Ironleaf-Apikey: [PRIVATE DATA HIDDEN]", "X-Auth-Ironleaf-Username: infra-user",
+        "RESPONSE:", "Elapsed:", "0ms", "HTTP/1.1 200",
+        "Body:", "[\n    {\n        \"id\": \"w1\","}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+}
+
+// Token check before every request.
+class TokenRefreshTest : public ServiceTest {
+ protected:
+  explicit TokenRefreshTest(std::string token = BearerJWT(R"({"exp":1600000000})"))
+      : ServiceTest(std::move(token)) {}
+};
+
+TEST_F(TokenRefreshTest, ExpiredTokenIsRefreshedOnceThenUsed) {
+  context_.refresh = [] { return sdk::Result<std::string>(std::string("Bearer fresh-token")); };
+  fakes::CapturingLogger trace;
+  auto endpoint = GetZorvanEndpoint(context_);
+  ASSERT_TRUE(endpoint.ResetAPIKey().ok());
+  EXPECT_EQ(context_.refreshes, 1);
+  EXPECT_EQ(clock_.sleeps, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(1)}));
+  EXPECT_EQ(endpoint.AccessToken, "Bearer fresh-token");
+  EXPECT_EQ(endpoint.RefreshToken, "refresh-canary-4711");
+  ASSERT_EQ(service_.Requests().size(), 1u);
+  EXPECT_EQ(service_.Requests()[0].Header("Authorization"), "Bearer fresh-token");
+  EXPECT_EQ(trace.Text().find("fresh-token"), std::string::npos);
+  EXPECT_NE(trace.Text().find("The IAM token is expired, attempting to refresh"),
+            std::string::npos);
+  EXPECT_NE(trace.Text().find("new token is: [PRIVATE DATA HIDDEN]"), std::string::npos);
+}
+
+TEST_F(TokenRefreshTest, FailedRefreshStopsTheRequest) {
+  context_.refresh = [] { return sdk::Result<std::string>(sdk::Error("identity service down")); };
+  auto endpoint = GetZorvanEndpoint(context_);
+  auto status = endpoint.ResetAPIKey();
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().message,
+            "Login token is expired. Please update tokens using 'vk login' and try again");
+  EXPECT_TRUE(service_.Requests().empty());
+  EXPECT_TRUE(clock_.sleeps.empty());
+}
+
+TEST_F(TokenRefreshTest, OnlyTokensJudgedInvalidAreRefreshed) {
+  struct Case {
+    std::string token;
+    bool refreshed;
+  };
+  for (const auto& c : std::vector<Case>{
+           {BearerJWT(R"({"sub":"no-expiry"})"), false},
+           {"Bearer not-a-jwt", false},
+           {BearerJWT(R"({"exp":1900000000,"iat":1600000000,"nbf":1600000000})"), false},
+           {BearerJWT(R"({"exp":1900000000,"iat":1800000000})"), true},  // issued in the future
+           {BearerJWT(R"({"nbf":1800000000})"), true}}) {
+    context_.CoreConfig().SetIAMToken(c.token);
+    context_.refreshes = 0;
+    context_.refresh = [] { return sdk::Result<std::string>(std::string("Bearer new")); };
+    auto endpoint = GetZorvanEndpoint(context_);
+    ASSERT_TRUE(endpoint.refreshTokensIfNeeded().ok()) << c.token;
+    EXPECT_EQ(context_.refreshes, c.refreshed ? 1 : 0) << c.token;
+    EXPECT_EQ(endpoint.AccessToken, c.refreshed ? "Bearer new" : c.token);
+  }
+}
+
+}  // namespace
+}  // namespace cs::resources
