@@ -41,7 +41,7 @@ std::string IAMTokenEndpoint(const std::string& apiEndpoint) {
   static const std::regex scheme(R"(^[A-Za-z][A-Za-z0-9+.\-]*://)");
   std::string rest = std::regex_replace(endpoint, scheme, "", std::regex_constants::format_first_only);
   std::string host = rest.substr(0, rest.find_first_of("/?#"));
-  if (host.empty() || host.find(' ') != std::string::npos) return "";
+  if (host.find(' ') != std::string::npos) return "";
   return "https://" + rest;
 }
 

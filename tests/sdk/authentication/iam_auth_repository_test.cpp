@@ -18,7 +18,15 @@ TEST(IAMTokenEndpointTest, FirstLabelBecomesIAMOverHTTPS) {
       {"https://api.us-south.velmora.example", "https://iam.us-south.velmora.example"},
       {"api.eu-de.velmora.example", "https://iam.eu-de.velmora.example"},
       {"https://api.x.example:8443/base", "https://iam.x.example:8443/base"},
+      {"https://api.velmora.example/", "https://iam.velmora.example/"},
+      {"https://localhost:8443", "https://localhost:8443"},
+      {"ftp://api.x", "https://iam.x"},
+      {".api.x", "https://.iam.x"},
+      {"https://.x.y", "https://iam.x.y"},
+      {"https://api.", "https://api."},
       {"", ""},
+      {"https://api.x\n", ""},
+      {"https://api.eu de.x", ""},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(IAMTokenEndpoint(in), want) << in;
 }
