@@ -1,0 +1,305 @@
+// The operations catalogue against a loopback service: method, request
+// target and body of each operation, and the operations with logic.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plugin/resources/service_fixture.h"
+#include "plugin/resources/zorvan_endpoint.h"
+
+namespace cs::resources {
+namespace {
+
+using testing_support::Answer;
+using testing_support::Received;
+using testing_support::ServiceTest;
+
+struct OperationCase {
+  const char* name;
+  std::function<sdk::Status(ZorvanEndpoint&)> call;
+  const char* method;
+  const char* target;  // after the "/v1" of the base URL
+  const char* body;    // "" for none
+};
+
+template <typename T>
+sdk::Status statusOf(const sdk::Result<T>& result) {
+  if (result.ok()) return sdk::Ok();
+  return result.error();
+}
+
+class OperationTest : public ServiceTest, public testing::WithParamInterface<OperationCase> {};
+
+TEST_P(OperationTest, SendsMethodTargetAndBody) {
+  // One answer that decodes as every result record: an object for records,
+  // an array where the operation expects a list.
+  service_.answer = [](const Received& request) {
+    bool list = request.method == "GET" &&
+                request.target.find("showResources") == std::string::npos &&
+                request.target.find("/workers/") == std::string::npos &&
+                request.target.find("/alb/albs/") == std::string::npos &&
+                request.target.find("/alb/clusters/") == std::string::npos &&
+                request.target != "/v1/dedicated/config";
+    return Answer{200, list ? "[]" : "{}"};
+  };
+  auto endpoint = GetZorvanEndpoint(context_);
+  auto status = GetParam().call(endpoint);
+  ASSERT_TRUE(status.ok()) << status.error().message;
+  auto requests = service_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, GetParam().method);
+  EXPECT_EQ(requests[0].target, std::string("/v1") + GetParam().target);
+  EXPECT_EQ(requests[0].body, GetParam().body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, OperationTest,
+    testing::Values(
+        OperationCase{"GetAllClusters", [](auto& e) { return statusOf(e.GetAllClusters()); }, "GET",
+                      "/clusters", ""},
+        OperationCase{"GetCluster", [](auto& e) { return statusOf(e.GetCluster("c1", false)); },
+                      "GET", "/clusters/c1?showResources=false", ""},
+        OperationCase{"CreateCluster",
+                      [](auto& e) {
+                        return e.CreateCluster(
+                            {.Name = "c1", .DataCenter = "dal10", .WorkerNum = 1});
+                      },
+                      "POST", "/clusters",
+                      R"({"name":"c1","dataCenter":"dal10","noSubnet":false,"masterVersion":"",)"
+                      R"("machineType":"","privateVlan":"","publicVlan":"","isolation":"",)"
+                      R"("workerNum":1,"prefix":""})"},
+        OperationCase{"UpdateCluster",
+                      [](auto& e) { return e.UpdateCluster("c1", "update", "", false); }, "PUT",
+                      "/clusters/c1", R"({"action":"update"})"},
+        OperationCase{"RemoveCluster", [](auto& e) { return e.RemoveCluster("c1", "true"); },
+                      "DELETE", "/clusters/c1?deleteResources=true", ""},
+        OperationCase{"GetClusterWorkers",
+                      [](auto& e) { return statusOf(e.GetClusterWorkers("c1")); }, "GET",
+                      "/clusters/c1/workers", ""},
+        OperationCase{"AddClusterWorkers",
+                      [](auto& e) {
+                        return e.AddClusterWorkers("c1", "b1c.4x16", "priv", "pub", "shared", 2,
+                                                   "kube");
+                      },
+                      "POST", "/clusters/c1/workers",
+                      R"({"machineType":"b1c.4x16","privateVlan":"priv","publicVlan":"pub",)"
+                      R"("isolation":"shared","workerNum":2,"prefix":"kube"})"},
+        OperationCase{"GetWorker", [](auto& e) { return statusOf(e.GetWorker("w1")); }, "GET",
+                      "/workers/w1", ""},
+        OperationCase{"UpdateClusterWorker",
+                      [](auto& e) { return e.UpdateClusterWorker("c1", "w1", "reboot"); }, "PUT",
+                      "/clusters/c1/workers/w1", R"({"action":"reboot"})"},
+        OperationCase{"RemoveClusterWorker",
+                      [](auto& e) { return e.RemoveClusterWorker("c1", "w1"); }, "DELETE",
+                      "/clusters/c1/workers/w1", ""},
+        OperationCase{"GetKubeVersions", [](auto& e) { return statusOf(e.GetKubeVersions()); },
+                      "GET", "/kube-versions", ""},
+        OperationCase{"GetDataCenters", [](auto& e) { return statusOf(e.GetDataCenters()); }, "GET",
+                      "/datacenters", ""},
+        OperationCase{"GetDedicatedDataCenters",
+                      [](auto& e) { return statusOf(e.GetDedicatedDataCenters()); }, "GET",
+                      "/dedicated/datacenter", ""},
+        OperationCase{"GetDataCenterMachineTypes",
+                      [](auto& e) { return statusOf(e.GetDataCenterMachineTypes("dal10")); }, "GET",
+                      "/datacenters/dal10/machine-types", ""},
+        OperationCase{"GetDataCenterVLANs",
+                      [](auto& e) { return statusOf(e.GetDataCenterVLANs("dal10")); }, "GET",
+                      "/datacenters/dal10/vlans", ""},
+        OperationCase{"GetSubnets", [](auto& e) { return statusOf(e.GetSubnets()); }, "GET",
+                      "/subnets", ""},
+        OperationCase{"CreateClusterSubnet",
+                      [](auto& e) { return e.CreateClusterSubnet("c1", "8", "1502"); }, "POST",
+                      "/clusters/c1/vlans/1502?size=8", ""},
+        OperationCase{"AddClusterSubnet", [](auto& e) { return e.AddClusterSubnet("c1", "77"); },
+                      "PUT", "/clusters/c1/subnets/77", ""},
+        OperationCase{"GetClusterUserSubnet",
+                      [](auto& e) { return statusOf(e.GetClusterUserSubnet("c1")); }, "GET",
+                      "/clusters/c1/usersubnets", ""},
+        OperationCase{"AddClusterUserSubnet",
+                      [](auto& e) { return e.AddClusterUserSubnet("c1", "10.1.0.0/24", "v1"); },
+                      "POST", "/clusters/c1/usersubnets",
+                      R"({"cidr":"10.1.0.0/24","vlan_id":"v1"})"},
+        OperationCase{"RmClusterUserSubnet",
+                      [](auto& e) { return e.RmClusterUserSubnet("c1", "10.1.0.0/24", "v1"); },
+                      "DELETE", "/clusters/c1/usersubnets/10.1.0.0%2F24/vlans/v1", ""},
+        OperationCase{"ListBoundServicesOfANamespace",
+                      [](auto& e) { return statusOf(e.ListBoundServices("c1", "default")); }, "GET",
+                      "/clusters/c1/services/default", ""},
+        OperationCase{"ListBoundServicesOfAllNamespaces",
+                      [](auto& e) { return statusOf(e.ListBoundServices("c1", "")); }, "GET",
+                      "/clusters/c1/services", ""},
+        OperationCase{"BindServiceToNamespace",
+                      [](auto& e) { return statusOf(e.BindServiceToNamespace("c1", "ns", "db")); },
+                      "POST", "/clusters/c1/services",
+                      R"({"serviceInstanceGUID":"db","namespaceID":"ns","serviceKeyJSON":"",)"
+                      R"("serviceKeyGUID":""})"},
+        OperationCase{"BindDedicatedServiceToNamespace",
+                      [](auto& e) {
+                        return statusOf(
+                            e.BindDedicatedServiceToNamespace("c1", "ns", "db", "kg", "{\"k\":1}"));
+                      },
+                      "POST", "/dedicated/clusters/c1/services",
+                      R"({"serviceInstanceGUID":"db","namespaceID":"ns",)"
+                      R"("serviceKeyJSON":"{\"k\":1}","serviceKeyGUID":"kg"})"},
+        OperationCase{"UnbindServiceFromNamespace",
+                      [](auto& e) { return e.UnbindServiceFromNamespace("c1", "ns", "db"); },
+                      "DELETE", "/clusters/c1/services/ns/db", ""},
+        OperationCase{"UnbindDedicatedServiceFromNamespace",
+                      [](auto& e) {
+                        return statusOf(e.UnbindDedicatedServiceFromNamespace("c1", "ns", "db"));
+                      },
+                      "DELETE", "/dedicated/clusters/c1/services/ns/db", ""},
+        OperationCase{"RegisterWebhook",
+                      [](auto& e) {
+                        return e.RegisterWebhook("mycluster", "id-1", "slack", "https://hook",
+                                                 "Warning");
+                      },
+                      "POST", "/clusters/mycluster/webhooks",
+                      R"({"type":"slack","url":"https://hook","level":"Warning"})"},
+        OperationCase{"ResetAPIKey", [](auto& e) { return e.ResetAPIKey(); }, "POST", "/keys", ""},
+        OperationCase{"SetCredentials", [](auto& e) { return e.SetCredentials(); }, "POST",
+                      "/credentials", ""},
+        OperationCase{"UnsetCredentials", [](auto& e) { return e.UnsetCredentials(); }, "DELETE",
+                      "/credentials", ""},
+        OperationCase{"GetMessages", [](auto& e) { return statusOf(e.GetMessages()); }, "GET",
+                      "/messages", ""},
+        OperationCase{"IsDedicated", [](auto& e) { return statusOf(e.IsDedicated()); }, "GET",
+                      "/dedicated/config", ""},
+        OperationCase{"GetLoggingConfig",
+                      [](auto& e) { return statusOf(e.GetLoggingConfig("c1")); }, "GET",
+                      "/logging/c1/loggingconfig", ""},
+        OperationCase{"CreateLoggingConfig",
+                      [](auto& e) {
+                        return statusOf(e.CreateLoggingConfig(
+                            "c1", "default", "syslog", "logs.example", 514, "namespaces", ""));
+                      },
+                      "POST", "/logging/c1/loggingconfig/namespaces",
+                      R"({"namespace":"default","loggingType":"syslog",)"
+                      R"("remoteLogServer":"logs.example","remoteLogPort":514,)"
+                      R"("logSource":"namespaces"})"},
+        OperationCase{
+            "CreateLoggingConfigWithoutSource",
+            [](auto& e) {
+              return statusOf(e.CreateLoggingConfig("c1", "default", "", "", 514, "", ""));
+            },
+            "POST", "/logging/c1/loggingconfig/", R"({"namespace":"default","remoteLogPort":514})"},
+        OperationCase{"UpdateLoggingConfigById",
+                      [](auto& e) {
+                        return statusOf(e.UpdateLoggingConfig("c1", "", "syslog", "h", 514,
+                                                              "kubernetes", "abc"));
+                      },
+                      "PUT", "/logging/c1/loggingconfig/kubernetes/abc",
+                      R"({"loggingType":"syslog","remoteLogServer":"h","remoteLogPort":514,)"
+                      R"("logSource":"kubernetes","id":"abc"})"},
+        OperationCase{"UpdateLoggingConfigByNamespace",
+                      [](auto& e) {
+                        return statusOf(
+                            e.UpdateLoggingConfig("c1", "default", "syslog", "h", 514, "", "abc"));
+                      },
+                      "PUT", "/logging/c1/loggingconfig/namespaces/default",
+                      R"({"namespace":"default","loggingType":"syslog","remoteLogServer":"h",)"
+                      R"("remoteLogPort":514,"logSource":"namespaces","id":"abc"})"},
+        OperationCase{"DeleteNamespaceLoggingConfig",
+                      [](auto& e) { return e.DeleteNamespaceLoggingConfig("c1", "default"); },
+                      "DELETE", "/logging/c1/loggingconfig/namespaces/default", ""},
+        OperationCase{"GetALBTypes", [](auto& e) { return statusOf(e.GetALBTypes()); }, "GET",
+                      "/alb/albtypes", ""},
+        OperationCase{"GetClusterALBs", [](auto& e) { return statusOf(e.GetClusterALBs("c1")); },
+                      "GET", "/alb/clusters/c1", ""},
+        OperationCase{"GetClusterALB", [](auto& e) { return statusOf(e.GetClusterALB("alb-1")); },
+                      "GET", "/alb/albs/alb-1", ""},
+        OperationCase{
+            "ConfigureALBEnable",
+            [](auto& e) { return e.ConfigureALB("alb-1", {.ALBID = "alb-1", .Enable = true}); },
+            "POST", "/alb/albs",
+            R"({"albID":"alb-1","clusterID":"","name":"","albType":"","enable":true,)"
+            R"("state":"","createdDate":"","numOfInstances":"","resize":false,)"
+            R"("albip":"","location":""})"},
+        OperationCase{"ConfigureALBDisable",
+                      [](auto& e) { return e.ConfigureALB("alb-1", {.ALBID = "alb-1"}); }, "DELETE",
+                      "/alb/albs/alb-1", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServiceTest, UserValuesAddressExactlyOneResource) {
+  service_.answer = [](const Received&) { return Answer{200, "{}"}; };
+  auto endpoint = GetZorvanEndpoint(context_);
+  ASSERT_TRUE(endpoint.GetCluster("a/b?c#d%e f", true).ok());
+  ASSERT_TRUE(endpoint.CreateClusterSubnet("c", "8&size=64", "v").ok());
+  auto requests = service_.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].target, "/v1/clusters/a%2Fb%3Fc%23d%25e%20f?showResources=true");
+  EXPECT_EQ(requests[1].target, "/v1/clusters/c/vlans/v?size=8%26size%3D64");
+}
+
+TEST_F(ServiceTest, DotNamesAreRefusedBeforeAnyRequest) {
+  auto endpoint = GetZorvanEndpoint(context_);
+  std::vector<std::function<sdk::Status()>> calls = {
+      [&] { return statusOf(endpoint.GetCluster("..", true)); },
+      [&] { return endpoint.RemoveClusterWorker("c1", "."); },
+      [&] { return statusOf(endpoint.GetDataCenterVLANs("..")); },
+      [&] { return endpoint.UnbindServiceFromNamespace("c1", "..", "db"); },
+  };
+  for (auto& call : calls) {
+    auto status = call();
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().message.find("do not name a resource"), std::string::npos);
+  }
+  EXPECT_TRUE(service_.Requests().empty());
+}
+
+TEST_F(ServiceTest, LoggingConfigIsLookedUpByID) {
+  service_.answer = [](const Received& request) {
+    if (request.method == "GET") {
+      return Answer{200, R"([{"id":"one","logSource":"namespaces","namespace":"default"},
+          {"id":"two","logSource":"kubernetes","remoteLogPort":514,"logSourcePaths":["/x"]}])"};
+    }
+    return Answer{204, ""};
+  };
+  auto endpoint = GetZorvanEndpoint(context_);
+  auto found = endpoint.GetNamespaceConfig("c1", "two");
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(model::Encode(*found), R"({"remoteLogPort":514,"logSource":"kubernetes","id":"two"})");
+
+  ASSERT_TRUE(endpoint.DeleteLoggingConfig("c1", "two").ok());
+  auto missing = endpoint.DeleteLoggingConfig("c1", "TWO");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message, "Logging configuration not found.");
+
+  std::vector<std::string> sent;
+  for (const auto& request : service_.Requests())
+    sent.push_back(request.method + " " + request.target);
+  EXPECT_EQ(sent, (std::vector<std::string>{"GET /v1/logging/c1/loggingconfig",
+                                            "GET /v1/logging/c1/loggingconfig",
+                                            "DELETE /v1/logging/c1/loggingconfig/kubernetes/two",
+                                            "GET /v1/logging/c1/loggingconfig"}));
+}
+
+TEST_F(ServiceTest, ResultsAreDecodedAndUnusedAnswersMustStillExist) {
+  service_.answer = [](const Received& request) {
+    if (request.target == "/v1/alb/clusters/c1") {
+      return Answer{200, R"({"id":"c1","alb":[{"albID":"a1","enable":true},{"albID":"a2"}]})"};
+    }
+    if (request.target == "/v1/dedicated/clusters/c1/services/ns/db") {
+      return Answer{200, R"({"serviceKeyGUID":"k1","serviceKeyShouldBeDeleted":true})"};
+    }
+    return Answer{200, ""};
+  };
+  auto endpoint = GetZorvanEndpoint(context_);
+  auto albs = endpoint.GetClusterALBs("c1");
+  ASSERT_TRUE(albs.ok());
+  ASSERT_EQ(albs->size(), 2u);
+  EXPECT_TRUE((*albs)[0].Enable);
+  auto unbound = endpoint.UnbindDedicatedServiceFromNamespace("c1", "ns", "db");
+  ASSERT_TRUE(unbound.ok());
+  EXPECT_EQ(unbound->ServiceKeyGUID, "k1");
+  EXPECT_TRUE(unbound->ServiceKeyShouldBeDeleted);
+
+  auto created = endpoint.CreateCluster({.Name = "c2"});
+  ASSERT_FALSE(created.ok());
+  EXPECT_EQ(created.error().message, "empty response body");
+}
+
+}  // namespace
+}  // namespace cs::resources
