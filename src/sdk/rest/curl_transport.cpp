@@ -1,15 +1,14 @@
 #include "sdk/rest/curl_transport.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "sdk/base/environment.h"
+#include "sdk/rest/curl_library.h"
 
 namespace sdk::rest {
 
@@ -73,11 +72,6 @@ bool isLoopback(const std::string& host) {
          std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 size_t writeBody(char* data, size_t size, size_t count, void* userdata) {
   static_cast<std::string*>(userdata)->append(data, size * count);
   return size * count;
@@ -109,13 +103,15 @@ size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
   return size * count;
 }
 
+// Only used once libcurl is loaded.
 struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  const CurlLibrary* lib;
+  void operator()(curl_slist* list) const { lib->slist_free_all(list); }
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 bool append(Slist& list, const std::string& line) {
-  curl_slist* next = curl_slist_append(list.get(), line.c_str());
+  curl_slist* next = list.get_deleter().lib->slist_append(list.get(), line.c_str());
   if (next == nullptr) return false;
   (void)list.release();
   list.reset(next);
@@ -139,12 +135,11 @@ TransportOptions DefaultTransportOptions() {
 
 CurlTransport::CurlTransport(TransportOptions options) : options_(options) {}
 
-CurlTransport::~CurlTransport() {
-  if (handle_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(handle_));
-}
+// A handle exists only once libcurl has been loaded.
+CurlTransport::~CurlTransport() { CloseIdleConnections(); }
 
 void CurlTransport::CloseIdleConnections() {
-  if (handle_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(handle_));
+  if (handle_ != nullptr) (*LoadCurl())->easy_cleanup(static_cast<CURL*>(handle_));
   handle_ = nullptr;
 }
 
@@ -155,7 +150,11 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   }
   if (target.host.empty()) return Error("no Host in request URL");
 
-  Slist headers;
+  auto loaded = LoadCurl();
+  if (!loaded.ok()) return loaded.error();
+  const CurlLibrary& lib = **loaded;
+
+  Slist headers(nullptr, SlistDeleter{&lib});
   bool ok = true;
   for (const auto& [name, values] : request.header) {
     if (name.empty() || name.find_first_of(" \t\r\n:") != std::string::npos) {
@@ -175,13 +174,12 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   }
   if (!ok) return Error("out of memory");
 
-  globalInit();
   if (handle_ == nullptr) {
-    handle_ = curl_easy_init();
+    handle_ = lib.easy_init();
     if (handle_ == nullptr) return Error("cannot create an HTTP handle");
   } else {
     // Keeps the live connections, DNS and TLS session caches.
-    curl_easy_reset(static_cast<CURL*>(handle_));
+    lib.easy_reset(static_cast<CURL*>(handle_));
   }
   CURL* curl = static_cast<CURL*>(handle_);
 
@@ -189,65 +187,65 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   HeadCollector head{&response};
   char errorText[CURL_ERROR_SIZE] = {0};
 
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, writeHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &head);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  lib.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+  lib.easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+  lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, writeHeader);
+  lib.easy_setopt(curl, CURLOPT_HEADERDATA, &head);
+  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
   // Method and body.
   const std::string& method = request.method.empty() ? std::string("GET") : request.method;
   bool sendsBody = !request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
   if (sendsBody) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    if (method != "POST") lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method == "HEAD") {
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    lib.easy_setopt(curl, CURLOPT_NOBODY, 1L);
   } else if (method != "GET") {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
   // Transparent gzip unless the caller negotiates encodings itself.
   if (!HasHeader(request.header, "Accept-Encoding")) {
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
+    lib.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
   }
 
   // Time limits.
-  if (request.timeout > 0ms) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(request.timeout));
+  if (request.timeout > 0ms) lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(request.timeout));
   if (options_.connectTimeout > 0ms) {
     auto connect = options_.connectTimeout + (target.scheme == "https" ? options_.tlsHandshakeTimeout : 0ms);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(connect));
+    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(connect));
   }
   if (options_.responseHeaderTimeout > 0ms) {
     auto seconds = std::chrono::ceil<std::chrono::seconds>(options_.responseHeaderTimeout);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds.count()));
+    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds.count()));
   }
   if (options_.expectContinueTimeout > 0ms) {
-    curl_easy_setopt(curl, CURLOPT_EXPECT_100_TIMEOUT_MS, millis(options_.expectContinueTimeout));
+    lib.easy_setopt(curl, CURLOPT_EXPECT_100_TIMEOUT_MS, millis(options_.expectContinueTimeout));
   }
   if (options_.keepAlive > 0s) {
-    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.keepAlive.count()));
-    curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options_.keepAlive.count()));
+    lib.easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    lib.easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.keepAlive.count()));
+    lib.easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options_.keepAlive.count()));
   }
   if (options_.idleConnectionTimeout > 0s) {
-    curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, static_cast<long>(options_.idleConnectionTimeout.count()));
+    lib.easy_setopt(curl, CURLOPT_MAXAGE_CONN, static_cast<long>(options_.idleConnectionTimeout.count()));
   }
   if (options_.maxIdleConnections > 0) {
-    curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, options_.maxIdleConnections);
+    lib.easy_setopt(curl, CURLOPT_MAXCONNECTS, options_.maxIdleConnections);
   }
 
   // Peer verification.
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  lib.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib.easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   std::string certFile = envValue("SSL_CERT_FILE").value_or("");
   std::string certDir = envValue("SSL_CERT_DIR").value_or("");
   // Naming the system bundle trusts exactly what the system directory holds;
@@ -259,13 +257,13 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
     certDir.clear();
   }
   if (!certFile.empty() || !certDir.empty()) {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, certFile.empty() ? nullptr : certFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAPATH, certDir.empty() ? nullptr : certDir.c_str());
+    lib.easy_setopt(curl, CURLOPT_CAINFO, certFile.empty() ? nullptr : certFile.c_str());
+    lib.easy_setopt(curl, CURLOPT_CAPATH, certDir.empty() ? nullptr : certDir.c_str());
   } else {
     // The hashed directory is looked up per issuer; the bundle file would be
     // parsed whole on every process start.
-    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(curl, CURLOPT_CAPATH, kSystemCertificateDirectory);
+    lib.easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    lib.easy_setopt(curl, CURLOPT_CAPATH, kSystemCertificateDirectory);
   }
 
   // Proxy.
@@ -283,17 +281,17 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   }
   // An explicit empty proxy keeps libcurl from consulting the environment
   // by its own rules.
-  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-  if (!noProxy.empty()) curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+  lib.easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+  if (!noProxy.empty()) lib.easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
 
-  CURLcode code = curl_easy_perform(curl);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  CURLcode code = lib.easy_perform(curl);
+  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   if (code != CURLE_OK) {
-    return Error(errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(code));
+    return Error(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(code));
   }
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   response.statusCode = static_cast<int>(status);
   if (response.status.empty()) response.status = std::to_string(status);
   return response;
