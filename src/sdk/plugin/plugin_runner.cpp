@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "sdk/i18n/translate.h"
 #include "sdk/plugin/fatal_error.h"
