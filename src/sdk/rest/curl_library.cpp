@@ -25,7 +25,7 @@ bool bind(void* library, const char* name, Function& target, std::string& missin
 
 Result<const CurlLibrary*> open() {
   static CurlLibrary library;
-  void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(kLibraryName, RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
     return Error(fmt::format("cannot load {}: {}", kLibraryName, reason ? reason : "unknown error"));
