@@ -1,8 +1,11 @@
 #include "sdk/configuration/core_config.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "build_settings.h"
 #include "fakes/temp_velmora_home.h"
@@ -196,6 +199,35 @@ TEST_F(CoreConfigTest, SetterKeepsWhatTheHostWroteAfterTheLoad) {
   EXPECT_EQ(written["IAMToken"], "Bearer fresh");
   EXPECT_EQ(written["Locale"], "it_IT");
   EXPECT_EQ(written["Trace"], "false");
+}
+
+// Processes that each append a repository all find their entry in the
+// file afterwards: every append re-reads the list under the file lock.
+TEST_F(CoreConfigTest, ConcurrentProcessesKeepEachOthersChanges) {
+  constexpr int kProcesses = 12;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool failed = false;
+      auto core = NewCoreConfig([&](const Error&) { failed = true; });
+      core->SetPluginRepo({"repo-" + std::to_string(i), "https://r"});
+      ::_exit(failed ? 1 : 0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  nlohmann::json written = readJson(ConfigFilePath());
+  std::set<std::string> names;
+  for (const auto& repo : written["PluginRepos"])
+    names.insert(repo["Name"].get<std::string>());
+  for (int i = 0; i < kProcesses; ++i) EXPECT_EQ(names.count("repo-" + std::to_string(i)), 1u) << i;
+  EXPECT_EQ(names.count("Velmora"), 1u);
 }
 
 TEST_F(CoreConfigTest, TokenClaimsAreDerived) {
