@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <regex>
+#include <cctype>
+#include <string_view>
 #include <utility>
 
 #include "build_settings.h"
@@ -22,6 +23,41 @@ struct TokenResponse {
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TokenResponse, access_token, refresh_token,
                                                 uaa_token, uaa_refresh_token, token_type)
 
+// "api.eu-de.x" -> "iam.eu-de.x": the first run of characters other than
+// "." that is ended by a dot with text after it becomes "iam", after a
+// leading "http://" or "https://" when there is one. Text without such a
+// run comes back unchanged.
+std::string replaceFirstLabel(const std::string& text) {
+  auto labelEnd = [&text](size_t start) -> size_t {
+    if (start >= text.size() || text[start] == '.') return std::string::npos;
+    size_t dot = text.find('.', start);
+    return dot != std::string::npos && dot + 1 < text.size() ? dot : std::string::npos;
+  };
+  for (std::string_view scheme : {"https://", "http://"}) {
+    if (text.compare(0, scheme.size(), scheme) != 0) continue;
+    if (size_t dot = labelEnd(scheme.size()); dot != std::string::npos) {
+      return std::string(scheme) + "iam" + text.substr(dot);
+    }
+  }
+  for (size_t start = 0; start < text.size(); ++start) {
+    if (size_t dot = labelEnd(start); dot != std::string::npos) {
+      return text.substr(0, start) + "iam" + text.substr(dot);
+    }
+  }
+  return text;
+}
+
+// The length of a leading "<scheme>://", or 0.
+size_t schemePrefixLength(const std::string& text) {
+  if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return 0;
+  size_t i = 1;
+  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '+' ||
+                             text[i] == '-' || text[i] == '.')) {
+    ++i;
+  }
+  return text.compare(i, 3, "://") == 0 ? i + 3 : 0;
+}
+
 }  // namespace
 
 void from_json(const nlohmann::json& json, IAMError& error) {
@@ -32,14 +68,13 @@ void from_json(const nlohmann::json& json, IAMError& error) {
 
 std::string IAMTokenEndpoint(const std::string& apiEndpoint) {
   if (apiEndpoint.empty()) return "";
-  static const std::regex firstLabel(R"((^https?://)?[^\.]+(\..+)+)");
-  std::string endpoint = std::regex_replace(apiEndpoint, firstLabel, "$1iam$2");
-  for (char c : endpoint) {
+  // No URL holds control characters.
+  for (char c : apiEndpoint) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "";
   }
+  std::string endpoint = replaceFirstLabel(apiEndpoint);
   // Whatever scheme the endpoint named, tokens travel over https only.
-  static const std::regex scheme(R"(^[A-Za-z][A-Za-z0-9+.\-]*://)");
-  std::string rest = std::regex_replace(endpoint, scheme, "", std::regex_constants::format_first_only);
+  std::string rest = endpoint.substr(schemePrefixLength(endpoint));
   std::string host = rest.substr(0, rest.find_first_of("/?#"));
   if (host.find(' ') != std::string::npos) return "";
   return "https://" + rest;

@@ -75,10 +75,12 @@ class ClientTest : public ::testing::Test {
 
   std::string url(const std::string& path) const { return server_.URL() + path; }
 
-  fakes::LocalHTTPServer server_;
   httplib::Request lastRequest_;
   std::vector<int> remotePorts_;
   std::atomic<int> targetHits_{0};
+  // Last, so that it stops (and finishes a request still running after a
+  // client time-out) before the records its handlers write go away.
+  fakes::LocalHTTPServer server_;
 };
 
 TEST_F(ClientTest, DefaultHeadersAndJSONDefaults) {
