@@ -160,6 +160,7 @@ class ServiceTest : public ::testing::Test {
                 .dump())),
         cf_(std::make_shared<fakes::MemoryPersistor>(nlohmann::json{
             {"ConfigVersion", 3},
+            {"Target", "https://api.us-south.velmora.example"},
             {"AccessToken", "bearer uaa-canary"},
             {"RefreshToken", "uaa-refresh-canary"},
             {"SpaceFields",

@@ -212,3 +212,79 @@ TEST_F(TokenRefreshTest, OnlyTokensJudgedInvalidAreRefreshed) {
 
 }  // namespace
 }  // namespace cs::resources
+
+namespace cs::resources {
+namespace {
+
+// The identity service behind the context's real token refresh, answering
+// through the process default HTTP client.
+class IdentityService : public sdk::rest::HTTPTransport {
+ public:
+  explicit IdentityService(testing_support::Answer answer) : answer_(std::move(answer)) {}
+
+  sdk::Result<sdk::rest::HTTPResponse> RoundTrip(const sdk::rest::HTTPRequest& request) override {
+    urls.push_back(request.url);
+    sdk::rest::HTTPResponse response;
+    response.statusCode = answer_.status;
+    response.status = std::to_string(answer_.status);
+    response.proto = "HTTP/1.1";
+    response.body = answer_.body;
+    return response;
+  }
+
+  std::vector<std::string> urls;
+
+ private:
+  testing_support::Answer answer_;
+};
+
+class HostTokenRefreshTest : public TokenRefreshTest {
+ protected:
+  void Install(testing_support::Answer answer) {
+    identity_ = std::make_shared<IdentityService>(std::move(answer));
+    client_ = std::make_unique<sdk::rest::HTTPClient>(identity_);
+    sdk::rest::SetDefaultHTTPClient(client_.get());
+  }
+  ~HostTokenRefreshTest() override { sdk::rest::SetDefaultHTTPClient(nullptr); }
+
+  // The four stored tokens: identity pair from the host record, UAA pair
+  // from the Cloud Foundry record.
+  std::vector<std::string> StoredTokens() {
+    auto vk = nlohmann::json::parse(vk_->Content().value_or("{}"));
+    auto cf = nlohmann::json::parse(cf_->Content().value_or("{}"));
+    return {vk.value("IAMToken", ""), vk.value("IAMRefreshToken", ""), cf.value("AccessToken", ""),
+            cf.value("RefreshToken", "")};
+  }
+
+  std::shared_ptr<IdentityService> identity_;
+  std::unique_ptr<sdk::rest::HTTPClient> client_;
+};
+
+TEST_F(HostTokenRefreshTest, NewTokensAreStoredInBothHostFiles) {
+  Install({200, R"({"access_token":"iam-2","refresh_token":"iam-refresh-2","uaa_token":"uaa-2",
+                    "uaa_refresh_token":"uaa-refresh-2","token_type":"Bearer"})"});
+  auto endpoint = GetZorvanEndpoint(context_);
+  ASSERT_TRUE(endpoint.ResetAPIKey().ok());
+  EXPECT_EQ(identity_->urls,
+            (std::vector<std::string>{"https://iam.us-south.velmora.example/oidc/token"}));
+  EXPECT_EQ(StoredTokens(), (std::vector<std::string>{"Bearer iam-2", "iam-refresh-2",
+                                                      "Bearer uaa-2", "uaa-refresh-2"}));
+  EXPECT_EQ(service_.Requests().at(0).Header("Authorization"), "Bearer iam-2");
+  EXPECT_EQ(clock_.sleeps.size(), 1u);
+}
+
+TEST_F(HostTokenRefreshTest, FailedRefreshLeavesTheStoredTokensAlone) {
+  Install({400, R"({"errorCode":"VKNIM0407E","errorMessage":"refresh token expired"})"});
+  auto endpoint = GetZorvanEndpoint(context_);
+  auto before = StoredTokens();
+  auto status = endpoint.GetAllClusters();
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().message, kLoginTokenExpired);
+  EXPECT_EQ(identity_->urls.size(), 1u);
+  EXPECT_EQ(StoredTokens(), before);
+  EXPECT_EQ(before[0], BearerJWT(R"({"exp":1600000000})"));
+  EXPECT_TRUE(service_.Requests().empty());
+}
+
+}  // namespace
+}  // namespace cs::resources
