@@ -21,9 +21,6 @@ std::shared_ptr<sdk::configuration::ReadWriter> HostConfig();
 // Prints "FAILED" and `message` to standard output and returns 1.
 int Fail(const std::string& message);
 
-// Standard base64 (with padding), for Basic authentication.
-std::string Base64(std::string_view bytes);
-
 // The claims of a stored token ("Bearer <jwt>" or a bare JWT); an empty
 // object when they cannot be decoded.
 nlohmann::json TokenClaims(const std::string& token);

@@ -3,10 +3,8 @@
 #include <iostream>
 #include <regex>
 
-#include "build_settings.h"
-#include "sdk/base/environment.h"
+#include "sdk/authentication/iam_auth_repository.h"
 #include "sdk/configuration/token_info.h"
-#include "sdk/rest/client.h"
 #include "vk/host_context.h"
 
 namespace vk {
@@ -19,11 +17,6 @@ struct LoginOptions {
   std::string endpoint;
   std::string region = "us-south";
 };
-
-std::string ClientSecret() {
-  std::string fromEnvironment = sdk::Env().Get("VELMORA_IAM_CLIENT_SECRET");
-  return fromEnvironment.empty() ? settings::IAMClientSecret : fromEnvironment;
-}
 
 }  // namespace
 
@@ -54,55 +47,35 @@ int Login(const std::vector<std::string>& args) {
     options.endpoint = "https://" + options.endpoint;
 
   std::cout << "API endpoint: " << options.endpoint << "\nAuthenticating...\n";
-  std::string tokenURL = ServiceURLFor(options.endpoint, "iam") + "/oidc/token";
-  auto request = sdk::rest::NewRequest(tokenURL)
-                     .Method("POST")
-                     .Set("Authorization", "Basic " + Base64("vk:" + ClientSecret()))
-                     .Field("response_type", "cloud_iam,uaa")
-                     .Field("uaa_client_id", "cf")
-                     .Field("uaa_client_secret", "");
-  if (!options.apiKey.empty()) {
-    request.Field("grant_type", "urn:orvane:params:oauth:grant-type:apikey")
-        .Field("apikey", options.apiKey);
-  } else {
-    request.Field("grant_type", "password")
-        .Field("username", options.username)
-        .Field("password", options.password);
-  }
-  nlohmann::json tokens, failure;
-  sdk::rest::Client client;
-  auto result =
-      client.Do(request, sdk::rest::Target::JSON(tokens), sdk::rest::Target::JSON(failure));
-  if (!result.ok()) return Fail(result.error().message);
-  if (result.statusCode() < 200 || result.statusCode() > 299) {
-    std::string message = failure.value("errorMessage", std::string());
-    std::string code = failure.value("errorCode", std::string());
-    return Fail((message.empty() ? "Login failed with status " + std::to_string(result.statusCode())
-                                 : message) +
-                (code.empty() ? "" : " (" + code + ")"));
-  }
-  std::string type = tokens.value("token_type", std::string("Bearer"));
-  std::string accessToken = type + " " + tokens.value("access_token", std::string());
-  nlohmann::json claims = TokenClaims(accessToken);
-  auto info = sdk::configuration::NewIAMTokenInfo(accessToken);
-  if (info.IAMID.empty() || info.Accounts.AccountID.empty())
-    return Fail("The identity service answered without a usable token.");
-  std::string accountName;
-  if (auto account = claims.find("account"); account != claims.end() && account->is_object())
-    accountName = account->value("name", std::string());
-
+  // The identity client reads the endpoint from the host configuration,
+  // as the host does: the endpoint is targeted first, then authenticated.
   auto config = HostConfig();
   config->ClearSession();
   config->SetAPIEndpoint(options.endpoint);
   config->SetAPIVersion("3.0.0");
+  sdk::authentication::IAMAuthRepository identity(config, sdk::rest::Client());
+  auto tokens = options.apiKey.empty()
+                    ? identity.AuthenticatePassword(options.username, options.password)
+                    : identity.AuthenticateAPIKey(options.apiKey);
+  if (!tokens) return Fail(tokens.error().message);
+
+  const std::string& accessToken = tokens->IAM.AccessToken;
+  auto info = sdk::configuration::NewIAMTokenInfo(accessToken);
+  if (info.IAMID.empty() || info.Accounts.AccountID.empty())
+    return Fail("The identity service answered without a usable token.");
+  nlohmann::json claims = TokenClaims(accessToken);
+  std::string accountName;
+  if (auto account = claims.find("account"); account != claims.end() && account->is_object())
+    accountName = account->value("name", std::string());
+
   config->SetAuthenticationEndpoint(ServiceURLFor(options.endpoint, "login"));
   config->SetUAAEndpoint(ServiceURLFor(options.endpoint, "uaa"));
-  config->SetUAAToken(type + " " + tokens.value("uaa_token", std::string()));
-  config->SetUAARefreshToken(tokens.value("uaa_refresh_token", std::string()));
+  config->SetUAAToken(tokens->UAA.AccessToken);
+  config->SetUAARefreshToken(tokens->UAA.RefreshToken);
   config->SetConsoleEndpoint(ServiceURLFor(options.endpoint, "console"));
   config->SetRegion({"orvane:yp:" + options.region, options.region, "public"});
   config->SetIAMToken(accessToken);
-  config->SetIAMRefreshToken(tokens.value("refresh_token", std::string()));
+  config->SetIAMRefreshToken(tokens->IAM.RefreshToken);
   config->SetAccount({info.Accounts.AccountID, accountName, info.IAMID});
 
   std::string account = accountName.empty() ? info.Accounts.AccountID

@@ -12,8 +12,9 @@
 
 namespace vk {
 
-// The identity token host for an API endpoint: the first label of the host
-// becomes "iam" (any other first label for `label`), the scheme https.
+// A sibling service of an API endpoint (login, uaa, console): the first
+// label of the host becomes `label` and the scheme https, the way the
+// identity client finds its token host.
 std::string ServiceURLFor(const std::string& apiEndpoint, const std::string& label);
 
 int Login(const std::vector<std::string>& args);
