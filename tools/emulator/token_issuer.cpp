@@ -1,6 +1,7 @@
 #include "emulator/token_issuer.h"
 
 #include <openssl/evp.h>
+#include <openssl/crypto.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
@@ -81,7 +82,11 @@ std::optional<nlohmann::json> TokenIssuer::Verify(std::string_view token,
   size_t second = first == std::string_view::npos ? first : token.find('.', first + 1);
   if (second == std::string_view::npos || token.find('.', second + 1) != std::string_view::npos)
     return std::nullopt;
-  if (signature(token.substr(0, second)) != token.substr(second + 1)) return std::nullopt;
+  std::string expected = signature(token.substr(0, second));
+  std::string_view given = token.substr(second + 1);
+  if (given.size() != expected.size() ||
+      CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0)
+    return std::nullopt;
   auto payload = Base64UrlDecode(token.substr(first + 1, second - first - 1));
   if (!payload) return std::nullopt;
   auto claims = nlohmann::json::parse(*payload, nullptr, false);
