@@ -209,3 +209,24 @@ TEST_F(CommandsClusters, NotLoggedIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same command through the stand-in host: login, plug-in install and
+// "init" with the host's own commands, then "vk cs clusters".
+TEST(CommandsThroughTheHost, ClustersAfterLoginInstallAndInit) {
+  e2e::Emulator emulator;
+  e2e::Workspace host(emulator);
+  host.Prepare();
+  auto result = host.Cs({"clusters", "--json"});
+  ASSERT_EQ(result.exitStatus, 0) << result.out << result.err;
+  auto clusters = nlohmann::json::parse(result.out);
+  ASSERT_EQ(clusters.size(), 4u);
+  EXPECT_EQ(clusters[0]["name"], "prod-east");
+
+  auto failed = host.Cs({"cluster-get"});
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_EQ(failed.out, "FAILED\nCluster name or id is required.\n\n\n");
+}
+
+}  // namespace
