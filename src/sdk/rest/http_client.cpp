@@ -21,6 +21,19 @@ std::string operationName(const std::string& method) {
   return out;
 }
 
+// The URL with the password of its user information masked, as failures
+// show it: "https://user:xxxxx@host/path".
+std::string redacted(const std::string& url) {
+  size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return url;
+  size_t authorityEnd = url.find_first_of("/?#", scheme + 3);
+  size_t at = url.rfind('@', authorityEnd);
+  if (at == std::string::npos || at < scheme + 3) return url;
+  size_t colon = url.find(':', scheme + 3);
+  if (colon == std::string::npos || colon > at) return url;
+  return url.substr(0, colon + 1) + "xxxxx" + url.substr(at);
+}
+
 HTTPClient* overrideClient = nullptr;
 
 }  // namespace
@@ -32,7 +45,7 @@ Result<HTTPResponse> HTTPClient::Do(HTTPRequest request) {
   request.timeout = timeout_;
   auto response = transport_->RoundTrip(request);
   if (!response.ok()) {
-    return Error(fmt::format("{} \"{}\": {}", operationName(request.method), request.url,
+    return Error(fmt::format("{} \"{}\": {}", operationName(request.method), redacted(request.url),
                              response.error().Text()));
   }
   return response;

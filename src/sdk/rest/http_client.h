@@ -53,7 +53,7 @@ class HTTPClient {
                       std::chrono::milliseconds timeout = std::chrono::milliseconds{0});
 
   // Sends `request` with this client's overall time-out. A failure reads
-  // `Post "https://host/path": <reason>`.
+  // `Post "https://host/path": <reason>`, a password in the URL masked.
   Result<HTTPResponse> Do(HTTPRequest request);
 
   std::chrono::milliseconds Timeout() const { return timeout_; }

@@ -241,6 +241,8 @@ TEST_F(ClientTest, TransportFailures) {
   };
   const Case cases[] = {
       {NewRequest(closedURL), "Get \"" + closedURL + "\": "},
+      {NewRequest("http://me:secret@127.0.0.1:" + std::to_string(closedPort) + "/x"),
+       "Get \"http://me:xxxxx@127.0.0.1:" + std::to_string(closedPort) + "/x\": "},
       {NewRequest("/oidc/token").Method("POST"), "Post \"/oidc/token\": unsupported protocol scheme \"\""},
       {NewRequest("file:///etc/passwd"), "Get \"file:///etc/passwd\": unsupported protocol scheme \"file\""},
       {NewRequest(url("/echo")).Set("X-A", "v\r\nX-Evil: 1"),
