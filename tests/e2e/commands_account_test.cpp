@@ -24,8 +24,8 @@ TEST_F(CommandsAccount, ApiShowsAndSetsTheEndpointSettings) {
   auto view = home_.Cs({"api"});
   EXPECT_EQ(view.exitStatus, 0);
   // Two empty headers: the first padded to the label column, no fill after the last.
-  EXPECT_EQ(view.out, std::string(26, ' ') + "\n" + "API Endpoint:          " +
-                          Service() + "   \nAPI Version:           v1   \n" +
+  EXPECT_EQ(view.out, std::string(26, ' ') + "\n" + "API Endpoint:          " + Service() +
+                          "   \nAPI Version:           v1   \n" +
                           "Skip SSL Validation:   false   \n");
 
   auto set = home_.Cs({"api", Service(), "--skip-ssl-validation", "--api-version", "v1"});
@@ -101,9 +101,10 @@ TEST_F(CommandsAccount, WebhookCreateSendsTheRecord) {
   EXPECT_EQ(created.out, "OK\n");
   auto posts = emulator_.RequestsTo("POST", "/v1/clusters/prod-east/webhooks");
   ASSERT_EQ(posts.size(), 1u);
-  EXPECT_EQ(json::parse(posts[0]["body"].get<std::string>()),
-            (json{{"type", "slack"}, {"url", "https://hooks.slack.example/T1/B2"},
-                  {"level", "Warning"}}));
+  EXPECT_EQ(
+      json::parse(posts[0]["body"].get<std::string>()),
+      (json{
+          {"type", "slack"}, {"url", "https://hooks.slack.example/T1/B2"}, {"level", "Warning"}}));
   EXPECT_EQ(posts[0]["headers"].value("Content-Type", ""), "application/json");
 
   // The service decides about the values; its error is shown with its ID.

@@ -58,8 +58,8 @@ TEST_F(CommandsClusters, ClustersTableWithRelativeDatesAndTheUpdateHint) {
   // once before it and was cached.
   auto requests = emulator_->Requests();
   std::vector<std::string> paths;
-  for (const auto& entry : requests) paths.push_back(entry["method"].get<std::string>() + " " +
-                                                     entry["path"].get<std::string>());
+  for (const auto& entry : requests)
+    paths.push_back(entry["method"].get<std::string>() + " " + entry["path"].get<std::string>());
   EXPECT_EQ(paths, (std::vector<std::string>{"GET /v1/config", "GET /v1/dedicated/config",
                                              "GET /v1/clusters"}));
   const json& headers = requests.back()["headers"];
@@ -84,8 +84,9 @@ TEST_F(CommandsClusters, QuietAndJSONForms) {
   EXPECT_EQ(listing.exitStatus, 0);
   ASSERT_FALSE(listing.out.empty());
   EXPECT_NE(listing.out.back(), '\n');
-  EXPECT_EQ(listing.out.rfind("[\n    {\n        \"id\": \"f4c9a26d7a0c4b0db0e6a0f1b7e3c111\",\n", 0),
-            0u);
+  EXPECT_EQ(
+      listing.out.rfind("[\n    {\n        \"id\": \"f4c9a26d7a0c4b0db0e6a0f1b7e3c111\",\n", 0),
+      0u);
   json clusters = json::parse(listing.out);
   ASSERT_EQ(clusters.size(), 4u);
   EXPECT_EQ(clusters[1]["name"], "legacy-app");
@@ -101,8 +102,8 @@ TEST_F(CommandsClusters, QuietAndJSONForms) {
   auto versions = home_->Cs({"kube-versions", "--s"});
   EXPECT_EQ(versions.out, "   \n1.8.11   \n1.9.7 (default)   \n1.10.1   \n");
   auto versionsJson = home_->Cs({"kube-versions", "-json"});
-  EXPECT_EQ(json::parse(versionsJson.out)[1], (json{{"major", 1}, {"minor", 9}, {"patch", 7},
-                                                    {"default", true}}));
+  EXPECT_EQ(json::parse(versionsJson.out)[1],
+            (json{{"major", 1}, {"minor", 9}, {"patch", 7}, {"default", true}}));
 }
 
 TEST_F(CommandsClusters, ClusterGetDetailsWithResources) {
@@ -149,16 +150,18 @@ TEST_F(CommandsClusters, ColourSequencesWhereTheTextPutsThem) {
   auto result = home_->Cs({"cluster-get", "legacy-app"}, "", {{"VELMORA_COLOR", "true"}});
   EXPECT_EQ(result.exitStatus, 0);
   const std::string& out = result.out;
-  EXPECT_EQ(out.rfind("Retrieving cluster \x1b[1;36mlegacy-app\x1b[0m...\n\x1b[1;32mOK\x1b[0m\n", 0),
-            0u);
+  EXPECT_EQ(
+      out.rfind("Retrieving cluster \x1b[1;36mlegacy-app\x1b[0m...\n\x1b[1;32mOK\x1b[0m\n", 0), 0u);
   EXPECT_NE(out.find("\x1b[1;36mName:\x1b[0m\t\t\tlegacy-app\n"), std::string::npos);
   EXPECT_NE(out.find("\x1b[1;36mVersion:\x1b[0m\t\t1.8.11_1509* (\x1b[1;33m1.9.7\x1b[0m latest)\n"),
             std::string::npos);
   EXPECT_NE(out.find("\n* \x1b[1;33mRun cluster-update to update to version 1.9.7."),
             std::string::npos);
-  EXPECT_NE(out.find("\n\x1b[1;39mAddons\x1b[0m\n\x1b[1;39mName\x1b[0m       \x1b[1;39mEnabled\x1b[0m   \n"
-                     "\x1b[1;36mkube-dns\x1b[0m   true   \n"),
-            std::string::npos);
+  EXPECT_NE(
+      out.find(
+          "\n\x1b[1;39mAddons\x1b[0m\n\x1b[1;39mName\x1b[0m       \x1b[1;39mEnabled\x1b[0m   \n"
+          "\x1b[1;36mkube-dns\x1b[0m   true   \n"),
+      std::string::npos);
 
   auto listing = home_->Cs({"clusters"}, "", {{"VELMORA_COLOR", "true"}});
   EXPECT_NE(listing.out.find("   \x1b[1;33m1.8.11_1509\x1b[0m*   \n"), std::string::npos);
@@ -177,7 +180,8 @@ TEST_F(CommandsClusters, ServiceErrorWithIncidentID) {
   ASSERT_EQ(result.out.rfind("Retrieving cluster no-such-cluster...\nFAILED\n\n", 0), 0u)
       << result.out;
   // "<description>  <recovery> (<code>)" or "<description> (<code>)", then the ID.
-  std::string rest = result.out.substr(std::string("Retrieving cluster no-such-cluster...\nFAILED\n\n").size());
+  std::string rest =
+      result.out.substr(std::string("Retrieving cluster no-such-cluster...\nFAILED\n\n").size());
   auto idLine = rest.find("\nIncident ID: ");
   ASSERT_NE(idLine, std::string::npos) << result.out;
   EXPECT_EQ(rest.substr(idLine - 1, 1), ")");
@@ -196,8 +200,9 @@ TEST_F(CommandsClusters, ServiceErrorWithIncidentID) {
                                     .dump()}});
   auto busy = home_->Cs({"kube-versions"});
   EXPECT_EQ(busy.exitStatus, 1);
-  EXPECT_EQ(busy.out,
-            "FAILED\n\nThe service is busy.  Try again in a minute. (E0042)\nIncident ID: inc-42\n\n");
+  EXPECT_EQ(
+      busy.out,
+      "FAILED\n\nThe service is busy.  Try again in a minute. (E0042)\nIncident ID: inc-42\n\n");
 }
 
 TEST_F(CommandsClusters, NotLoggedIn) {

@@ -49,8 +49,8 @@ TEST_F(CommandsInit, PlainHTTPNeedsInsecureAndUnreachableEndpointsFail) {
   std::string http = "http://containers.localhost:" + std::to_string(emulator_.Port());
   auto refused = home_.Cs({"init", "--host", http});
   EXPECT_EQ(refused.exitStatus, 1);
-  EXPECT_EQ(refused.out,
-            "Using user provided API endpoint: " + http + "\nFAILED\n" + kInsecure + http + "\n\n\n");
+  EXPECT_EQ(refused.out, "Using user provided API endpoint: " + http + "\nFAILED\n" + kInsecure +
+                             http + "\n\n\n");
   EXPECT_FALSE(home_.PluginConfig().contains("api-cs-endpoint"));
   EXPECT_TRUE(emulator_.Requests().empty());
 
@@ -142,8 +142,8 @@ TEST_F(CommandsInit, HelpUnknownCommandsAndUsageErrors) {
 
   auto unknown = home_.Cs({"clusterz", "--json"});
   EXPECT_EQ(unknown.exitStatus, 1);
-  EXPECT_EQ(unknown.out, "'clusterz' is not a registered command. See 'vk cs help'.\n\n" +
-                             general.out);
+  EXPECT_EQ(unknown.out,
+            "'clusterz' is not a registered command. See 'vk cs help'.\n\n" + general.out);
 
   emulator_.ClearRequests();
   for (const auto& [line, reason] : std::vector<std::pair<std::vector<std::string>, std::string>>{

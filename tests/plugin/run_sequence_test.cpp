@@ -45,9 +45,9 @@ TEST_F(RunSequenceTest, QuietSwitchesSkipTheChecksOnlyAsWholeElements) {
   // "init" runs without auto-init; with no endpoint for an unknown region it
   // fails before any request.
   const std::pair<std::vector<std::string>, bool> cases[] = {
-      {{"init", "-s"}, false},        {{"init", "--s"}, false},
-      {{"init", "--export"}, false},  {{"init", "x", "-export"}, false},
-      {{"init", "--s=true"}, true},   {{"init", "--export=true"}, true},
+      {{"init", "-s"}, false},       {{"init", "--s"}, false},
+      {{"init", "--export"}, false}, {{"init", "x", "-export"}, false},
+      {{"init", "--s=true"}, true},  {{"init", "--export=true"}, true},
       {{"init", "s"}, true},
   };
   for (const auto& [args, checks] : cases) {
@@ -93,7 +93,8 @@ TEST_F(RunSequenceTest, AutoInitRunsForEveryOtherWordAndTracesItsSteps) {
   // A host endpoint outside the region table: the derived endpoint is empty
   // and plain endpoints are refused, so the run ends before any request.
   EXPECT_EQ(RunSequence(context_.Context(), *ui_, {"initx"}, hooks()), 1);
-  EXPECT_EQ(ui_.Output(), "FAILED\nInsecure endpoint requires the --insecure flag. Endpoint is: \n\n\n");
+  EXPECT_EQ(ui_.Output(),
+            "FAILED\nInsecure endpoint requires the --insecure flag. Endpoint is: \n\n\n");
   EXPECT_TRUE(ran_.empty());
   EXPECT_EQ(context_.PluginConfig().GetString("api-manual-init").value(), "false");
   sdk::trace::SetLogger(sdk::trace::NewNullLogger());

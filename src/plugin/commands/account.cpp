@@ -1,8 +1,8 @@
 #include "plugin/commands/account.h"
 
+#include "plugin/commands/endpoint_factory.h"
 #include "plugin/commands/failure.h"
 #include "plugin/resources/endpoint_settings.h"
-#include "plugin/commands/endpoint_factory.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/trace/logger.h"
@@ -35,9 +35,8 @@ bool isDedicated(sdk::plugin::PluginContext& context, sdk::terminal::UI& /*ui*/)
   const std::string cached = resources::GetConfigWithDefault(kIsDedicatedKey, "", config);
   if (!cached.empty()) {
     if (auto value = ParseBoolText(cached)) return *value;
-    sdk::trace::Logger().Printf(
-        "An error occurred while checking if the config is dedicated {}",
-        "strconv.ParseBool: parsing \"" + cached + "\": invalid syntax");
+    sdk::trace::Logger().Printf("An error occurred while checking if the config is dedicated {}",
+                                "strconv.ParseBool: parsing \"" + cached + "\": invalid syntax");
   }
   std::string domain, dnsIP;
   auto endpoint = MakeEndpoint(context, "", "");

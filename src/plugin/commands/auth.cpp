@@ -1,13 +1,13 @@
 #include "plugin/commands/auth.h"
 
 #include "plugin/commands/account.h"
+#include "plugin/commands/endpoint_factory.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
 #include "plugin/commands/init.h"
 #include "plugin/commands/translate_filled.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/endpoint_settings.h"
-#include "plugin/commands/endpoint_factory.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/color.h"
@@ -34,12 +34,13 @@ void Auth::api(const ParseContext& parseContext) {
   if (args.size() > 1) FailWithUsage(parseContext, ui_);
   if (args.empty()) {
     auto table = ui_.Table({"", ""});
-    table->Add({i18n::T("API Endpoint:"),
-                resources::GetConfigWithDefault(kCSEndpointKey, resources::APIEndpointDefault(), config)});
     table->Add(
-        {"API Version:", resources::GetConfigWithDefault(kAPIVersionKey, kAPIVersionDefault, config)});
-    table->Add({"Skip SSL Validation:",
-                resources::GetConfigWithDefault(kSkipSSLKey, "false", config)});
+        {i18n::T("API Endpoint:"),
+         resources::GetConfigWithDefault(kCSEndpointKey, resources::APIEndpointDefault(), config)});
+    table->Add({"API Version:",
+                resources::GetConfigWithDefault(kAPIVersionKey, kAPIVersionDefault, config)});
+    table->Add(
+        {"Skip SSL Validation:", resources::GetConfigWithDefault(kSkipSSLKey, "false", config)});
     table->Print();
     return;
   }

@@ -174,8 +174,8 @@ ParseOutcome ParseCommandLine(const std::vector<CliCommand>& commands,
           return UsageError{command, "flag needs an argument: " + shown};
         }
         if (flag->Kind == FlagKind::Integer && !parseInt(value)) {
-          return UsageError{command, "invalid value \"" + value + "\" for flag " + shown +
-                                         ": not an integer"};
+          return UsageError{
+              command, "invalid value \"" + value + "\" for flag " + shown + ": not an integer"};
         }
         invoke.values[flag->Name] = value;
         break;

@@ -33,7 +33,6 @@ namespace cs::commands {
 using models::FlagDefinition;
 using models::FlagKind;
 
-
 class ParseContext;
 using CommandAction = std::function<void(const ParseContext&)>;
 
@@ -98,7 +97,8 @@ struct Invoke {
   std::vector<std::string> args;
   std::map<std::string, std::string> values;
 };
-using ParseOutcome = std::variant<ShowGeneralHelp, ShowCommandHelp, UnknownCommand, UsageError, Invoke>;
+using ParseOutcome =
+    std::variant<ShowGeneralHelp, ShowCommandHelp, UnknownCommand, UsageError, Invoke>;
 
 ParseOutcome ParseCommandLine(const std::vector<CliCommand>& commands,
                               const std::vector<std::string>& args);

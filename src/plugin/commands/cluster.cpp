@@ -4,11 +4,11 @@
 
 #include "build_settings.h"
 #include "plugin/commands/account.h"
+#include "plugin/commands/endpoint_factory.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
 #include "plugin/commands/humanize_date.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/commands/endpoint_factory.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
@@ -42,12 +42,11 @@ void listClusters(resources::ZorvanEndpoint& endpoint, bool json, bool quiet,
   const model::Cluster* lastWithUpdate = nullptr;
   for (const auto& cluster : *clusters) {
     if (HasUpdate(cluster)) lastWithUpdate = &cluster;
-    table->Add({GetDisplayParameter(cluster.Name), GetDisplayParameter(cluster.ID),
-                GetDisplayParameter(cluster.State),
-                GetDisplayParameter(humanizeDate(cluster.CreatedDate)),
-                GetDisplayParameter(std::to_string(cluster.WorkerCount)),
-                GetDisplayParameter(cluster.DataCenter),
-                GetDisplayParameter(ListVersionCell(cluster))});
+    table->Add(
+        {GetDisplayParameter(cluster.Name), GetDisplayParameter(cluster.ID),
+         GetDisplayParameter(cluster.State), GetDisplayParameter(humanizeDate(cluster.CreatedDate)),
+         GetDisplayParameter(std::to_string(cluster.WorkerCount)),
+         GetDisplayParameter(cluster.DataCenter), GetDisplayParameter(ListVersionCell(cluster))});
   }
   table->Print();
   if (lastWithUpdate) {

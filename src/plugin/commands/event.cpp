@@ -1,9 +1,9 @@
 #include "plugin/commands/event.h"
 
 #include "plugin/commands/account.h"
+#include "plugin/commands/endpoint_factory.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
-#include "plugin/commands/endpoint_factory.h"
 #include "plugin/resources/zorvan_endpoint.h"
 
 namespace cs::commands {
@@ -17,7 +17,8 @@ void Event::Run(const ParseContext& parseContext) {
   const std::string url = GetRequiredString("url", std::nullopt, parseContext, ui_);
   const std::string level =
       GetRequiredString("level", std::string(kDefaultWebhookLevel), parseContext, ui_);
-  if (auto registered = endpoint->RegisterWebhook(cluster, cluster, type, url, level); !registered) {
+  if (auto registered = endpoint->RegisterWebhook(cluster, cluster, type, url, level);
+      !registered) {
     FailWithError(registered.error().Text(), ui_);
   }
   ui_.Ok();

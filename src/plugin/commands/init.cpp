@@ -52,9 +52,9 @@ bool ValidateZorvanEndpoint(sdk::plugin::PluginContext& context, sdk::terminal::
     if (quiet == Quiet::No) ui.Say("Using default API endpoint: %s", {EntityNameColor(endpoint)});
   }
   if (endpoint.find("https") == std::string::npos && insecure != Insecure::Allowed) {
-    FailWithError(i18n::T("Insecure endpoint requires the --insecure flag. Endpoint is:") + " " +
-                      endpoint,
-                  ui);
+    FailWithError(
+        i18n::T("Insecure endpoint requires the --insecure flag. Endpoint is:") + " " + endpoint,
+        ui);
   }
   resources::SetConfig(kVKEndpointKey, context.APIEndpoint(), config);
   resources::SetConfig(kCSEndpointKey, endpoint, config);

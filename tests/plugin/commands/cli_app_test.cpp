@@ -49,8 +49,13 @@ TEST(ParseCommandLineTest, FlagsAndArgumentsInEveryPosition) {
       {{"cluster-services", "--cluster", "-s"}, {}, "-s", "", false, false, 0},
       {{"cluster-services", "--port", "-514", "--port=+7"}, {}, "", "", false, false, 7},
       {{"cluster-services", "--port", "514"}, {}, "", "", false, false, 514},
-      {{"cluster-services", "x", "--", "--cluster", "-s"}, {"x", "--cluster", "-s"}, "", "", false,
-       false, 0},
+      {{"cluster-services", "x", "--", "--cluster", "-s"},
+       {"x", "--cluster", "-s"},
+       "",
+       "",
+       false,
+       false,
+       0},
       {{"cluster-services", "-", "--cluster="}, {"-"}, "", "", false, false, 0},
   };
   auto commands = table();
@@ -91,7 +96,8 @@ TEST(ParseCommandLineTest, UsageErrorsNameTheReason) {
       {{"cluster-services", "-x=1"}, "flag provided but not defined: -x"},
       {{"messages", "-s"}, "flag provided but not defined: -s"},
       {{"cluster-services", "--cluster"}, "flag needs an argument: --cluster"},
-      {{"cluster-services", "--port", "abc"}, "invalid value \"abc\" for flag --port: not an integer"},
+      {{"cluster-services", "--port", "abc"},
+       "invalid value \"abc\" for flag --port: not an integer"},
       {{"cluster-services", "--port=1.5"}, "invalid value \"1.5\" for flag --port: not an integer"},
       {{"cluster-services", "--port", "99999999999999999999"},
        "invalid value \"99999999999999999999\" for flag --port: not an integer"},
@@ -114,9 +120,8 @@ TEST(ParseCommandLineTest, HelpAndUnknownWords) {
   for (auto line : std::vector<std::vector<std::string>>{{}, {"help"}, {"-h"}, {"--help"}}) {
     EXPECT_TRUE(std::holds_alternative<ShowGeneralHelp>(ParseCommandLine(commands, line)));
   }
-  for (auto line : std::vector<std::vector<std::string>>{{"help", "messages"},
-                                                          {"messages", "--help"},
-                                                          {"messages", "-h"}}) {
+  for (auto line : std::vector<std::vector<std::string>>{
+           {"help", "messages"}, {"messages", "--help"}, {"messages", "-h"}}) {
     auto outcome = ParseCommandLine(commands, line);
     ASSERT_TRUE(std::holds_alternative<ShowCommandHelp>(outcome));
     EXPECT_EQ(std::get<ShowCommandHelp>(outcome).command->name, "messages");
@@ -141,16 +146,16 @@ TEST(CliAppTest, RunPrintsOutcomesAndCallsTheAction) {
   EXPECT_EQ(out.str(), "");
 
   EXPECT_EQ(app.Run({"kube", "clusterz"}), 1);
-  EXPECT_EQ(out.str().rfind("'clusterz' is not a registered command. See 'vk cs help'.\n\n", 0), 0u);
+  EXPECT_EQ(out.str().rfind("'clusterz' is not a registered command. See 'vk cs help'.\n\n", 0),
+            0u);
   EXPECT_NE(out.str().find("   cluster-services   List bound services.\n"), std::string::npos);
   EXPECT_NE(out.str().find("   messages           Show messages.\n"), std::string::npos);
 
   out.str("");
   app.failureColor = [](std::string_view text) { return "<" + std::string(text) + ">"; };
   EXPECT_EQ(app.Run({"kube", "messages", "--x"}), 1);
-  EXPECT_EQ(out.str(),
-            "<FAILED>\nIncorrect Usage.\nflag provided but not defined: --x\n\n" +
-                app.CommandHelp(app.commands[1]));
+  EXPECT_EQ(out.str(), "<FAILED>\nIncorrect Usage.\nflag provided but not defined: --x\n\n" +
+                           app.CommandHelp(app.commands[1]));
   EXPECT_EQ(seen.size(), 1u);
 
   out.str("");

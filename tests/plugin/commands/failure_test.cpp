@@ -44,11 +44,11 @@ TEST(WalkStructTest, ErrorRecordYieldsAllSixKeys) {
   std::map<std::string, std::string> fields;
   WalkStruct(model::ErrorResponse{"i", "c", "d", "", "", ""}, fields);
   EXPECT_EQ(fields, (std::map<std::string, std::string>{{"incidentID", "i"},
-                                                       {"code", "c"},
-                                                       {"description", "d"},
-                                                       {"recoveryCLI", ""},
-                                                       {"recoveryUI", ""},
-                                                       {"type", ""}}));
+                                                        {"code", "c"},
+                                                        {"description", "d"},
+                                                        {"recoveryCLI", ""},
+                                                        {"recoveryUI", ""},
+                                                        {"type", ""}}));
 }
 
 TEST(FailWithUsageTest, PrintsTheRunningCommandsHelp) {

@@ -78,13 +78,13 @@ class HandlersTest : public testing::Test {
   HandlersTest()
       : context_(R"({"Account": {"GUID": "acct-1"}})", R"({"ConfigVersion": 3})",
                  R"({"api-is-dedicated": "false"})") {
-    SetEndpointFactory([this](sdk::plugin::PluginContext&, const std::string& user,
-                              const std::string& key) {
-      auto endpoint = std::make_unique<FakeEndpoint>(calls_);
-      endpoint->IronleafUsername = user;
-      endpoint->IronleafAPIKey = key;
-      return endpoint;
-    });
+    SetEndpointFactory(
+        [this](sdk::plugin::PluginContext&, const std::string& user, const std::string& key) {
+          auto endpoint = std::make_unique<FakeEndpoint>(calls_);
+          endpoint->IronleafUsername = user;
+          endpoint->IronleafAPIKey = key;
+          return endpoint;
+        });
   }
   ~HandlersTest() override { SetEndpointFactory(nullptr); }
 
@@ -209,7 +209,8 @@ TEST_F(HandlersTest, ClusterGetWithoutNameOrWithAServiceError) {
   EXPECT_EQ(run({"cluster-get"}), 1);
   EXPECT_EQ(ui_.Output(), "FAILED\nCluster name or id is required.\n\n");
   ui_.ClearOutput();
-  calls_.failure = R"({"incidentID":"inc-9","code":"E0006","description":"The cluster was not found.","recoveryCLI":"Run 'vk cs clusters'.","type":"Provisioning"})";
+  calls_.failure =
+      R"({"incidentID":"inc-9","code":"E0006","description":"The cluster was not found.","recoveryCLI":"Run 'vk cs clusters'.","type":"Provisioning"})";
   EXPECT_EQ(run({"cluster-get", "nope"}), 1);
   EXPECT_EQ(ui_.Output(),
             "Retrieving cluster nope...\nFAILED\n\nThe cluster was not found.  Run 'vk cs "
@@ -268,9 +269,9 @@ TEST_F(HandlersTest, CredentialsSetSendsTheValuesOnlyAsClientCredentials) {
   EXPECT_EQ(run({"credentials-set", "--infrastructure-username", "u"}), 1);
   EXPECT_EQ(ui_.Output(), "FAILED\nParameter --infrastructure-api-key is required\n\n");
   ui_.ClearOutput();
-  EXPECT_EQ(run({"credentials-set", "--infrastructure-username", "u",
-                 "--infrastructure-api-key=k3y"}),
-            0);
+  EXPECT_EQ(
+      run({"credentials-set", "--infrastructure-username", "u", "--infrastructure-api-key=k3y"}),
+      0);
   EXPECT_EQ(ui_.Output(), "OK\n");
   EXPECT_EQ(calls_.log, std::vector<std::string>{"SetCredentials u|k3y"});
 }

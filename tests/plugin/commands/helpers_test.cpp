@@ -31,7 +31,8 @@ ParseContext parse(const CliCommand& c, std::vector<std::string> line) {
 TEST(RequiredFlagTest, GivenValueDefaultOrFailure) {
   const CliCommand c = command();
   fakes::StringUI ui;
-  EXPECT_EQ(GetRequiredString("cluster", std::nullopt, parse(c, {"--cluster", " \tx \n"}), *ui), "x");
+  EXPECT_EQ(GetRequiredString("cluster", std::nullopt, parse(c, {"--cluster", " \tx \n"}), *ui),
+            "x");
   EXPECT_EQ(GetRequiredString("cluster", std::string(" d "), parse(c, {}), *ui), " d ");
   EXPECT_EQ(GetRequiredInt("workers", std::nullopt, parse(c, {"--workers", "3"}), *ui), 3);
   EXPECT_EQ(GetRequiredInt("workers", 1, parse(c, {"--workers", "0"}), *ui), 1);

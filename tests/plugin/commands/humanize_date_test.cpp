@@ -50,10 +50,10 @@ TEST(HumanizeDateTest, DescribesTheDistanceFromNow) {
 }
 
 TEST(HumanizeDateTest, TextThatIsNoTimestampComesBackUnchanged) {
-  for (const char* text : {"", "yesterday", "2017-09-25", "2017-09-25T14:44:18Z",
-                           "2017-09-25T14:44:18+00:00", "2017-09-25 14:44:18+0000",
-                           "2017-13-01T00:00:00+0000", "2017-02-29T00:00:00+0000",
-                           "2017-09-25T24:00:00+0000", "2017-09-25T14:44:18+0000 "}) {
+  for (const char* text :
+       {"", "yesterday", "2017-09-25", "2017-09-25T14:44:18Z", "2017-09-25T14:44:18+00:00",
+        "2017-09-25 14:44:18+0000", "2017-13-01T00:00:00+0000", "2017-02-29T00:00:00+0000",
+        "2017-09-25T24:00:00+0000", "2017-09-25T14:44:18+0000 "}) {
     EXPECT_EQ(humanizeDate(text), text);
   }
 }

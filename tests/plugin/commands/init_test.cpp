@@ -24,8 +24,9 @@ TEST(ServiceEndpointForRegionTest, FirstRowWhoseHostTheEndpointContains) {
 
 TEST(LoginStateTest, IsNewLoginAndIsInit) {
   fakes::ScopedEnvironment env;
-  fakes::MemoryPluginContext context(R"({})", R"({"ConfigVersion": 3, "Target": "https://api.a"})",
-                                     R"({"api-vk-endpoint": "https://api.a", "api-manual-init": "T"})");
+  fakes::MemoryPluginContext context(
+      R"({})", R"({"ConfigVersion": 3, "Target": "https://api.a"})",
+      R"({"api-vk-endpoint": "https://api.a", "api-manual-init": "T"})");
   EXPECT_FALSE(IsNewLogin(context.Context()));
   EXPECT_TRUE(IsInit(context.Context()));
   // An environment variable of the key's name wins over the file.
