@@ -7,6 +7,7 @@
 #include "fakes/memory_plugin_context.h"
 #include "fakes/scoped_environment.h"
 #include "fakes/string_ui.h"
+#include "plugin/commands/account.h"
 #include "plugin/commands/cli_application.h"
 #include "plugin/commands/command_failure.h"
 #include "plugin/commands/endpoint_factory.h"
@@ -34,6 +35,7 @@ struct Calls {
   std::vector<model::Cluster> clusters;
   std::optional<std::string> failure;  // error text every operation returns
   model::DedicatedConfig dedicated;
+  std::vector<std::string> locations;
 };
 
 class FakeEndpoint : public resources::ZorvanEndpoint {
@@ -62,6 +64,11 @@ class FakeEndpoint : public resources::ZorvanEndpoint {
                               const std::string& url, const std::string& level) override {
     calls_.log.push_back("RegisterWebhook " + c + "|" + type + "|" + url + "|" + level);
     return sdk::Ok();
+  }
+  sdk::Result<std::vector<std::string>> GetDedicatedDataCenters() override {
+    calls_.log.push_back("GetDedicatedDataCenters");
+    if (calls_.failure) return sdk::Error(*calls_.failure);
+    return calls_.locations;
   }
   sdk::Status SetCredentials() override {
     calls_.log.push_back("SetCredentials " + IronleafUsername + "|" + IronleafAPIKey);
@@ -297,6 +304,22 @@ TEST_F(HandlersTest, ApiViewAndUsage) {
   EXPECT_EQ(ui_.Output(),
             "FAILED\nEndpoint insecure requires --insecure argument to attempt to connect, "
             "endpoint is http://x\n\n");
+}
+
+TEST(GetDatacenterForAcctTest, DedicatedLocationOrFirstArgument) {
+  Calls calls;
+  FakeEndpoint endpoint(calls);
+  EXPECT_EQ(GetDatacenterForAcct(false, {"dal10", "x"}, endpoint).value(), "dal10");
+  EXPECT_EQ(GetDatacenterForAcct(false, {}, endpoint).error().Text(),
+            "This is a public account and requires the datacenter to be specified");
+  EXPECT_TRUE(calls.log.empty());
+
+  calls.locations = {"dal12", "dal10"};
+  EXPECT_EQ(GetDatacenterForAcct(true, {"ignored"}, endpoint).value(), "dal12");
+  calls.locations.clear();
+  EXPECT_FALSE(GetDatacenterForAcct(true, {}, endpoint).ok());
+  calls.failure = "unable to connect to https://x/v1/dedicated/datacenter";
+  EXPECT_EQ(GetDatacenterForAcct(true, {}, endpoint).error().Text(), *calls.failure);
 }
 
 }  // namespace
