@@ -1,8 +1,7 @@
 #include "sdk/authentication/iam_auth_repository.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
 
@@ -95,11 +94,13 @@ Result<IAMTokens> IAMAuthRepository::RefreshToken(const std::string& refreshToke
 
 Result<IAMTokens> IAMAuthRepository::AuthenticatePassword(const std::string& username,
                                                           const std::string& password) {
-  return getToken({{"grant_type", {"password"}}, {"username", {username}}, {"password", {password}}});
+  return getToken(
+      {{"grant_type", {"password"}}, {"username", {username}}, {"password", {password}}});
 }
 
 Result<IAMTokens> IAMAuthRepository::AuthenticateAPIKey(const std::string& apiKey) {
-  return getToken({{"grant_type", {"urn:orvane:params:oauth:grant-type:apikey"}}, {"apikey", {apiKey}}});
+  return getToken(
+      {{"grant_type", {"urn:orvane:params:oauth:grant-type:apikey"}}, {"apikey", {apiKey}}});
 }
 
 Result<IAMTokens> IAMAuthRepository::AuthenticateSSO(const std::string& passcode) {
@@ -132,7 +133,8 @@ Result<IAMTokens> IAMAuthRepository::getToken(const rest::QueryValues& fields) {
   if (!result.ok()) return result.error();
 
   const int status = result.statusCode();
-  const std::string& description = error.ErrorDetails.empty() ? error.ErrorMessage : error.ErrorDetails;
+  const std::string& description =
+      error.ErrorDetails.empty() ? error.ErrorMessage : error.ErrorDetails;
   if (error.ErrorCode == kIAMInvalidTokenCode) return InvalidTokenError{description}.AsError();
   if (!error.ErrorCode.empty() || status < 200 || status > 299) {
     return ServerError{status, error.ErrorCode, description}.AsError();

@@ -11,9 +11,8 @@
 //   answer never replaces stored tokens with empty ones.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "sdk/authentication/token.h"

@@ -11,7 +11,8 @@ struct TokenResponse {
   std::string token_type;
   std::string refresh_token;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TokenResponse, access_token, token_type, refresh_token)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TokenResponse, access_token, token_type,
+                                                refresh_token)
 
 }  // namespace
 
@@ -29,7 +30,8 @@ Result<Token> UAARepository::RefreshToken(const std::string& refreshToken) {
 
 Result<Token> UAARepository::AuthenticatePassword(const std::string& username,
                                                   const std::string& password) {
-  return getToken({{"grant_type", {"password"}}, {"username", {username}}, {"password", {password}}});
+  return getToken(
+      {{"grant_type", {"password"}}, {"username", {username}}, {"password", {password}}});
 }
 
 Result<Token> UAARepository::AuthenticateSSO(const std::string& passcode) {
@@ -53,7 +55,8 @@ Result<Token> UAARepository::getToken(const rest::QueryValues& fields) {
   if (!result.ok()) return result.error();
 
   const int status = result.statusCode();
-  if (error.Error == kUAAInvalidTokenCode) return InvalidTokenError{error.ErrorDescription}.AsError();
+  if (error.Error == kUAAInvalidTokenCode)
+    return InvalidTokenError{error.ErrorDescription}.AsError();
   if (!error.Error.empty() || status < 200 || status > 299) {
     return ServerError{status, error.Error, error.ErrorDescription}.AsError();
   }

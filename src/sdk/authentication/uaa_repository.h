@@ -9,9 +9,8 @@
 //   200-299) or a success that carries no access token.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "sdk/authentication/token.h"

@@ -41,7 +41,8 @@ Target Target::Bytes(std::ostream& sink) {
 }
 
 std::string ErrorResponse::Text() const {
-  return fmt::format("Error response from server. Status code: {}; message: {}", StatusCode, Message);
+  return fmt::format("Error response from server. Status code: {}; message: {}", StatusCode,
+                     Message);
 }
 
 Error ErrEmptyResponseBody() { return Error(kEmptyResponseBodyText); }
@@ -49,9 +50,7 @@ Error ErrEmptyResponseBody() { return Error(kEmptyResponseBodyText); }
 Client::Client(std::shared_ptr<HTTPClient> httpClient, Header defaultHeader)
     : httpClient_(std::move(httpClient)), defaultHeader_(std::move(defaultHeader)) {}
 
-HTTPClient& Client::httpClient() const {
-  return httpClient_ ? *httpClient_ : DefaultHTTPClient();
-}
+HTTPClient& Client::httpClient() const { return httpClient_ ? *httpClient_ : DefaultHTTPClient(); }
 
 DoResult Client::Do(const Request& request, const Target& success, const Target& error) const {
   DoResult result;
@@ -62,7 +61,8 @@ DoResult Client::Do(const Request& request, const Target& success, const Target&
     if (!http.header.count(name)) http.header[name] = values;
   }
   if (!HasHeader(http.header, "Accept")) SetHeader(http.header, "Accept", "application/json");
-  if (!HasHeader(http.header, "Content-Type")) SetHeader(http.header, "Content-Type", "application/json");
+  if (!HasHeader(http.header, "Content-Type"))
+    SetHeader(http.header, "Content-Type", "application/json");
 
   auto sent = httpClient().Do(std::move(http));
   if (!sent.ok()) return failed(std::move(result), Failure::kTransport, sent.error());

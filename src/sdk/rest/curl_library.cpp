@@ -28,7 +28,8 @@ Result<const CurlLibrary*> open() {
   void* handle = dlopen(kLibraryName, RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
-    return Error(fmt::format("cannot load {}: {}", kLibraryName, reason ? reason : "unknown error"));
+    return Error(
+        fmt::format("cannot load {}: {}", kLibraryName, reason ? reason : "unknown error"));
   }
   std::string missing;
   bool ok = bind(handle, "curl_global_init", library.global_init, missing) &&
@@ -45,7 +46,8 @@ Result<const CurlLibrary*> open() {
   // Never closed: the library stays for the rest of the process.
   CURLcode code = library.global_init(CURL_GLOBAL_DEFAULT);
   if (code != CURLE_OK) {
-    return Error(fmt::format("cannot initialise {}: {}", kLibraryName, library.easy_strerror(code)));
+    return Error(
+        fmt::format("cannot initialise {}: {}", kLibraryName, library.easy_strerror(code)));
   }
   return &library;
 }

@@ -57,7 +57,8 @@ Target splitTarget(std::string_view url) {
   }
   if (!authority.empty() && authority.front() == '[') {
     size_t close = authority.find(']');
-    target.host = std::string(authority.substr(1, close == std::string_view::npos ? close : close - 1));
+    target.host =
+        std::string(authority.substr(1, close == std::string_view::npos ? close : close - 1));
   } else {
     target.host = std::string(authority.substr(0, authority.find(':')));
   }
@@ -68,8 +69,9 @@ Target splitTarget(std::string_view url) {
 bool isLoopback(const std::string& host) {
   if (host == "localhost" || host == "::1") return true;
   if (host.size() > 10 && host.compare(host.size() - 10, 10, ".localhost") == 0) return true;
-  return host.rfind("127.", 0) == 0 &&
-         std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+  return host.rfind("127.", 0) == 0 && std::all_of(host.begin(), host.end(), [](char c) {
+           return c == '.' || std::isdigit(static_cast<unsigned char>(c));
+         });
 }
 
 size_t writeBody(char* data, size_t size, size_t count, void* userdata) {
@@ -201,9 +203,11 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
 
   // Method and body.
   const std::string& method = request.method.empty() ? std::string("GET") : request.method;
-  bool sendsBody = !request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
+  bool sendsBody =
+      !request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
   if (sendsBody) {
-    lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                    static_cast<curl_off_t>(request.body.size()));
     lib.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
     if (method != "POST") lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method == "HEAD") {
@@ -219,7 +223,8 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   // Time limits.
   if (request.timeout > 0ms) lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(request.timeout));
   if (options_.connectTimeout > 0ms) {
-    auto connect = options_.connectTimeout + (target.scheme == "https" ? options_.tlsHandshakeTimeout : 0ms);
+    auto connect =
+        options_.connectTimeout + (target.scheme == "https" ? options_.tlsHandshakeTimeout : 0ms);
     lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(connect));
   }
   if (options_.responseHeaderTimeout > 0ms) {
@@ -236,7 +241,8 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
     lib.easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options_.keepAlive.count()));
   }
   if (options_.idleConnectionTimeout > 0s) {
-    lib.easy_setopt(curl, CURLOPT_MAXAGE_CONN, static_cast<long>(options_.idleConnectionTimeout.count()));
+    lib.easy_setopt(curl, CURLOPT_MAXAGE_CONN,
+                    static_cast<long>(options_.idleConnectionTimeout.count()));
   }
   if (options_.maxIdleConnections > 0) {
     lib.easy_setopt(curl, CURLOPT_MAXCONNECTS, options_.maxIdleConnections);
@@ -274,7 +280,8 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
     if (target.scheme == "https") {
       chosen = firstEnv("HTTPS_PROXY", "https_proxy");
     } else {
-      chosen = envValue("REQUEST_METHOD") ? envValue("http_proxy") : firstEnv("HTTP_PROXY", "http_proxy");
+      chosen = envValue("REQUEST_METHOD") ? envValue("http_proxy")
+                                          : firstEnv("HTTP_PROXY", "http_proxy");
     }
     proxy = chosen.value_or("");
     noProxy = firstEnv("NO_PROXY", "no_proxy").value_or("");

@@ -87,7 +87,8 @@ QueryValues ParseQuery(std::string_view query) {
     if (pair.empty() || pair.find(';') != std::string_view::npos) continue;
     size_t eq = pair.find('=');
     auto name = QueryUnescape(pair.substr(0, eq));
-    auto value = QueryUnescape(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
+    auto value =
+        QueryUnescape(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
     if (!name || !value) continue;
     values[*name].push_back(*value);
   }
@@ -133,7 +134,8 @@ Result<URLParts> SplitURL(std::string_view raw) {
       std::string_view port = authority.substr(colon + 1);
       for (char c : port) {
         if (c < '0' || c > '9') {
-          return parseError(raw, fmt::format("invalid port \"{}\" after host", authority.substr(colon)));
+          return parseError(raw,
+                            fmt::format("invalid port \"{}\" after host", authority.substr(colon)));
         }
       }
     }

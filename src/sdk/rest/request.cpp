@@ -166,7 +166,8 @@ Result<std::string> Request::multipartBody(Header& header) const {
       if (file.Content) {
         auto content = readAll(*file.Content);
         if (!content.ok()) {
-          failure = Error(fmt::format("reading file \"{}\": {}", file.Name, content.error().Text()));
+          failure =
+              Error(fmt::format("reading file \"{}\": {}", file.Name, content.error().Text()));
         } else {
           body += *content;
         }
@@ -182,7 +183,8 @@ Result<std::string> Request::multipartBody(Header& header) const {
   for (const auto& [name, values] : formParams_) {
     for (const auto& value : values) {
       startPart();
-      body += fmt::format("Content-Disposition: form-data; name=\"{}\"\r\n\r\n", escapeQuotes(name));
+      body +=
+          fmt::format("Content-Disposition: form-data; name=\"{}\"\r\n\r\n", escapeQuotes(name));
       body += value;
     }
   }

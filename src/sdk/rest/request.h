@@ -14,11 +14,10 @@
 // Headers set on the request win over the Content-Type chosen by the body.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -61,10 +60,10 @@ class Request {
   Request& Body(nlohmann::json value);
   // Any record with a JSON conversion.
   template <typename T>
-    requires(!std::is_convertible_v<const T&, std::string_view> &&
-             !std::is_convertible_v<const T&, std::shared_ptr<std::istream>> &&
-             !std::is_same_v<T, std::vector<std::uint8_t>> && !std::is_same_v<T, nlohmann::json>)
-  Request& Body(const T& record) {
+  requires(!std::is_convertible_v<const T&, std::string_view> &&
+           !std::is_convertible_v<const T&, std::shared_ptr<std::istream>> &&
+           !std::is_same_v<T, std::vector<std::uint8_t>> &&
+           !std::is_same_v<T, nlohmann::json>) Request& Body(const T& record) {
     try {
       return Body(nlohmann::json(record));
     } catch (const nlohmann::json::exception& e) {

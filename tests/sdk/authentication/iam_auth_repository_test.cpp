@@ -33,21 +33,22 @@ TEST(IAMTokenEndpointTest, FirstLabelBecomesIAMOverHTTPS) {
 
 std::shared_ptr<configuration::ReadWriter> hostConfig(const std::string& target) {
   nlohmann::json cf = {{"ConfigVersion", 3}, {"Target", target}};
-  return configuration::NewCoreConfigFromPersistor(std::make_shared<fakes::MemoryPersistor>(cf.dump()),
-                                                   std::make_shared<fakes::MemoryPersistor>(),
-                                                   [](const Error&) {});
+  return configuration::NewCoreConfigFromPersistor(
+      std::make_shared<fakes::MemoryPersistor>(cf.dump()),
+      std::make_shared<fakes::MemoryPersistor>(), [](const Error&) {});
 }
 
 class IAMAuthRepositoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.server().Post("/oidc/token", [this](const httplib::Request& req, httplib::Response& res) {
-      authorization_ = req.get_header_value("Authorization");
-      contentType_ = req.get_header_value("Content-Type");
-      body_ = req.body;
-      res.status = status_;
-      res.set_content(answer_, "application/json");
-    });
+    server_.server().Post("/oidc/token",
+                          [this](const httplib::Request& req, httplib::Response& res) {
+                            authorization_ = req.get_header_value("Authorization");
+                            contentType_ = req.get_header_value("Content-Type");
+                            body_ = req.body;
+                            res.status = status_;
+                            res.set_content(answer_, "application/json");
+                          });
     server_.Start();
     transport_ = std::make_shared<fakes::RedirectingTransport>(server_.URL());
   }
@@ -96,7 +97,9 @@ TEST_F(IAMAuthRepositoryTest, EveryOperationSharesTheRequest) {
        "apikey=key&grant_type=urn%3Aorvane%3Aparams%3Aoauth%3Agrant-type%3Aapikey&" + common},
       {[](auto& r) { return r.AuthenticateSSO("123"); },
        "grant_type=urn%3Aorvane%3Aparams%3Aoauth%3Agrant-type%3Apasscode&passcode=123&" + common},
-      {[](auto& r) { return r.LinkAccounts("r", LinkedAccounts{"bss1", "ims2"}); },
+      {[](auto& r) {
+         return r.LinkAccounts("r", LinkedAccounts{"bss1", "ims2"});
+       },
        "bss_account=bss1&grant_type=refresh_token&ims_account=ims2&refresh_token=r&" + common},
   };
   auto repo = repository();
@@ -115,7 +118,8 @@ TEST_F(IAMAuthRepositoryTest, RefusalsBecomeErrors) {
     std::string text;
   };
   const Case cases[] = {
-      {400, R"({"errorCode":"VKNIM0407E","errorMessage":"Provided refresh token is expired","errorDetails":""})",
+      {400,
+       R"({"errorCode":"VKNIM0407E","errorMessage":"Provided refresh token is expired","errorDetails":""})",
        "Invalid token: Provided refresh token is expired"},
       {400, R"({"errorCode":"VKNIM0407E","errorMessage":"m","errorDetails":"details"})",
        "Invalid token: details"},
@@ -124,7 +128,8 @@ TEST_F(IAMAuthRepositoryTest, RefusalsBecomeErrors) {
       {503, "{}", "Remote server error. Status code: 503, error code: , message: "},
       {502, "Bad gateway", "Error response from server. Status code: 502; message: Bad gateway"},
       {200, "{}",
-       "Remote server error. Status code: 200, error code: , message: the response carries no access token"},
+       "Remote server error. Status code: 200, error code: , message: the response carries no "
+       "access token"},
       {200, "", "empty response body"},
   };
   auto repo = repository();

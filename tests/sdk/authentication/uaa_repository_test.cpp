@@ -11,12 +11,13 @@ namespace {
 class UAARepositoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.server().Post("/uaa/oauth/token", [this](const httplib::Request& req, httplib::Response& res) {
-      authorization_ = req.get_header_value("Authorization");
-      body_ = req.body;
-      res.status = status_;
-      res.set_content(answer_, "application/json");
-    });
+    server_.server().Post("/uaa/oauth/token",
+                          [this](const httplib::Request& req, httplib::Response& res) {
+                            authorization_ = req.get_header_value("Authorization");
+                            body_ = req.body;
+                            res.status = status_;
+                            res.set_content(answer_, "application/json");
+                          });
     server_.Start();
   }
   // The default client keeps its connection to the test server open, which
@@ -26,14 +27,15 @@ class UAARepositoryTest : public ::testing::Test {
   UAARepository repository(const std::string& endpoint) {
     nlohmann::json cf = {{"ConfigVersion", 3}, {"AuthorizationEndpoint", endpoint}};
     auto config = configuration::NewCoreConfigFromPersistor(
-        std::make_shared<fakes::MemoryPersistor>(cf.dump()), std::make_shared<fakes::MemoryPersistor>(),
-        [](const Error&) {});
+        std::make_shared<fakes::MemoryPersistor>(cf.dump()),
+        std::make_shared<fakes::MemoryPersistor>(), [](const Error&) {});
     return UAARepository(config, rest::Client());
   }
 
   fakes::LocalHTTPServer server_;
   int status_ = 200;
-  std::string answer_ = R"({"access_token":"T","token_type":"bearer","refresh_token":"RT","jti":"x"})";
+  std::string answer_ =
+      R"({"access_token":"T","token_type":"bearer","refresh_token":"RT","jti":"x"})";
   std::string authorization_, body_;
 };
 
@@ -43,7 +45,8 @@ TEST_F(UAARepositoryTest, OperationsPostTheirFormAsClientCF) {
     std::string body;
   };
   const Case cases[] = {
-      {[](auto& r) { return r.RefreshToken("old"); }, "grant_type=refresh_token&refresh_token=old&scope="},
+      {[](auto& r) { return r.RefreshToken("old"); },
+       "grant_type=refresh_token&refresh_token=old&scope="},
       {[](auto& r) { return r.AuthenticatePassword("me", "pw"); },
        "grant_type=password&password=pw&scope=&username=me"},
       {[](auto& r) { return r.AuthenticateSSO("99"); }, "grant_type=password&passcode=99&scope="},
@@ -67,10 +70,12 @@ TEST_F(UAARepositoryTest, RefusalsBecomeErrors) {
     std::string text;
   };
   const Case cases[] = {
-      {401, R"({"error":"invalid-token","error_description":"token expired"})", "Invalid token: token expired"},
+      {401, R"({"error":"invalid-token","error_description":"token expired"})",
+       "Invalid token: token expired"},
       {400, R"({"error":"invalid_grant","error_description":"bad refresh"})",
        "Remote server error. Status code: 400, error code: invalid_grant, message: bad refresh"},
-      {500, R"({"message":"down"})", "Remote server error. Status code: 500, error code: , message: "},
+      {500, R"({"message":"down"})",
+       "Remote server error. Status code: 500, error code: , message: "},
       {500, "down", "Error response from server. Status code: 500; message: down"},
   };
   auto repo = repository(server_.URL() + "/uaa");

@@ -37,7 +37,8 @@ class ClientTest : public ::testing::Test {
     auto& s = server_.server();
     s.Get("/json404", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
-      res.set_content(R"({"code":"E404","description":"no such cluster","extra":1})", "application/json");
+      res.set_content(R"({"code":"E404","description":"no such cluster","extra":1})",
+                      "application/json");
     });
     s.Get("/text500", [](const httplib::Request&, httplib::Response& res) {
       res.status = 500;
@@ -92,7 +93,10 @@ TEST_F(ClientTest, DefaultHeadersAndJSONDefaults) {
   EXPECT_EQ(lastRequest_.get_header_value_count("X-Default"), 2u);
   EXPECT_EQ(lastRequest_.get_header_value("Authorization"), "default");
 
-  auto own = NewRequest(url("/echo")).Method("POST").Set("authorization", "").Set("accept", "text/csv")
+  auto own = NewRequest(url("/echo"))
+                 .Method("POST")
+                 .Set("authorization", "")
+                 .Set("accept", "text/csv")
                  .Body("a string");
   auto result = client.Do(own);
   ASSERT_TRUE(result.ok()) << result.error().Text();
@@ -128,7 +132,8 @@ TEST(RawWireTest, EmptyHeaderValuesAreSent) {
     ::close(connection);
   });
   std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-  auto result = Client(freshClient()).Do(NewRequest(url).Set("Authorization", "").Set("X-Auth-Refresh-Token", "r"));
+  auto result = Client(freshClient())
+                    .Do(NewRequest(url).Set("Authorization", "").Set("X-Auth-Refresh-Token", "r"));
   peer.join();
   ::close(listener);
   EXPECT_TRUE(result.ok());
@@ -139,15 +144,20 @@ TEST(RawWireTest, EmptyHeaderValuesAreSent) {
 
 TEST_F(ClientTest, FormAndMultipartBodiesReachTheServer) {
   Client client(freshClient());
-  auto form = NewRequest(url("/echo")).Method("POST").Field("grant_type", "refresh_token")
+  auto form = NewRequest(url("/echo"))
+                  .Method("POST")
+                  .Field("grant_type", "refresh_token")
                   .Field("refresh_token", "r+/=");
   ASSERT_TRUE(client.Do(form).ok());
   EXPECT_EQ(lastRequest_.get_header_value("Content-Type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(lastRequest_.get_param_value("refresh_token"), "r+/=");
   EXPECT_EQ(lastRequest_.get_param_value("grant_type"), "refresh_token");
 
-  auto multipart = NewRequest(url("/echo")).Method("POST").Field("k", "v")
-                       .File("upload", File{"cfg.yml", std::make_shared<std::istringstream>("a: 1"), "text/yaml"});
+  auto multipart = NewRequest(url("/echo"))
+                       .Method("POST")
+                       .Field("k", "v")
+                       .File("upload", File{"cfg.yml", std::make_shared<std::istringstream>("a: 1"),
+                                            "text/yaml"});
   ASSERT_TRUE(client.Do(multipart).ok());
   ASSERT_TRUE(lastRequest_.has_file("upload"));
   auto file = lastRequest_.get_file_value("upload");
@@ -164,13 +174,14 @@ TEST_F(ClientTest, StatusHandling) {
     bool errorRecord;
     int status;
     Failure failure;
-    std::string errorText;  // "" when Do succeeds
+    std::string errorText;    // "" when Do succeeds
     std::string recordValue;  // name (success) or description (error record)
   };
   const Case cases[] = {
       {"/json404", true, true, 404, Failure::kNone, "", "no such cluster"},
       {"/json404", true, false, 404, Failure::kErrorResponse,
-       R"(Error response from server. Status code: 404; message: {"code":"E404","description":"no such cluster","extra":1})", ""},
+       R"(Error response from server. Status code: 404; message: {"code":"E404","description":"no such cluster","extra":1})",
+       ""},
       {"/text500", true, true, 500, Failure::kErrorResponse,
        "Error response from server. Status code: 500; message: boom", ""},
       {"/empty404", false, true, 404, Failure::kErrorResponse,
@@ -186,8 +197,9 @@ TEST_F(ClientTest, StatusHandling) {
   for (const auto& c : cases) {
     Record success;
     Record error;
-    auto result = client.Do(NewRequest(url(c.path)), c.successRecord ? Target::JSON(success) : Target(),
-                            c.errorRecord ? Target::JSON(error) : Target());
+    auto result =
+        client.Do(NewRequest(url(c.path)), c.successRecord ? Target::JSON(success) : Target(),
+                  c.errorRecord ? Target::JSON(error) : Target());
     SCOPED_TRACE(c.path);
     EXPECT_EQ(result.statusCode(), c.status);
     EXPECT_EQ(result.failure, c.failure);
@@ -243,8 +255,10 @@ TEST_F(ClientTest, TransportFailures) {
       {NewRequest(closedURL), "Get \"" + closedURL + "\": "},
       {NewRequest("http://me:secret@127.0.0.1:" + std::to_string(closedPort) + "/x"),
        "Get \"http://me:xxxxx@127.0.0.1:" + std::to_string(closedPort) + "/x\": "},
-      {NewRequest("/oidc/token").Method("POST"), "Post \"/oidc/token\": unsupported protocol scheme \"\""},
-      {NewRequest("file:///etc/passwd"), "Get \"file:///etc/passwd\": unsupported protocol scheme \"file\""},
+      {NewRequest("/oidc/token").Method("POST"),
+       "Post \"/oidc/token\": unsupported protocol scheme \"\""},
+      {NewRequest("file:///etc/passwd"),
+       "Get \"file:///etc/passwd\": unsupported protocol scheme \"file\""},
       {NewRequest(url("/echo")).Set("X-A", "v\r\nX-Evil: 1"),
        "Get \"" + url("/echo") + "\": invalid header field value for \"X-A\""},
   };

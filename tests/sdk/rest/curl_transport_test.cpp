@@ -26,7 +26,8 @@ TEST(CurlTransportTest, CertificatesAreVerifiedAgainstTheConfiguredTrust) {
   std::string hashDir = certificates.Directory() + "/hashed";
   std::filesystem::create_directory(hashDir);
   ASSERT_EQ(std::system(("cp " + certificates.CAFile() + " " + hashDir + "/ && openssl rehash " +
-                         hashDir + " >/dev/null 2>&1").c_str()),
+                         hashDir + " >/dev/null 2>&1")
+                            .c_str()),
             0);
 
   fakes::LocalHTTPServer server(certificates.ServerCertificate(), certificates.ServerKey());
@@ -46,7 +47,8 @@ TEST(CurlTransportTest, CertificatesAreVerifiedAgainstTheConfiguredTrust) {
       {{{"SSL_CERT_FILE", certificates.CAFile()}}, localhostURL, true},
       {{{"SSL_CERT_DIR", hashDir}}, server.URL() + "/ok", true},
       {{{"SSL_CERT_FILE", "/etc/ssl/certs/ca-certificates.crt"}, {"SSL_CERT_DIR", hashDir}},
-       server.URL() + "/ok", true},
+       server.URL() + "/ok",
+       true},
       {{{"SSL_CERT_FILE", "/etc/ssl/certs/ca-certificates.crt"}}, server.URL() + "/ok", false},
       {{}, server.URL() + "/ok", false},
       {{{"SSL_CERT_FILE", ""}}, server.URL() + "/ok", false},
@@ -59,7 +61,8 @@ TEST(CurlTransportTest, CertificatesAreVerifiedAgainstTheConfiguredTrust) {
     if (c.trusted) {
       EXPECT_EQ(response->statusCode, 200);
     } else {
-      EXPECT_NE(response.error().Text().find("certificate"), std::string::npos) << response.error().Text();
+      EXPECT_NE(response.error().Text().find("certificate"), std::string::npos)
+          << response.error().Text();
     }
   }
 }

@@ -28,7 +28,8 @@ TEST(HeaderTest, NamesAreCanonicalUnlessMalformed) {
 }
 
 TEST(RequestTest, NewRequestDefaultsAndHeaderOperations) {
-  auto request = NewRequest("http://h/p").Add("x-multi", "1").Add("X-MULTI", "2").Set("accept", "a");
+  auto request =
+      NewRequest("http://h/p").Add("x-multi", "1").Add("X-MULTI", "2").Set("accept", "a");
   request.Set("Accept", "b");
   EXPECT_EQ(request.method(), "GET");
   EXPECT_EQ(request.header().at("X-Multi"), (std::vector<std::string>{"1", "2"}));
@@ -94,8 +95,13 @@ TEST(RequestTest, UnencodableJSONIsABuildError) {
 }
 
 TEST(RequestTest, FormFieldsAreEncodedSortedAndWinOverTheBody) {
-  auto built = NewRequest("u").Method("POST").Body("ignored").Field("b", "2").Field("a", "x y")
-                   .Field("a", "&=").Build();
+  auto built = NewRequest("u")
+                   .Method("POST")
+                   .Body("ignored")
+                   .Field("b", "2")
+                   .Field("a", "x y")
+                   .Field("a", "&=")
+                   .Build();
   ASSERT_TRUE(built.ok());
   EXPECT_EQ(built->method, "POST");
   EXPECT_EQ(built->body, "a=x+y&a=%26%3D&b=2");
@@ -111,7 +117,8 @@ TEST(RequestTest, MultipartBodyQuotesNamesAndClosesFiles) {
   std::ofstream(path) << "FILE";
   auto file = std::make_shared<std::ifstream>(path);
   auto built = NewRequest("u")
-                   .File("up\"load", rest::File{"a\"b\\c.txt", std::make_shared<std::istringstream>("DATA"), ""})
+                   .File("up\"load", rest::File{"a\"b\\c.txt",
+                                                std::make_shared<std::istringstream>("DATA"), ""})
                    .File("second", rest::File{"s.json", file, "application/json"})
                    .Field("k", "v")
                    .Build();
@@ -124,12 +131,15 @@ TEST(RequestTest, MultipartBodyQuotesNamesAndClosesFiles) {
   ASSERT_EQ(contentType.rfind(prefix, 0), 0u) << contentType;
   std::string boundary = contentType.substr(prefix.size());
   EXPECT_EQ(boundary.size(), 60u);
-  std::string want = "--" + boundary + "\r\n" +
-                     "Content-Disposition: form-data; name=\"second\"; filename=\"s.json\"\r\n"
-                     "Content-Type: application/json\r\n\r\nFILE\r\n--" + boundary + "\r\n" +
-                     "Content-Disposition: form-data; name=\"up\\\"load\"; filename=\"a\\\"b\\\\c.txt\"\r\n"
-                     "Content-Type: application/octet-stream\r\n\r\nDATA\r\n--" + boundary + "\r\n" +
-                     "Content-Disposition: form-data; name=\"k\"\r\n\r\nv\r\n--" + boundary + "--\r\n";
+  std::string want =
+      "--" + boundary + "\r\n" +
+      "Content-Disposition: form-data; name=\"second\"; filename=\"s.json\"\r\n"
+      "Content-Type: application/json\r\n\r\nFILE\r\n--" +
+      boundary + "\r\n" +
+      "Content-Disposition: form-data; name=\"up\\\"load\"; filename=\"a\\\"b\\\\c.txt\"\r\n"
+      "Content-Type: application/octet-stream\r\n\r\nDATA\r\n--" +
+      boundary + "\r\n" + "Content-Disposition: form-data; name=\"k\"\r\n\r\nv\r\n--" + boundary +
+      "--\r\n";
   EXPECT_EQ(built->body, want);
 
   auto other = NewRequest("u").File("f", rest::File{"x", nullptr, ""}).Build();
