@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "build_settings.h"
 #include "fakes/capturing_logger.h"
 #include "fakes/local_http_server.h"
 #include "fakes/temp_velmora_home.h"
+#include "plugin/resources/service_fixture.h"
+#include "sdk/rest/curl_transport.h"
+#include "sdk/rest/http_client.h"
 
 namespace cs::resources {
 namespace {
@@ -63,6 +67,8 @@ struct ProbeCase {
   const char* error;  // empty: success
 };
 
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
+
 class ProbeTest : public EndpointSettingsTest, public testing::WithParamInterface<ProbeCase> {};
 
 TEST_P(ProbeTest, OutcomeFollowsTheAnswer) {
@@ -78,8 +84,12 @@ TEST_P(ProbeTest, OutcomeFollowsTheAnswer) {
   SetConfig("api-cs-endpoint", server.URL(), Config());
   SetConfig("api-version", "v9", Config());
   fakes::CapturingLogger trace;
-
+  // A client of this test's own, closed before the server: a kept-alive
+  // connection of the shared one would hold the server's shutdown.
+  sdk::rest::HTTPClient client(std::make_shared<sdk::rest::CurlTransport>());
+  sdk::rest::SetDefaultHTTPClient(&client);
   auto status = ImportConfigFromZorvanAPI(Config());
+  sdk::rest::SetDefaultHTTPClient(nullptr);
   EXPECT_EQ(path, "/v9/config");
   EXPECT_EQ(accept, "application/json");
   EXPECT_NE(trace.Text().find("Preparing to make request: "), std::string::npos);
@@ -105,13 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndpointSettingsTest, ProbeOfAClosedPortFails) {
-  int port;
-  {
-    fakes::LocalHTTPServer closed;
-    closed.Start();
-    port = closed.port();
-  }
-  SetConfig("api-cs-endpoint", "http://127.0.0.1:" + std::to_string(port), Config());
+  SetConfig("api-cs-endpoint", "http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()),
+            Config());
   EXPECT_FALSE(ImportConfigFromZorvanAPI(Config()).ok());
 }
 

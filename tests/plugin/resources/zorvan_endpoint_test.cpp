@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ struct StatusCase {
   Answer answer;
   const char* error;  // empty: success
 };
+
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
 
 class StatusTest : public ZorvanEndpointTest, public testing::WithParamInterface<StatusCase> {};
 

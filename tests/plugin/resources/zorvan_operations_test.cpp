@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ sdk::Status statusOf(const sdk::Result<T>& result) {
   if (result.ok()) return sdk::Ok();
   return result.error();
 }
+
+void PrintTo(const OperationCase& c, std::ostream* out) { *out << c.name; }
 
 class OperationTest : public ServiceTest, public testing::WithParamInterface<OperationCase> {};
 
