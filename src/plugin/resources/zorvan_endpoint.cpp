@@ -66,12 +66,10 @@ std::string dumpHeaders(const sdk::rest::Header& header) {
 // Request line and head in HTTP/1.1 wire form, without the body.
 std::string dumpRequest(const sdk::rest::HTTPRequest& request) {
   std::string_view url = request.url;
-  std::string_view host = hostOf(url);
-  std::string_view target = "/";
-  if (auto start = url.find(host); start != std::string_view::npos) {
-    std::string_view rest = url.substr(start + host.size());
-    if (!rest.empty()) target = rest;
-  }
+  if (auto scheme = url.find("://"); scheme != std::string_view::npos)
+    url.remove_prefix(scheme + 3);
+  std::string_view host = url.substr(0, url.find('/'));
+  std::string_view target = url.size() > host.size() ? url.substr(host.size()) : "/";
   if (auto fragment = target.find('#'); fragment != std::string_view::npos) {
     target = target.substr(0, fragment);
   }
