@@ -200,8 +200,11 @@ Result<HTTPRequest> Request::Build() const {
   if (!url.ok()) return url.error();
   request.url = std::move(*url);
 
+  // Headers the body implies; the request's own headers win over them and
+  // keep their order on the wire.
+  Header bodyHeader;
   if (!files_.empty()) {
-    auto body = multipartBody(request.header);
+    auto body = multipartBody(bodyHeader);
     if (!body.ok()) return body.error();
     request.body = std::move(*body);
   } else if (formParams_.empty()) {
@@ -209,11 +212,14 @@ Result<HTTPRequest> Request::Build() const {
     if (!body.ok()) return body.error();
     request.body = std::move(*body);
   } else {
-    SetHeader(request.header, "Content-Type", "application/x-www-form-urlencoded");
+    SetHeader(bodyHeader, "Content-Type", "application/x-www-form-urlencoded");
     request.body = EncodeQuery(formParams_);
   }
 
-  for (const auto& [name, values] : header_) request.header[name] = values;
+  request.header = header_;
+  for (const auto& [name, values] : bodyHeader) {
+    if (!request.header.count(name)) request.header[name] = values;
+  }
   return request;
 }
 

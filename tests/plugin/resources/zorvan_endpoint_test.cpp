@@ -57,6 +57,20 @@ TEST_F(ZorvanEndpointTest, SendsTheStandardHeaders) {
   EXPECT_EQ(sent.Header("X-Auth-Ironleaf-Apikey"), "infra-key");
 }
 
+TEST_F(ZorvanEndpointTest, HeadersGoOutInTheirFixedOrderWithCanonicalNames) {
+  auto endpoint = Endpoint();
+  endpoint.IronleafUsername = "infra-user";
+  endpoint.IronleafAPIKey = "infra-key";
+  auto built = endpoint.newRequest("POST", "/clusters", model::OrderedJson{{"name", "c1"}}).Build();
+  ASSERT_TRUE(built.ok()) << built.error().Text();
+  std::vector<std::string> names;
+  for (const auto& [name, values] : built->header) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "Authorization", "X-Auth-Refresh-Token", "X-Auth-Resource-Account",
+                       "X-Auth-Resource-Space", "X-Region", "Accept", "Content-Type",
+                       "X-Auth-Ironleaf-Username", "X-Auth-Ironleaf-Apikey"}));
+}
+
 TEST_F(ZorvanEndpointTest, OptionalHeadersAreLeftOutWhenEmptyButTheAccountIsNot) {
   auto endpoint = Endpoint();
   endpoint.SpaceID = "";
@@ -64,9 +78,9 @@ TEST_F(ZorvanEndpointTest, OptionalHeadersAreLeftOutWhenEmptyButTheAccountIsNot)
   auto request = endpoint.newRequest("GET", "/clusters", std::nullopt);
   std::vector<std::string> names;
   for (const auto& [name, values] : request.header()) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Accept", "Authorization", "Content-Type",
-                                             "X-Auth-Refresh-Token", "X-Auth-Resource-Account",
-                                             "X-Region"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Authorization", "X-Auth-Refresh-Token",
+                                             "X-Auth-Resource-Account", "X-Region", "Accept",
+                                             "Content-Type"}));
   EXPECT_EQ(sdk::rest::GetHeader(request.header(), "X-Auth-Resource-Account"), "");
   EXPECT_EQ(request.method(), "GET");
   EXPECT_EQ(request.url(), service_.URL() + "/v1/clusters");
