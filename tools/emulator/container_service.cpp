@@ -1,7 +1,5 @@
 #include "emulator/container_service.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -9,6 +7,7 @@
 #include <set>
 
 #include "emulator/token_issuer.h"
+#include "sdk/base/base64.h"
 
 namespace emulator {
 namespace {
@@ -108,13 +107,6 @@ std::string VersionText(const model::KubeVersion& version) {
 
 // The version part of a master version such as "1.9.7_1510".
 std::string PlainVersion(const std::string& text) { return text.substr(0, text.find('_')); }
-
-std::string Base64(const std::string& bytes) {
-  std::vector<unsigned char> out(4 * ((bytes.size() + 2) / 3) + 1);
-  int length = EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                               static_cast<int>(bytes.size()));
-  return std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(length));
-}
 
 bool ValidCIDR(const std::string& text) {
   static const std::regex pattern(R"((\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})/(\d{1,2}))");
@@ -951,7 +943,8 @@ Reply ContainerService::BindService(const std::string& cluster, const std::strin
   response.ServiceInstanceGUID = instance->guid;
   response.NamespaceID = request.NamespaceID;
   response.SecretName = "binding-" + instance->name;
-  response.Binding = Base64(credentials.dump());
+  response.Binding = sdk::EncodeBase64(credentials.dump(), sdk::Base64Alphabet::Standard,
+                                       sdk::Base64Padding::Padded);
   return JSONReply(model::ToJSON(response), 201);
 }
 

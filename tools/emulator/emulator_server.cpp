@@ -9,6 +9,7 @@
 
 #include "emulator/default_seed.h"
 #include "emulator/tls_material.h"
+#include "sdk/base/base64.h"
 #include "sdk/base/file_system.h"
 
 namespace emulator {
@@ -35,24 +36,12 @@ void HookError(httplib::Response& response, int status, const std::string& text)
   SendJSON(response, status, {{"error", text}});
 }
 
-std::optional<std::string> Base64Decode(const std::string& text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::string out(text.size(), '\0');
-  int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                               reinterpret_cast<const unsigned char*>(text.data()),
-                               static_cast<int>(text.size()));
-  if (length < 0) return std::nullopt;
-  size_t padding = 0;
-  for (size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) ++padding;
-  out.resize(static_cast<size_t>(length) - padding);
-  return out;
-}
-
 // The client identifier of a "Basic" Authorization header, if well formed.
 std::optional<std::string> BasicClient(const httplib::Request& request) {
   std::string header = request.get_header_value("Authorization");
   if (header.rfind("Basic ", 0) != 0) return std::nullopt;
-  auto decoded = Base64Decode(header.substr(6));
+  auto decoded = sdk::DecodeBase64(std::string_view(header).substr(6),
+                                  sdk::Base64Alphabet::Standard, sdk::Base64Padding::Padded);
   if (!decoded) return std::nullopt;
   auto colon = decoded->find(':');
   if (colon == std::string::npos) return std::nullopt;

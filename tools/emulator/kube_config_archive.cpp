@@ -1,6 +1,5 @@
 #include "emulator/kube_config_archive.h"
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -8,15 +7,13 @@
 #include <vector>
 
 #include "emulator/token_issuer.h"
+#include "sdk/base/base64.h"
 
 namespace emulator {
 namespace {
 
 std::string Base64(const std::string& bytes) {
-  std::vector<unsigned char> out(4 * ((bytes.size() + 2) / 3) + 1);
-  int length = EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                               static_cast<int>(bytes.size()));
-  return std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(length));
+  return sdk::EncodeBase64(bytes, sdk::Base64Alphabet::Standard, sdk::Base64Padding::Padded);
 }
 
 // File names inside the archive's directory.

@@ -8,39 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "sdk/base/base64.h"
+
 namespace emulator {
-namespace {
-
-std::optional<std::string> Base64UrlDecode(std::string_view text) {
-  std::string standard(text);
-  for (char& c : standard) {
-    if (c == '-') c = '+';
-    else if (c == '_') c = '/';
-  }
-  while (standard.size() % 4 != 0) standard += '=';
-  std::vector<unsigned char> out(standard.size());
-  int length = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(standard.data()),
-                               static_cast<int>(standard.size()));
-  if (length < 0) return std::nullopt;
-  // EVP_DecodeBlock counts the padding as zero bytes; take them off again.
-  size_t padding = 0;
-  for (size_t i = standard.size(); i > 0 && standard[i - 1] == '='; --i) ++padding;
-  return std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(length) - padding);
-}
-
-}  // namespace
-
 std::string Base64UrlEncode(std::string_view bytes) {
-  std::vector<unsigned char> out(4 * ((bytes.size() + 2) / 3) + 1);
-  int length = EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                               static_cast<int>(bytes.size()));
-  std::string text(reinterpret_cast<char*>(out.data()), static_cast<size_t>(length));
-  while (!text.empty() && text.back() == '=') text.pop_back();
-  for (char& c : text) {
-    if (c == '+') c = '-';
-    else if (c == '/') c = '_';
-  }
-  return text;
+  return sdk::EncodeBase64(bytes, sdk::Base64Alphabet::URL, sdk::Base64Padding::Unpadded);
 }
 
 std::string RandomHex(size_t count) {
@@ -87,7 +59,8 @@ std::optional<nlohmann::json> TokenIssuer::Verify(std::string_view token,
   if (given.size() != expected.size() ||
       CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0)
     return std::nullopt;
-  auto payload = Base64UrlDecode(token.substr(first + 1, second - first - 1));
+  auto payload = sdk::DecodeBase64(token.substr(first + 1, second - first - 1),
+                                  sdk::Base64Alphabet::URL, sdk::Base64Padding::Unpadded);
   if (!payload) return std::nullopt;
   auto claims = nlohmann::json::parse(*payload, nullptr, false);
   if (!claims.is_object()) return std::nullopt;

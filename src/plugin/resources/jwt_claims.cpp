@@ -5,42 +5,18 @@
 #include <optional>
 #include <vector>
 
+#include "sdk/base/base64.h"
+
 namespace cs::resources {
 
 namespace {
 
-// base64url without padding (padding is accepted when present), as JWT
-// segments are written; nullopt for a character outside the alphabet or a
+// base64url without padding (any trailing "=" is accepted and dropped), as
+// JWT segments are written; nullopt for a character outside the alphabet or a
 // length no encoder produces.
 std::optional<std::string> decodeBase64URL(std::string_view text) {
   while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-  if (text.size() % 4 == 1) return std::nullopt;
-  std::string out;
-  out.reserve(text.size() * 3 / 4);
-  unsigned buffer = 0;
-  int bits = 0;
-  for (char c : text) {
-    int value;
-    if (c >= 'A' && c <= 'Z')
-      value = c - 'A';
-    else if (c >= 'a' && c <= 'z')
-      value = c - 'a' + 26;
-    else if (c >= '0' && c <= '9')
-      value = c - '0' + 52;
-    else if (c == '-')
-      value = 62;
-    else if (c == '_')
-      value = 63;
-    else
-      return std::nullopt;
-    buffer = (buffer << 6) | static_cast<unsigned>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
-    }
-  }
-  return out;
+  return sdk::DecodeBase64(text, sdk::Base64Alphabet::URL, sdk::Base64Padding::Unpadded);
 }
 
 std::optional<nlohmann::json> decodeSegment(std::string_view segment) {

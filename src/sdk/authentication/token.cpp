@@ -1,10 +1,8 @@
 #include "sdk/authentication/token.h"
 
-#include <openssl/evp.h>
-
 #include <string>
-#include <vector>
 
+#include "sdk/base/base64.h"
 #include "sdk/i18n/translate.h"
 
 namespace sdk::authentication {
@@ -23,13 +21,8 @@ std::string ServerError::Text() const {
 }
 
 std::string BasicAuthorization(const std::string& client, const std::string& secret) {
-  const std::string credentials = client + ":" + secret;
-  std::vector<unsigned char> encoded(4 * ((credentials.size() + 2) / 3) + 1);
-  int length =
-      EVP_EncodeBlock(encoded.data(), reinterpret_cast<const unsigned char*>(credentials.data()),
-                      static_cast<int>(credentials.size()));
   return "Basic " +
-         std::string(reinterpret_cast<const char*>(encoded.data()), static_cast<size_t>(length));
+         EncodeBase64(client + ":" + secret, Base64Alphabet::Standard, Base64Padding::Padded);
 }
 
 }  // namespace sdk::authentication

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "sdk/base/base64.h"
 #include "sdk/configuration/json_field_decoder.h"
 
 namespace sdk::configuration {
@@ -21,15 +22,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     parts.push_back(text.substr(start, found - start));
     start = found + 1;
   }
-}
-
-int base64URLValue(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '-') return 62;
-  if (c == '_') return 63;
-  return -1;
 }
 
 // The claims object of a stored token, or nullopt when it cannot be had.
@@ -58,27 +50,7 @@ std::optional<std::string> DecodeBase64URL(std::string_view text) {
   clean.reserve(text.size());
   for (char c : text)
     if (c != '\r' && c != '\n') clean += c;
-  if (clean.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(clean.size() / 4 * 3);
-  for (std::size_t i = 0; i < clean.size(); i += 4) {
-    bool last = i + 4 == clean.size();
-    int padding = 0;
-    if (last && clean[i + 3] == '=') padding = clean[i + 2] == '=' ? 2 : 1;
-    unsigned value = 0;
-    for (int j = 0; j < 4; ++j) {
-      int digit = 0;
-      if (j < 4 - padding) {
-        digit = base64URLValue(clean[i + j]);
-        if (digit < 0) return std::nullopt;
-      }
-      value = (value << 6) | static_cast<unsigned>(digit);
-    }
-    out += static_cast<char>((value >> 16) & 0xFF);
-    if (padding < 2) out += static_cast<char>((value >> 8) & 0xFF);
-    if (padding < 1) out += static_cast<char>(value & 0xFF);
-  }
-  return out;
+  return DecodeBase64(clean, Base64Alphabet::URL, Base64Padding::Padded);
 }
 
 IAMTokenInfo NewIAMTokenInfo(std::string_view token) {

@@ -20,6 +20,7 @@
 #include "fakes/local_http_server.h"
 #include "fakes/memory_persistor.h"
 #include "fakes/scoped_environment.h"
+#include "sdk/base/base64.h"
 #include "sdk/base/clock.h"
 #include "sdk/configuration/core_config.h"
 #include "sdk/plugin/plugin_context.h"
@@ -56,21 +57,7 @@ class RecordingClock : public sdk::Clock {
 };
 
 inline std::string Base64URL(const std::string& bytes) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (unsigned char c : bytes) {
-    buffer = (buffer << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out.push_back(kAlphabet[(buffer >> bits) & 0x3F]);
-    }
-  }
-  if (bits > 0) out.push_back(kAlphabet[(buffer << (6 - bits)) & 0x3F]);
-  return out;
+  return sdk::EncodeBase64(bytes, sdk::Base64Alphabet::URL, sdk::Base64Padding::Unpadded);
 }
 
 // "Bearer <jwt>" with the given claims object.

@@ -2,25 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "sdk/base/base64.h"
+
 namespace sdk::configuration {
 namespace {
 
 // Base64 in the URL-safe alphabet without padding, as tokens carry it.
 std::string encode(const std::string& bytes) {
-  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  unsigned value = 0;
-  int bits = 0;
-  for (unsigned char c : bytes) {
-    value = (value << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += alphabet[(value >> bits) & 0x3F];
-    }
-  }
-  if (bits > 0) out += alphabet[(value << (6 - bits)) & 0x3F];
-  return out;
+  return EncodeBase64(bytes, Base64Alphabet::URL, Base64Padding::Unpadded);
 }
 
 std::string bearer(const std::string& claims) {
