@@ -4,22 +4,11 @@
 #include "plugin/commands/failure.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/base/bool_text.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/trace/logger.h"
 
 namespace cs::commands {
-
-std::optional<bool> ParseBoolText(std::string_view text) {
-  static constexpr std::string_view yes[] = {"1", "t", "T", "TRUE", "true", "True"};
-  static constexpr std::string_view no[] = {"0", "f", "F", "FALSE", "false", "False"};
-  for (auto form : yes) {
-    if (text == form) return true;
-  }
-  for (auto form : no) {
-    if (text == form) return false;
-  }
-  return std::nullopt;
-}
 
 bool AssertConfigured(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
   const std::string guid = context.Account().GUID;
@@ -34,7 +23,7 @@ bool isDedicated(sdk::plugin::PluginContext& context, sdk::terminal::UI& /*ui*/)
   auto& config = context.PluginConfig();
   const std::string cached = resources::GetConfigWithDefault(kIsDedicatedKey, "", config);
   if (!cached.empty()) {
-    if (auto value = ParseBoolText(cached)) return *value;
+    if (auto value = sdk::ParseBoolText(cached)) return *value;
     sdk::trace::Logger().Printf("An error occurred while checking if the config is dedicated {}",
                                 "strconv.ParseBool: parsing \"" + cached + "\": invalid syntax");
   }

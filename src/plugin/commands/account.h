@@ -38,8 +38,4 @@ bool isDedicated(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui);
 sdk::Result<std::string> GetDatacenterForAcct(bool dedicated, const std::vector<std::string>& args,
                                               resources::ZorvanEndpoint& endpoint);
 
-// The boolean text forms of the plug-in configuration: "1", "t", "T",
-// "TRUE", "true", "True" and their false counterparts.
-std::optional<bool> ParseBoolText(std::string_view text);
-
 }  // namespace cs::commands

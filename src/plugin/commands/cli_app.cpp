@@ -5,22 +5,11 @@
 #include <iostream>
 
 #include "plugin/models/help_template.h"
+#include "sdk/base/bool_text.h"
 
 namespace cs::commands {
 
 namespace {
-
-std::optional<bool> parseBool(std::string_view text) {
-  static constexpr std::string_view yes[] = {"1", "t", "T", "TRUE", "true", "True"};
-  static constexpr std::string_view no[] = {"0", "f", "F", "FALSE", "false", "False"};
-  for (auto form : yes) {
-    if (text == form) return true;
-  }
-  for (auto form : no) {
-    if (text == form) return false;
-  }
-  return std::nullopt;
-}
 
 std::optional<long long> parseInt(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -153,7 +142,7 @@ ParseOutcome ParseCommandLine(const std::vector<CliCommand>& commands,
       case FlagKind::Switch: {
         bool value = true;
         if (attached) {
-          auto parsed = parseBool(*attached);
+          auto parsed = sdk::ParseBoolText(*attached);
           if (!parsed) {
             return UsageError{command,
                               "invalid boolean value \"" + *attached + "\" for flag " + shown};

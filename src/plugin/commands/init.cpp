@@ -5,6 +5,7 @@
 #include "plugin/commands/failure.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/endpoint_settings.h"
+#include "sdk/base/bool_text.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
@@ -73,7 +74,7 @@ bool IsNewLogin(sdk::plugin::PluginContext& context) {
 }
 
 bool IsInit(sdk::plugin::PluginContext& context) {
-  auto value = ParseBoolText(
+  auto value = sdk::ParseBoolText(
       resources::GetConfigWithDefault(kManualInitKey, "false", context.PluginConfig()));
   return value.value_or(false);
 }

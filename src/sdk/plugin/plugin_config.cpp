@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "sdk/base/bool_text.h"
 #include "sdk/i18n/translate.h"
 #include "sdk/plugin/fatal_error.h"
 
@@ -167,12 +168,7 @@ std::string PluginConfigTypeError::TypeName(const ConfigValue& value) {
 std::optional<bool> ConfigValueToBool(const ConfigValue& value) {
   if (value.is_boolean()) return value.get<bool>();
   if (!value.is_string()) return std::nullopt;
-  const std::string& text = value.get_ref<const std::string&>();
-  for (const char* yes : {"1", "t", "T", "TRUE", "true", "True"})
-    if (text == yes) return true;
-  for (const char* no : {"0", "f", "F", "FALSE", "false", "False"})
-    if (text == no) return false;
-  return std::nullopt;
+  return ParseBoolText(value.get_ref<const std::string&>());
 }
 
 std::optional<std::int64_t> ConfigValueToInt(const ConfigValue& value) {
