@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "plugin/i18n/plugin_assets.h"
+#include "sdk/base/ascii_case.h"
+#include "sdk/i18n/active_translator.h"
 
 namespace cs::i18n {
 
@@ -13,44 +15,31 @@ namespace {
 
 constexpr std::string_view kEnglish = "en_US";
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::optional<sdk::i18n::Translator>& current() {
-  static std::optional<sdk::i18n::Translator> translator;
+// The translator T uses: until Init, the operating system's locale (no host
+// locale) from first use.
+sdk::i18n::ActiveTranslator& active() {
+  static sdk::i18n::ActiveTranslator translator([] {
+    auto chosen = initWithLocale(chooseLocale(std::string_view(), OSLocaleDetector()));
+    // An unreadable catalog leaves the ids, which are the English texts.
+    return chosen ? std::move(chosen).value() : sdk::i18n::Translator();
+  });
   return translator;
-}
-
-const sdk::i18n::Translator& active() {
-  auto& translator = current();
-  if (!translator) {
-    auto chosen = Init(std::string_view(), OSLocaleDetector());
-    // Init stores the translator; an unreadable catalog leaves the ids,
-    // which are the English texts.
-    if (!chosen) translator = sdk::i18n::Translator();
-  }
-  return *translator;
 }
 
 }  // namespace
 
-std::string T(std::string_view id) { return active()(id); }
-std::string T(std::string_view id, const Values& values) { return active()(id, values); }
+std::string T(std::string_view id) { return active().Get()(id); }
+std::string T(std::string_view id, const Values& values) { return active().Get()(id, values); }
 std::string T(std::string_view id, long long count, const Values& values) {
-  return active()(id, count, values);
+  return active().Get()(id, count, values);
 }
 
 std::optional<std::string> supportedLocale(std::string_view tag) {
   std::string locale(tag);
   if (auto dash = locale.find('-'); dash != std::string::npos) locale[dash] = '_';
-  locale = lower(locale);
+  locale = sdk::AsciiLower(locale);
   for (auto supported : SUPPORTED_LOCALES) {
-    if (lower(supported) == locale) return std::string(supported);
+    if (sdk::AsciiLower(supported) == locale) return std::string(supported);
   }
   if (locale == "zh_cn" || locale == "zh_sg") return "zh_Hans";
   if (locale == "zh_hk" || locale == "zh_tw") return "zh_Hant";
@@ -58,10 +47,10 @@ std::optional<std::string> supportedLocale(std::string_view tag) {
 }
 
 std::optional<std::string> defaultLocaleForLang(std::string_view language) {
-  std::string code = lower(language);
+  std::string code = sdk::AsciiLower(language);
   if (code.size() != 2) return std::nullopt;
   for (auto supported : SUPPORTED_LOCALES) {
-    if (lower(supported.substr(0, 2)) == code) return std::string(supported);
+    if (sdk::AsciiLower(supported.substr(0, 2)) == code) return std::string(supported);
   }
   return std::nullopt;
 }
@@ -107,7 +96,7 @@ sdk::Result<sdk::i18n::Translator> initWithLocale(std::string_view locale) {
 
 sdk::Result<sdk::i18n::Translator> Init(std::string_view hostLocale, const Detector& detector) {
   auto translator = initWithLocale(chooseLocale(hostLocale, detector));
-  if (translator) current() = *translator;
+  if (translator) active().Set(*translator);
   return translator;
 }
 
@@ -117,6 +106,6 @@ sdk::Result<sdk::i18n::Translator> Init(const std::function<std::string()>& host
   return Init(std::string_view(locale), detector);
 }
 
-std::string CurrentLocale() { return active().Locale(); }
+std::string CurrentLocale() { return active().Get().Locale(); }
 
 }  // namespace cs::i18n

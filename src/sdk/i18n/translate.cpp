@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "sdk/base/ascii_case.h"
+#include "sdk/i18n/active_translator.h"
 #include "sdk/i18n/sdk_assets.h"
 
 namespace sdk::i18n {
@@ -16,14 +18,6 @@ namespace {
 constexpr std::string_view kAssetPrefix = "i18n/resources/";
 constexpr std::string_view kAssetSuffix = ".all.json";
 constexpr std::string_view kEnglish = "en_US";
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isAlnum(char c) { return isAlpha(c) || (c >= '0' && c <= '9'); }
@@ -62,7 +56,7 @@ const std::map<std::string, std::string>& supportedMap() {
           base.substr(base.size() - kAssetSuffix.size()) == kAssetSuffix) {
         base.remove_suffix(kAssetSuffix.size());
       }
-      std::string key = lower(base);
+      std::string key = AsciiLower(base);
       std::replace(key.begin(), key.end(), '_', '-');
       keys.emplace(std::move(key), name);
     }
@@ -101,29 +95,23 @@ Result<Translator> english() {
                             std::string(kAssetSuffix));
 }
 
-// The translator T uses; empty until first use or SelectLocale.
-std::optional<Translator>& current() {
-  static std::optional<Translator> translator;
-  return translator;
-}
-
-const Translator& active() {
-  auto& translator = current();
-  if (!translator) {
+// The translator T uses: English from first use until SelectLocale.
+ActiveTranslator& active() {
+  static ActiveTranslator translator([] {
     // The English catalog is part of the program; should it ever be
     // unreadable, the ids themselves are English text.
     auto loaded = english();
-    translator = loaded ? std::move(loaded).value() : Translator();
-  }
-  return *translator;
+    return loaded ? std::move(loaded).value() : Translator();
+  });
+  return translator;
 }
 
 }  // namespace
 
-std::string T(std::string_view id) { return active()(id); }
-std::string T(std::string_view id, const Values& values) { return active()(id, values); }
+std::string T(std::string_view id) { return active().Get()(id); }
+std::string T(std::string_view id, const Values& values) { return active().Get()(id, values); }
 std::string T(std::string_view id, long long count, const Values& values) {
-  return active()(id, count, values);
+  return active().Get()(id, count, values);
 }
 
 std::vector<std::string> languageTags(std::string_view locale) {
@@ -135,7 +123,7 @@ std::vector<std::string> languageTags(std::string_view locale) {
         locale.substr(start, end == std::string_view::npos ? locale.npos : end - start);
     while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
     while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
-    std::string tag = lower(part);
+    std::string tag = AsciiLower(part);
     std::replace(tag.begin(), tag.end(), '_', '-');
     if (!tag.empty() && wellFormedTag(tag)) tags.push_back(std::move(tag));
     if (end == std::string_view::npos) break;
@@ -181,10 +169,10 @@ Result<Translator> Tfunc(const std::vector<std::string>& locales) {
 Status SelectLocale(std::string_view locale) {
   auto translator = Tfunc({std::string(locale)});
   if (!translator) return translator.error();
-  current() = std::move(translator).value();
+  active().Set(std::move(translator).value());
   return Ok();
 }
 
-std::string CurrentLocale() { return active().Locale(); }
+std::string CurrentLocale() { return active().Get().Locale(); }
 
 }  // namespace sdk::i18n

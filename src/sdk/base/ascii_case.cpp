@@ -1,0 +1,13 @@
+#include "sdk/base/ascii_case.h"
+
+namespace sdk {
+
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace sdk
