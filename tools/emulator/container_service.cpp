@@ -22,7 +22,8 @@ constexpr const char* kLocationRecovery = "To list available locations, run 'vk 
 constexpr const char* kVersionRecovery =
     "To list available Kubernetes versions, run 'vk cs kube-versions'.";
 
-std::string IncidentID() {
+// 32 random hex digits in the 8-4-4-4-12 form of a UUID.
+std::string RandomUUID() {
   std::string hex = RandomHex(16);
   return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
          hex.substr(16, 4) + "-" + hex.substr(20);
@@ -49,6 +50,16 @@ Reply WorkerNotFound(const std::string& worker) {
 Reply BadRequest(const std::string& code, const std::string& description,
                  const std::string& recovery = "") {
   return ErrorReply(400, code, description, recovery, "BadRequest");
+}
+
+// The refusal of a logging type other than "orvane" and "syslog", if any.
+std::optional<Reply> LoggingTypeError(const std::string& type) {
+  if (type == "orvane" || type == "syslog") return std::nullopt;
+  return BadRequest("E0051", "The logging type '" + type + "' is not valid; use syslog or orvane.");
+}
+
+Reply SyslogServerMissing() {
+  return BadRequest("E0052", "A syslog configuration needs the host name of the log server.");
 }
 
 // Decodes a JSON request body into a record; the error reply when it does not fit.
@@ -134,7 +145,7 @@ std::vector<std::string> LogSourcePaths(const std::string& source) {
 Reply ErrorReply(int status, const std::string& code, const std::string& description,
                  const std::string& recoveryCLI, const std::string& type) {
   model::ErrorResponse error;
-  error.IncidentID = IncidentID();
+  error.IncidentID = RandomUUID();
   error.Code = code;
   error.Description = description;
   error.RecoveryCLI = recoveryCLI;
@@ -1010,10 +1021,8 @@ Reply ContainerService::CreateLoggingConfig(const std::string& cluster,
                                    "' is not valid; use namespaces, kubernetes, ingress, worker "
                                    "or application.");
   std::string type = request.LoggingType.empty() ? "orvane" : request.LoggingType;
-  if (type != "orvane" && type != "syslog")
-    return BadRequest("E0051", "The logging type '" + type + "' is not valid; use syslog or orvane.");
-  if (type == "syslog" && request.RemoteLogServer.empty())
-    return BadRequest("E0052", "A syslog configuration needs the host name of the log server.");
+  if (auto failure = LoggingTypeError(type)) return *failure;
+  if (type == "syslog" && request.RemoteLogServer.empty()) return SyslogServerMissing();
   if (request.RemoteLogPort < 0 || request.RemoteLogPort > 65535)
     return BadRequest("E0053", "The port " + std::to_string(request.RemoteLogPort) +
                                    " is not valid.");
@@ -1032,9 +1041,7 @@ Reply ContainerService::CreateLoggingConfig(const std::string& cluster,
   config.RemoteLogPort = request.RemoteLogPort != 0 ? request.RemoteLogPort
                                                     : (type == "syslog" ? 514 : 9091);
   config.LogSource = source;
-  std::string hex = RandomHex(16);
-  config.ID = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-              hex.substr(16, 4) + "-" + hex.substr(20);
+  config.ID = RandomUUID();
   config.LogSourcePaths = LogSourcePaths(source);
   entry->logging.push_back(config);
   return JSONReply(model::ToJSON(config), 201);
@@ -1052,15 +1059,13 @@ Reply ContainerService::UpdateLoggingConfig(const std::string& cluster,
     if (config.LogSource != logSource) continue;
     if (config.ID != key && !(logSource == "namespaces" && config.Namespace == key)) continue;
     if (!request.LoggingType.empty()) {
-      if (request.LoggingType != "orvane" && request.LoggingType != "syslog")
-        return BadRequest("E0051", "The logging type '" + request.LoggingType +
-                                       "' is not valid; use syslog or orvane.");
+      if (auto failure = LoggingTypeError(request.LoggingType)) return *failure;
       config.LoggingType = request.LoggingType;
     }
     if (!request.RemoteLogServer.empty()) config.RemoteLogServer = request.RemoteLogServer;
     if (request.RemoteLogPort != 0) config.RemoteLogPort = request.RemoteLogPort;
     if (config.LoggingType == "syslog" && config.RemoteLogServer.empty())
-      return BadRequest("E0052", "A syslog configuration needs the host name of the log server.");
+      return SyslogServerMissing();
     return JSONReply(model::ToJSON(config));
   }
   return ErrorReply(404, "E0056", "The logging configuration '" + key + "' could not be found.",
@@ -1246,15 +1251,11 @@ std::optional<ServiceInstance> ContainerService::FindServiceInstance(
 sdk::Status ContainerService::PutServiceInstance(const ServiceInstance& instance) {
   if (instance.name.empty()) return sdk::Error("a service instance needs a name");
   std::lock_guard lock(mutex_);
-  for (auto& existing : instances_) {
-    if (existing.name == instance.name) {
-      existing = instance;
-      if (existing.guid.empty()) existing.guid = RandomHex(16);
-      return sdk::Ok();
-    }
-  }
-  instances_.push_back(instance);
-  if (instances_.back().guid.empty()) instances_.back().guid = RandomHex(16);
+  auto sameName = [&](const ServiceInstance& item) { return item.name == instance.name; };
+  auto existing = std::find_if(instances_.begin(), instances_.end(), sameName);
+  ServiceInstance& stored =
+      existing != instances_.end() ? (*existing = instance) : instances_.emplace_back(instance);
+  if (stored.guid.empty()) stored.guid = RandomHex(16);
   return sdk::Ok();
 }
 
