@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "e2e/e2e_fixture.h"
+#include "sdk/base/base64.h"
 
 namespace e2e {
 
@@ -20,21 +21,8 @@ inline nlohmann::json JWTClaims(std::string token) {
   if (token.rfind("Bearer ", 0) == 0) token = token.substr(7);
   std::string segment = token.substr(token.find('.') + 1);
   segment = segment.substr(0, segment.find('.'));
-  static const std::string alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string decoded;
-  int value = 0, bits = -8;
-  for (char c : segment) {
-    auto position = alphabet.find(c);
-    if (position == std::string::npos) break;
-    value = (value << 6) + static_cast<int>(position);
-    bits += 6;
-    if (bits >= 0) {
-      decoded += static_cast<char>((value >> bits) & 0xFF);
-      bits -= 8;
-    }
-  }
-  return nlohmann::json::parse(decoded, nullptr, false);
+  auto decoded = sdk::DecodeBase64(segment, sdk::Base64Alphabet::URL, sdk::Base64Padding::Unpadded);
+  return nlohmann::json::parse(decoded.value_or(""), nullptr, false);
 }
 
 // `seconds` before now as 2006-01-02T15:04:05+0000.

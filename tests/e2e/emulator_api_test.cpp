@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "e2e/e2e_fixture.h"
+#include "sdk/base/base64.h"
 
 namespace {
 
@@ -15,23 +16,8 @@ using nlohmann::json;
 json Claims(const std::string& token) {
   std::string segment = token.substr(token.find('.') + 1);
   segment = segment.substr(0, segment.find('.'));
-  for (char& c : segment) c = c == '-' ? '+' : c == '_' ? '/' : c;
-  while (segment.size() % 4) segment += '=';
-  std::string decoded;
-  int value = 0, bits = -8;
-  for (char c : segment) {
-    auto position = std::string(
-                        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
-                        .find(c);
-    if (position == std::string::npos) break;
-    value = (value << 6) + static_cast<int>(position);
-    bits += 6;
-    if (bits >= 0) {
-      decoded += static_cast<char>((value >> bits) & 0xFF);
-      bits -= 8;
-    }
-  }
-  return json::parse(decoded);
+  auto decoded = sdk::DecodeBase64(segment, sdk::Base64Alphabet::URL, sdk::Base64Padding::Unpadded);
+  return json::parse(decoded.value_or(""));
 }
 
 class EmulatorAPI : public ::testing::Test {
