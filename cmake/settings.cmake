@@ -24,4 +24,5 @@ set(CS_PLATFORM_API_HOST_EU_DE "api.eu-de.velmora.example" CACHE STRING "Host na
 set(CS_PLATFORM_API_HOST_UK "api.eu-gb.velmora.example" CACHE STRING "Host name of the United Kingdom platform API endpoint")
 set(CS_PLATFORM_API_HOST_SYDNEY "api.au-syd.velmora.example" CACHE STRING "Host name of the Sydney platform API endpoint")
 set(CS_CLUSTER_RELEASE_NOTES_URL "https://docs.velmora.example/containers/cs_versions.html" CACHE STRING "Documentation page about cluster updates and Kubernetes version notes")
+set(CS_WORKER_RELEASE_NOTES_URL "https://docs.velmora.example/docs/containers/cs_cluster.html#cs_cluster_worker_update" CACHE STRING "Documentation page about worker node updates")
 set(CS_IAM_CLIENT_SECRET "vk" CACHE STRING "Client secret of the host CLI at the identity token endpoint (client id vk); VELMORA_IAM_CLIENT_SECRET overrides it at run time")

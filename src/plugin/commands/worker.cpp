@@ -1,7 +1,143 @@
 #include "plugin/commands/worker.h"
 
+#include <memory>
+#include <vector>
+
+#include "build_settings.h"
+#include "plugin/commands/account.h"
+#include "plugin/commands/endpoint_factory.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/helpers.h"
+#include "plugin/i18n/translate.h"
+#include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/terminal/color.h"
+
 namespace cs::commands {
 
-void Worker::Run(const ParseContext& parseContext) { notAvailable(parseContext); }
+namespace {
+
+using sdk::terminal::AdvisoryColor;
+using sdk::terminal::EntityNameColor;
+using sdk::terminal::FailureColor;
+
+bool hasError(const model::Worker& worker) { return !worker.ErrorMessage.empty(); }
+
+void listWorkers(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext, bool json,
+                 bool quiet, sdk::terminal::UI& ui) {
+  if (parseContext.Args().empty()) FailWithUsage(parseContext, ui);
+  auto workers = endpoint.GetClusterWorkers(parseContext.Args().back());
+  if (!workers) FailWithError(workers.error().Text(), ui);
+  if (json) {
+    WriteJSON(*workers, ui);
+    return;
+  }
+  std::unique_ptr<sdk::terminal::Table> table;
+  if (!quiet) {
+    ui.Ok();
+    table =
+        ui.Table({"ID", "Public IP", "Private IP", "Machine Type", "State", "Status", "Version"});
+  } else {
+    table = ui.Table({"", "", "", "", "", "", ""});
+  }
+  std::string pendingTarget;
+  bool anyError = false;
+  for (const auto& worker : *workers) {
+    if (!IsVersionCurrent(worker)) pendingTarget = worker.TargetVersion;
+    std::string status = worker.Status;
+    if (hasError(worker)) {
+      status = FailureColor("error") + "*";
+      anyError = true;
+    }
+    table->Add({GetDisplayParameter(worker.ID), GetDisplayParameter(worker.PublicIP),
+                GetDisplayParameter(worker.PrivateIP), GetDisplayParameter(worker.MachineType),
+                GetDisplayParameter(worker.State), GetDisplayParameter(status),
+                GetDisplayParameter(WorkerListVersionCell(worker))});
+  }
+  table->Print();
+  if (!pendingTarget.empty()) {
+    ui.Say("");
+    ui.Say(WorkerUpdateHint(pendingTarget));
+  }
+  if (anyError) {
+    ui.Say("");
+    ui.Say("* " + FailureColor(i18n::T("Execute `worker-get` for more details on error status.")));
+  }
+}
+
+void detailLine(sdk::terminal::UI& ui, const char* label, int tabs, const std::string& value) {
+  ui.Say(EntityNameColor(label) + std::string(tabs, '\t') + GetDisplayParameter(value));
+}
+
+void getWorker(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext, bool json,
+               sdk::terminal::UI& ui) {
+  if (parseContext.Args().empty()) FailWithUsage(parseContext, ui);
+  const std::string& id = parseContext.Args().front();
+  if (!json) ui.Say("Retrieving worker %s...", {EntityNameColor(id)});
+  auto found = endpoint.GetWorker(id);
+  if (!found) FailWithError(found.error().Text(), ui);
+  const model::Worker& worker = *found;
+  if (json) {
+    WriteJSON(worker, ui);
+    return;
+  }
+  ui.Ok();
+  detailLine(ui, "ID:", 2, worker.ID);
+  detailLine(ui, "State:", 2, worker.State);
+  detailLine(ui, "Status:", 2, worker.Status);
+  detailLine(ui, "Private VLAN:", 1, worker.PrivateVlan);
+  detailLine(ui, "Public VLAN:", 1, worker.PublicVlan);
+  detailLine(ui, "Private IP:", 1, worker.PrivateIP);
+  detailLine(ui, "Public IP:", 1, worker.PublicIP);
+  detailLine(ui, "Hardware:", 1, worker.Isolation);
+  detailLine(ui, "Version:", 1, WorkerDetailVersionValue(worker));
+  // The service's error text is shown exactly as it came.
+  if (hasError(worker)) ui.Say(EntityNameColor("Details:") + "\t" + worker.ErrorMessage);
+  if (!IsVersionCurrent(worker)) {
+    ui.Say("");
+    ui.Say(WorkerUpdateHint(worker.TargetVersion));
+    ui.Say("");
+  }
+}
+
+}  // namespace
+
+bool IsVersionCurrent(const model::Worker& worker) {
+  return worker.KubeVersion.find(worker.TargetVersion) != std::string::npos;
+}
+
+std::string WorkerListVersionCell(const model::Worker& worker) {
+  if (IsVersionCurrent(worker)) return worker.KubeVersion;
+  return AdvisoryColor(worker.KubeVersion) + "*";
+}
+
+std::string WorkerDetailVersionValue(const model::Worker& worker) {
+  if (IsVersionCurrent(worker)) return worker.KubeVersion;
+  return worker.KubeVersion + "* (" + AdvisoryColor(worker.TargetVersion) + " latest)";
+}
+
+std::string WorkerUpdateHint(const std::string& targetVersion) {
+  return "* " + AdvisoryColor(i18n::T(
+                    "Run worker-update to update to version {{.TargetVersion}}. For update steps "
+                    "and Kubernetes version notes, see the docs: {{.WorkerReleaseNotesURL}}",
+                    {{"TargetVersion", targetVersion},
+                     {"WorkerReleaseNotesURL", settings::WorkerReleaseNotesURL}}));
+}
+
+void Worker::Run(const ParseContext& parseContext) {
+  AssertConfigured(context_, ui_);
+  auto endpoint = MakeEndpoint(context_, "", "");
+  const bool dedicated = isDedicated(context_, ui_);
+  (void)dedicated;  // only worker-add tells Dedicated accounts apart
+  const bool json = parseContext.Bool("json");
+  const bool quiet = parseContext.Bool("s");
+  const std::string& command = parseContext.Command();
+  if (command == "workers") {
+    listWorkers(*endpoint, parseContext, json, quiet, ui_);
+  } else if (command == "worker-get") {
+    getWorker(*endpoint, parseContext, json, ui_);
+  } else {
+    notAvailable(parseContext);
+  }
+}
 
 }  // namespace cs::commands

@@ -1,7 +1,22 @@
 // Worker: the handler of "worker-add", "workers", "worker-get", "worker-reboot",
 // "worker-reload", "worker-rm" and "worker-update".
+//
+// Every command first runs the prologue: AssertConfigured, one service
+// client without infrastructure credentials, the dedicated check, and the
+// switches `json` and `s`. This build performs "workers" and "worker-get";
+// the other worker commands fail as not available.
+//
+// Version rules: a worker's version is current when its target version is a
+// substring of its Kubernetes version (an empty target always is). The
+// listing marks an outdated version with an advisory-coloured version and
+// "*" and, after the table, one hint names the target of the last such
+// worker; a worker with an error message shows a red "error*" status and
+// one note after the table points at worker-get.
 #pragma once
 
+#include <string>
+
+#include "model/worker.h"
 #include "plugin/commands/handler.h"
 
 namespace cs::commands {
@@ -11,5 +26,15 @@ class Worker : public Handler {
   using Handler::Handler;
   void Run(const ParseContext& parseContext) override;
 };
+
+// Whether `worker` runs its target Kubernetes version (or has none).
+bool IsVersionCurrent(const model::Worker& worker);
+// The version cell of the worker listing.
+std::string WorkerListVersionCell(const model::Worker& worker);
+// The version value of the worker details.
+std::string WorkerDetailVersionValue(const model::Worker& worker);
+// "* Run worker-update to update to version <target>. ...", the text
+// advisory-coloured.
+std::string WorkerUpdateHint(const std::string& targetVersion);
 
 }  // namespace cs::commands

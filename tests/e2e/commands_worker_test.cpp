@@ -1,0 +1,206 @@
+// workers and worker-get against the emulator: the bytes printed with
+// colour off and on, the quiet and JSON forms, an unknown worker, and the
+// requests the service received.
+#include "e2e/commands_e2e.h"
+
+namespace {
+
+using nlohmann::json;
+
+class CommandsWorkers : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = new e2e::TempDir();
+    emulator_ = e2e::StartCommandsEmulator(*scratch_).release();
+  }
+  static void TearDownTestSuite() {
+    delete emulator_;
+    delete scratch_;
+  }
+  void SetUp() override {
+    home_ = std::make_unique<e2e::CsHome>(*emulator_);
+    home_->Login();
+    home_->Init();
+    emulator_->ClearRequests();
+  }
+
+  static e2e::TempDir* scratch_;
+  static e2e::Emulator* emulator_;
+  std::unique_ptr<e2e::CsHome> home_;
+};
+
+e2e::TempDir* CommandsWorkers::scratch_ = nullptr;
+e2e::Emulator* CommandsWorkers::emulator_ = nullptr;
+
+const std::string kProdEast = "prod-east";
+const std::string kW1 = "kube-dal10-crf4c9a26d7a-w1";
+const std::string kW3 = "kube-dal10-crf4c9a26d7a-w3";
+const std::string kUpdateHint =
+    "* Run worker-update to update to version 1.9.7_1510. For update steps and Kubernetes "
+    "version notes, see the docs: "
+    "https://docs.velmora.example/docs/containers/cs_cluster.html#cs_cluster_worker_update\n";
+
+std::vector<std::string> MethodsAndPaths(const json& requests) {
+  std::vector<std::string> out;
+  for (const auto& entry : requests)
+    out.push_back(entry["method"].get<std::string>() + " " + entry["path"].get<std::string>());
+  return out;
+}
+
+TEST_F(CommandsWorkers, WorkersTableWithUpdateAndErrorNotes) {
+  // The last argument names the cluster.
+  auto result = home_->Cs({"workers", "ignored", kProdEast});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "OK\n"
+            "ID                           Public IP    Private IP     Machine Type   State      "
+            "Status   Version   \n"
+            "kube-dal10-crf4c9a26d7a-w1   192.0.2.67   10.176.48.67   b2c.4x16       normal     "
+            "Ready    1.9.7_1510   \n"
+            "kube-dal10-crf4c9a26d7a-w2   192.0.2.68   10.176.48.68   b2c.4x16       normal     "
+            "Ready    1.9.7_1510   \n"
+            "kube-dal10-crf4c9a26d7a-w3   192.0.2.69   10.176.48.69   b2c.4x16       critical   "
+            "error*   1.8.11_1509*   \n"
+            "\n" +
+                kUpdateHint +
+                "\n"
+                "* Execute `worker-get` for more details on error status.\n");
+
+  auto requests = emulator_->Requests();
+  EXPECT_EQ(MethodsAndPaths(requests),
+            (std::vector<std::string>{"GET /v1/config", "GET /v1/dedicated/config",
+                                      "GET /v1/clusters/prod-east/workers"}));
+  const json& headers = requests.back()["headers"];
+  EXPECT_EQ(headers.value("X-Auth-Resource-Account", ""), home_->Account());
+  EXPECT_EQ(headers.value("Authorization", "").rfind("Bearer ", 0), 0u);
+
+  // Up-to-date workers without errors: the table alone, no notes.
+  auto plain = home_->Cs({"workers", "legacy-app"});
+  EXPECT_EQ(plain.exitStatus, 0);
+  EXPECT_EQ(plain.out,
+            "OK\n"
+            "ID                           Public IP     Private IP     Machine Type   State    "
+            "Status   Version   \n"
+            "kube-dal12-cra83be1f05d-w1   192.0.2.111   10.177.20.11   u2c.2x4        normal   "
+            "Ready    1.8.11_1509   \n"
+            "kube-dal12-cra83be1f05d-w2   192.0.2.112   10.177.20.12   u2c.2x4        normal   "
+            "Ready    1.8.11_1509   \n");
+}
+
+TEST_F(CommandsWorkers, QuietAndJSONForms) {
+  // Blank headers, no "OK"; the empty public IP shows as "-".
+  auto quiet = home_->Cs({"workers", "staging-ci", "-s"});
+  EXPECT_EQ(quiet.exitStatus, 0);
+  EXPECT_EQ(quiet.out, std::string(29 + 4 + 13 + 11 + 12 + 12 + 3, ' ') +
+                           "\n"
+                           "kube-fra02-cr5e7d9c1b3a-w1   -   10.134.2.5   b2c.4x16   deploying   "
+                           "Deploying   1.10.1_1520   \n");
+
+  auto listing = home_->Cs({"workers", kProdEast, "--json"});
+  EXPECT_EQ(listing.exitStatus, 0);
+  ASSERT_FALSE(listing.out.empty());
+  EXPECT_NE(listing.out.back(), '\n');
+  EXPECT_EQ(listing.out.rfind("[\n    {\n        \"id\": \"" + kW1 + "\",\n", 0), 0u)
+      << listing.out;
+  json workers = json::parse(listing.out);
+  ASSERT_EQ(workers.size(), 3u);
+  EXPECT_EQ(workers[2]["kubeVersion"], "1.8.11_1509");
+  EXPECT_EQ(workers[2]["targetVersion"], "1.9.7_1510");
+  EXPECT_EQ(workers[2]["errorMessage"], "The worker node is not responding. Reload the worker.");
+
+  auto detail = home_->Cs({"worker-get", kW3, "--json"});
+  EXPECT_EQ(detail.exitStatus, 0);
+  EXPECT_EQ(detail.out.rfind("{\n    \"id\": \"" + kW3 + "\",\n", 0), 0u) << detail.out;
+  EXPECT_EQ(json::parse(detail.out), workers[2]);
+}
+
+TEST_F(CommandsWorkers, WorkerGetDetails) {
+  auto result = home_->Cs({"worker-get", kW3});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Retrieving worker kube-dal10-crf4c9a26d7a-w3...\n"
+            "OK\n"
+            "ID:\t\tkube-dal10-crf4c9a26d7a-w3\n"
+            "State:\t\tcritical\n"
+            "Status:\t\tNot Ready\n"
+            "Private VLAN:\t2234945\n"
+            "Public VLAN:\t2234947\n"
+            "Private IP:\t10.176.48.69\n"
+            "Public IP:\t192.0.2.69\n"
+            "Hardware:\tpublic\n"
+            "Version:\t1.8.11_1509* (1.9.7_1510 latest)\n"
+            "Details:\tThe worker node is not responding. Reload the worker.\n"
+            "\n" +
+                kUpdateHint + "\n");
+  EXPECT_EQ(emulator_->RequestsTo("GET", "/v1/workers/" + kW3).size(), 1u);
+
+  // A healthy worker with empty VLANs: "-" values, no details, no hint.
+  auto plain = home_->Cs({"worker-get", "kube-dal10-pa0c1d2e3f4a-w1", "-s"});
+  EXPECT_EQ(plain.exitStatus, 0);
+  EXPECT_EQ(plain.out,
+            "Retrieving worker kube-dal10-pa0c1d2e3f4a-w1...\n"
+            "OK\n"
+            "ID:\t\tkube-dal10-pa0c1d2e3f4a-w1\n"
+            "State:\t\tnormal\n"
+            "Status:\t\tReady\n"
+            "Private VLAN:\t-\n"
+            "Public VLAN:\t-\n"
+            "Private IP:\t10.176.60.3\n"
+            "Public IP:\t192.0.2.160\n"
+            "Hardware:\tpublic\n"
+            "Version:\t1.9.7_1510\n");
+}
+
+TEST_F(CommandsWorkers, ColourSequencesWhereTheTextPutsThem) {
+  const e2e::EnvMap colour = {{"VELMORA_COLOR", "true"}};
+  auto listing = home_->Cs({"workers", kProdEast}, "", colour);
+  EXPECT_EQ(listing.exitStatus, 0);
+  // Colour sequences do not shift the columns.
+  EXPECT_NE(listing.out.find("   critical   \x1b[1;31merror\x1b[0m*   "
+                             "\x1b[1;33m1.8.11_1509\x1b[0m*   \n"),
+            std::string::npos)
+      << listing.out;
+  EXPECT_NE(listing.out.find("\n* \x1b[1;33mRun worker-update to update to version 1.9.7_1510."),
+            std::string::npos);
+  EXPECT_NE(listing.out.find(
+                "\n\n* \x1b[1;31mExecute `worker-get` for more details on error status.\x1b[0m\n"),
+            std::string::npos);
+
+  auto detail = home_->Cs({"worker-get", kW3}, "", colour);
+  EXPECT_EQ(detail.out.rfind("Retrieving worker \x1b[1;36m" + kW3 + "\x1b[0m...\n", 0), 0u);
+  EXPECT_NE(detail.out.find("\n\x1b[1;36mPrivate VLAN:\x1b[0m\t2234945\n"), std::string::npos);
+  EXPECT_NE(detail.out.find("\n\x1b[1;36mVersion:\x1b[0m\t1.8.11_1509* (\x1b[1;33m1.9.7_1510"
+                            "\x1b[0m latest)\n\x1b[1;36mDetails:\x1b[0m\tThe worker node"),
+            std::string::npos)
+      << detail.out;
+}
+
+TEST_F(CommandsWorkers, UnknownWorkerAndMissingArguments) {
+  auto result = home_->Cs({"worker-get", "no-such-worker"});
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string head =
+      "Retrieving worker no-such-worker...\nFAILED\n\n"
+      "The specified worker node could not be found: no-such-worker.  To list the workers of a "
+      "cluster, run 'vk cs workers <cluster_name_or_id>'. (E0007)\nIncident ID: ";
+  ASSERT_EQ(result.out.rfind(head, 0), 0u) << result.out;
+  EXPECT_GT(result.out.size(), head.size() + 2);
+  EXPECT_EQ(result.out.substr(result.out.size() - 2), "\n\n");
+
+  auto unknownCluster = home_->Cs({"workers", "no-such-cluster"});
+  EXPECT_EQ(unknownCluster.exitStatus, 1);
+  EXPECT_EQ(unknownCluster.out.rfind("FAILED\n\n", 0), 0u) << unknownCluster.out;
+  EXPECT_NE(unknownCluster.out.find("\nIncident ID: "), std::string::npos);
+
+  emulator_->ClearRequests();
+  for (const std::string command : {"workers", "worker-get"}) {
+    auto usage = home_->Cs({command});
+    EXPECT_EQ(usage.exitStatus, 1) << command;
+    EXPECT_EQ(usage.out.rfind("FAILED\nIncorrect Usage.\n", 0), 0u) << usage.out;
+    EXPECT_NE(usage.out.find("vk cs " + command + " <"), std::string::npos) << usage.out;
+  }
+  auto requests = emulator_->Requests();
+  for (const auto& path : MethodsAndPaths(requests))
+    EXPECT_EQ(path.find("worker"), std::string::npos) << path;
+}
+
+}  // namespace
