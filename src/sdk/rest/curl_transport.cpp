@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "sdk/base/ascii_case.h"
 #include "sdk/base/environment.h"
 #include "sdk/rest/curl_library.h"
 
@@ -20,12 +21,6 @@ constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
 // The bundle update-ca-certificates writes from the same certificates it
 // links into the hashed directory above.
 constexpr const char* kSystemCertificateBundle = "/etc/ssl/certs/ca-certificates.crt";
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::optional<std::string> envValue(std::string_view name) {
   auto value = Env().Lookup(name);
@@ -49,7 +44,7 @@ Target splitTarget(std::string_view url) {
   Target target;
   size_t sep = url.find("://");
   if (sep == std::string_view::npos) return target;
-  target.scheme = lower(url.substr(0, sep));
+  target.scheme = AsciiLower(url.substr(0, sep));
   std::string_view authority = url.substr(sep + 3);
   authority = authority.substr(0, authority.find_first_of("/?#"));
   if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
@@ -62,7 +57,7 @@ Target splitTarget(std::string_view url) {
   } else {
     target.host = std::string(authority.substr(0, authority.find(':')));
   }
-  target.host = lower(target.host);
+  target.host = AsciiLower(target.host);
   return target;
 }
 

@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "sdk/base/ascii_case.h"
 #include "sdk/i18n/translate.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/console.h"
@@ -14,12 +15,6 @@
 namespace sdk::terminal {
 
 namespace {
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::string trimmed(std::string_view text) {
   auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -57,7 +52,7 @@ std::optional<double> parseFloat(std::string_view text) {
 }
 
 Status parseBool(const std::string& answer, bool& flag) {
-  std::string word = lowered(answer);
+  std::string word = AsciiLower(answer);
   if (word == "y" || word == "yes") {
     flag = true;
   } else if (word == "n" || word == "no") {

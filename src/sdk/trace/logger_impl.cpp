@@ -1,9 +1,8 @@
 #include "sdk/trace/logger_impl.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "sdk/base/ascii_case.h"
 #include "sdk/i18n/translate.h"
 
 namespace sdk::trace {
@@ -30,9 +29,7 @@ Status LoggerImpl::Close() {
 std::unique_ptr<Printer> NewNullLogger() { return std::make_unique<NullLogger>(); }
 
 std::unique_ptr<Printer> NewLogger(std::string_view setting) {
-  std::string lowered(setting);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lowered = AsciiLower(setting);
   if (lowered.empty() || lowered == "false") return NewNullLogger();
   if (lowered == "true") return std::make_unique<LoggerImpl>(StandardErrorSink());
   return NewFileLogger(std::string(setting));
