@@ -97,6 +97,13 @@ TEST_F(CommandsResource, TablesInTheServiceOrder) {
   auto empty = home_->Cs({"vlans", "lon04"});
   EXPECT_EQ(empty.exitStatus, 0) << empty.err;
   EXPECT_EQ(empty.out, "OK\nID   Name   Number   Type   Router   \n");
+  emulator_->AddFault({{"method", "GET"},
+                       {"path", "/v1/datacenters/syd01/machine-types"},
+                       {"status", 200},
+                       {"body", "[]"}});
+  EXPECT_EQ(home_->Cs({"machine-types", "syd01"}).out,
+            "OK\nName   Cores   Memory   Network Speed   OS   Server Type   Storage   "
+            "Secondary Storage   \n");
 
   auto subnets = home_->Cs({"subnets"});
   EXPECT_EQ(subnets.exitStatus, 0) << subnets.err;
@@ -107,10 +114,11 @@ TEST_F(CommandsResource, TablesInTheServiceOrder) {
 
   // Only the dedicated check (once, then cached) besides the listings.
   EXPECT_EQ(RequestLines(),
-            (std::vector<std::string>{"GET /v1/dedicated/config", "GET /v1/datacenters",
-                                      "GET /v1/datacenters/dal10/machine-types",
-                                      "GET /v1/datacenters/dal10/vlans",
-                                      "GET /v1/datacenters/lon04/vlans", "GET /v1/subnets"}));
+            (std::vector<std::string>{
+                "GET /v1/dedicated/config", "GET /v1/datacenters",
+                "GET /v1/datacenters/dal10/machine-types", "GET /v1/datacenters/dal10/vlans",
+                "GET /v1/datacenters/lon04/vlans", "GET /v1/datacenters/syd01/machine-types",
+                "GET /v1/subnets"}));
   auto listing = emulator_->RequestsTo("GET", "/v1/subnets");
   ASSERT_EQ(listing.size(), 1u);
   EXPECT_EQ(listing[0]["headers"].value("X-Auth-Resource-Account", ""), home_->Account());
@@ -198,11 +206,17 @@ TEST_F(CommandsResource, DedicatedAccountUsesItsFirstLocation) {
   EXPECT_EQ(RequestLines(), (std::vector<std::string>{"GET /v1/dedicated/datacenter",
                                                       "GET /v1/datacenters/dal10/vlans"}));
 
-  // A failed location lookup is a usage error.
-  emulator_->AddFault({{"method", "GET"}, {"path", "/v1/dedicated/datacenter"}, {"status", 500}});
-  auto failed = home_->Cs({"machine-types"});
-  EXPECT_EQ(failed.exitStatus, 1);
-  EXPECT_EQ(failed.out.rfind("FAILED\nIncorrect Usage.\n\nNAME:\n", 0), 0u) << failed.out;
+  // A failed location lookup, or none listed, is a usage error.
+  for (const auto& [status, body] : {std::pair{500, ""}, std::pair{200, "[]"}}) {
+    SCOPED_TRACE(status);
+    emulator_->AddFault({{"method", "GET"},
+                         {"path", "/v1/dedicated/datacenter"},
+                         {"status", status},
+                         {"body", body}});
+    auto failed = home_->Cs({"machine-types"});
+    EXPECT_EQ(failed.exitStatus, 1);
+    EXPECT_EQ(failed.out.rfind("FAILED\nIncorrect Usage.\n\nNAME:\n", 0), 0u) << failed.out;
+  }
   EXPECT_TRUE(emulator_->RequestsTo("GET", "/v1/datacenters/dal10/machine-types").empty());
 }
 
