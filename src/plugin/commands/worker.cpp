@@ -99,6 +99,53 @@ void getWorker(resources::ZorvanEndpoint& endpoint, const ParseContext& parseCon
   }
 }
 
+// "[w1 w2]": the worker IDs as the confirmation question lists them.
+std::string bracketedList(std::vector<std::string>::const_iterator first,
+                          std::vector<std::string>::const_iterator last) {
+  std::string out = "[";
+  for (auto it = first; it != last; ++it) {
+    if (it != first) out += ' ';
+    out += *it;
+  }
+  return out + "]";
+}
+
+// worker-reboot, worker-reload and worker-rm: one confirmation for all
+// listed workers, then each worker in turn; the first failure ends the
+// command and leaves the later workers untouched.
+void changeWorkers(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
+                   sdk::terminal::UI& ui) {
+  const auto& args = parseContext.Args();
+  if (args.size() < 2) FailWithUsage(parseContext, ui);
+  const std::string& cluster = args.front();
+  const std::string& command = parseContext.Command();
+  const bool several = args.size() > 2;
+  const char* question = nullptr;
+  const char* progress = nullptr;
+  std::string action;
+  if (command == "worker-reboot") {
+    question = several ? "Reboot workers?" : "Reboot worker?";
+    progress = "Rebooting %s...";
+    action = parseContext.Bool("hard") ? "power_cycle" : "os_reboot";
+  } else if (command == "worker-reload") {
+    question = several ? "Reload workers?" : "Reload worker?";
+    progress = "Reloading %s...";
+    action = "reload";
+  } else {
+    question = several ? "Remove workers?" : "Remove worker?";
+    progress = "Removing %s...";
+  }
+  ConfirmOperation(std::string(question) + " " + bracketedList(args.begin() + 1, args.end()),
+                   parseContext, ui);
+  for (auto worker = args.begin() + 1; worker != args.end(); ++worker) {
+    ui.Say(progress, {*worker});
+    sdk::Status done = action.empty() ? endpoint.RemoveClusterWorker(cluster, *worker)
+                                      : endpoint.UpdateClusterWorker(cluster, *worker, action);
+    if (!done) FailWithError(done.error().Text(), ui);
+    ui.Ok();
+  }
+}
+
 }  // namespace
 
 bool IsVersionCurrent(const model::Worker& worker) {
@@ -135,6 +182,8 @@ void Worker::Run(const ParseContext& parseContext) {
     listWorkers(*endpoint, parseContext, json, quiet, ui_);
   } else if (command == "worker-get") {
     getWorker(*endpoint, parseContext, json, ui_);
+  } else if (command == "worker-reboot" || command == "worker-reload" || command == "worker-rm") {
+    changeWorkers(*endpoint, parseContext, ui_);
   } else {
     notAvailable(parseContext);
   }

@@ -3,8 +3,9 @@
 //
 // Every command first runs the prologue: AssertConfigured, one service
 // client without infrastructure credentials, the dedicated check, and the
-// switches `json` and `s`. This build performs "workers" and "worker-get";
-// the other worker commands fail as not available.
+// switches `json` and `s`. This build performs "workers", "worker-get",
+// "worker-reboot", "worker-reload" and "worker-rm"; "worker-add" and
+// "worker-update" fail as not available.
 //
 // Version rules: a worker's version is current when its target version is a
 // substring of its Kubernetes version (an empty target always is). The
