@@ -78,14 +78,7 @@ Result<std::string> CFConfigData::Marshal() {
   json["Trace"] = Trace;
   json["ColorEnabled"] = ColorEnabled;
   json["Locale"] = Locale;
-  if (PluginRepos) {
-    ordered_json list = ordered_json::array();
-    for (const PluginRepo& repo : *PluginRepos)
-      list.push_back({{"Name", repo.Name}, {"URL", repo.URL}});
-    json["PluginRepos"] = std::move(list);
-  } else {
-    json["PluginRepos"] = nullptr;
-  }
+  json["PluginRepos"] = PluginReposJSON(PluginRepos);
   json["MinCLIVersion"] = MinCLIVersion;
   json["MinRecommendedCLIVersion"] = MinRecommendedCLIVersion;
   return json.dump(2, ' ', false, ordered_json::error_handler_t::replace);
@@ -134,11 +127,7 @@ Status CFConfigData::Unmarshal(std::string_view bytes) {
     fields.String("Trace", fresh.Trace);
     fields.String("ColorEnabled", fresh.ColorEnabled);
     fields.String("Locale", fresh.Locale);
-    fields.ObjectArray("PluginRepos", fresh.PluginRepos,
-                       [](JsonFieldDecoder& repo, PluginRepo& into) {
-                         repo.String("Name", into.Name);
-                         repo.String("URL", into.URL);
-                       });
+    fields.ObjectArray("PluginRepos", fresh.PluginRepos, DecodePluginRepo);
     fields.String("MinCLIVersion", fresh.MinCLIVersion);
     fields.String("MinRecommendedCLIVersion", fresh.MinRecommendedCLIVersion);
     decoded = fields.Finish();

@@ -11,18 +11,6 @@ namespace {
 
 using ordered_json = nlohmann::ordered_json;
 
-ordered_json pluginReposJson(const std::optional<std::vector<PluginRepo>>& repos) {
-  if (!repos) return nullptr;
-  ordered_json list = ordered_json::array();
-  for (const PluginRepo& repo : *repos) list.push_back({{"Name", repo.Name}, {"URL", repo.URL}});
-  return list;
-}
-
-void decodePluginRepo(JsonFieldDecoder& fields, PluginRepo& repo) {
-  fields.String("Name", repo.Name);
-  fields.String("URL", repo.URL);
-}
-
 }  // namespace
 
 VKConfigData VKConfigData::NewRecord(bool fileExists) {
@@ -47,7 +35,7 @@ Result<std::string> VKConfigData::Marshal() {
                            {"State", ResourceGroup.State},
                            {"Default", ResourceGroup.Default},
                            {"QuotaID", ResourceGroup.QuotaID}};
-  json["PluginRepos"] = pluginReposJson(PluginRepos);
+  json["PluginRepos"] = PluginReposJSON(PluginRepos);
   json["Locale"] = Locale;
   json["Trace"] = Trace;
   json["ColorEnabled"] = ColorEnabled;
@@ -90,7 +78,7 @@ Status VKConfigData::Unmarshal(std::string_view bytes) {
     group.Bool("Default", fresh.ResourceGroup.Default);
     group.String("QuotaID", fresh.ResourceGroup.QuotaID);
   });
-  fields.ObjectArray("PluginRepos", fresh.PluginRepos, decodePluginRepo);
+  fields.ObjectArray("PluginRepos", fresh.PluginRepos, DecodePluginRepo);
   fields.String("Locale", fresh.Locale);
   fields.String("Trace", fresh.Trace);
   fields.String("ColorEnabled", fresh.ColorEnabled);

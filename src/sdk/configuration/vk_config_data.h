@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sdk/configuration/persistor.h"
+#include "sdk/configuration/plugin_repo.h"
 
 namespace sdk::configuration {
 
@@ -31,12 +32,6 @@ struct ResourceGroup {
   bool Default = false;
   std::string QuotaID;
   bool operator==(const ResourceGroup&) const = default;
-};
-
-struct PluginRepo {
-  std::string Name;
-  std::string URL;
-  bool operator==(const PluginRepo&) const = default;
 };
 
 // Not stored as an object: assembled from RegionID, Region and RegionType.
