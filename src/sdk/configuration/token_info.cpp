@@ -43,6 +43,19 @@ std::optional<nlohmann::json> claims(std::string_view token) {
   return json;
 }
 
+// The token's claims decoded by `read` into an Info, all or nothing: any
+// claim of the wrong kind, or claims that cannot be had, give an empty Info.
+template <typename Info, typename Read>
+Info decodeClaims(std::string_view token, const char* typeName, Read read) {
+  std::optional<nlohmann::json> json = claims(token);
+  if (!json) return {};
+  Info info;
+  JsonFieldDecoder fields(*json, typeName);
+  read(fields, info);
+  if (!fields.Finish().ok()) return {};
+  return info;
+}
+
 }  // namespace
 
 std::optional<std::string> DecodeBase64URL(std::string_view text) {
@@ -54,29 +67,21 @@ std::optional<std::string> DecodeBase64URL(std::string_view text) {
 }
 
 IAMTokenInfo NewIAMTokenInfo(std::string_view token) {
-  std::optional<nlohmann::json> json = claims(token);
-  if (!json) return {};
-  IAMTokenInfo info;
-  JsonFieldDecoder fields(*json, "IAMTokenInfo");
-  fields.String("iam_id", info.IAMID);
-  fields.Object("account", [&](JsonFieldDecoder& account) {
-    account.String("bss", info.Accounts.AccountID);
-    account.String("ims", info.Accounts.IMSAccountID);
+  return decodeClaims<IAMTokenInfo>(token, "IAMTokenInfo", [](auto& fields, auto& info) {
+    fields.String("iam_id", info.IAMID);
+    fields.Object("account", [&](JsonFieldDecoder& account) {
+      account.String("bss", info.Accounts.AccountID);
+      account.String("ims", info.Accounts.IMSAccountID);
+    });
   });
-  if (!fields.Finish().ok()) return {};
-  return info;
 }
 
 UAATokenInfo NewUAATokenInfo(std::string_view token) {
-  std::optional<nlohmann::json> json = claims(token);
-  if (!json) return {};
-  UAATokenInfo info;
-  JsonFieldDecoder fields(*json, "UAATokenInfo");
-  fields.String("user_name", info.Username);
-  fields.String("email", info.Email);
-  fields.String("user_id", info.UserGUID);
-  if (!fields.Finish().ok()) return {};
-  return info;
+  return decodeClaims<UAATokenInfo>(token, "UAATokenInfo", [](auto& fields, auto& info) {
+    fields.String("user_name", info.Username);
+    fields.String("email", info.Email);
+    fields.String("user_id", info.UserGUID);
+  });
 }
 
 }  // namespace sdk::configuration
