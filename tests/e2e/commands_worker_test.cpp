@@ -1,6 +1,9 @@
-// workers and worker-get against the emulator: the bytes printed with
-// colour off and on, the quiet and JSON forms, an unknown worker, and the
-// requests the service received.
+// The worker commands against the emulator: for workers and worker-get the
+// bytes printed with colour off and on, the quiet and JSON forms and an
+// unknown worker; for worker-reboot, worker-reload and worker-rm the
+// confirmation, the per-worker reports and the requests the service
+// received. The changing commands get an emulator of their own so the
+// listings above always see the seed.
 #include "e2e/commands_e2e.h"
 
 namespace {
@@ -201,6 +204,72 @@ TEST_F(CommandsWorkers, UnknownWorkerAndMissingArguments) {
   auto requests = emulator_->Requests();
   for (const auto& path : MethodsAndPaths(requests))
     EXPECT_EQ(path.find("worker"), std::string::npos) << path;
+}
+
+// Google Test runs the inherited suite set-up again for this suite, so it
+// starts an emulator of its own from the seed.
+class CommandsWorkerChanges : public CommandsWorkers {};
+
+// The actions the service was sent, one per worker request, as
+// "<method> <worker> <action>".
+std::vector<std::string> WorkerRequests(const json& requests, const std::string& cluster) {
+  const std::string prefix = "/v1/clusters/" + cluster + "/workers/";
+  std::vector<std::string> out;
+  for (const auto& entry : requests) {
+    const std::string path = entry["path"].get<std::string>();
+    if (path.rfind(prefix, 0) != 0) continue;
+    std::string line = entry["method"].get<std::string>() + " " + path.substr(prefix.size());
+    json body = json::parse(entry.value("body", ""), nullptr, false);
+    if (body.is_object()) line += " " + body.value("action", "?");
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(CommandsWorkerChanges, RebootHardAndReloadWithoutConfirmation) {
+  const std::string w2 = "kube-dal10-crf4c9a26d7a-w2";
+  auto reboot = home_->Cs({"worker-reboot", kProdEast, kW1, w2, "--hard", "-f"});
+  EXPECT_EQ(reboot.exitStatus, 0) << reboot.out << reboot.err;
+  EXPECT_EQ(reboot.out, "Rebooting " + kW1 + "...\nOK\nRebooting " + w2 + "...\nOK\n");
+
+  auto reload = home_->Cs({"worker-reload", kProdEast, kW3, "-f"});
+  EXPECT_EQ(reload.exitStatus, 0) << reload.out;
+  EXPECT_EQ(reload.out, "Reloading " + kW3 + "...\nOK\n");
+
+  EXPECT_EQ(WorkerRequests(emulator_->Requests(), kProdEast),
+            (std::vector<std::string>{"PUT " + kW1 + " power_cycle", "PUT " + w2 + " power_cycle",
+                                      "PUT " + kW3 + " reload"}));
+  auto workers = json::parse(home_->Cs({"workers", kProdEast, "--json"}).out);
+  EXPECT_EQ(workers[0]["state"], "rebooting");
+  EXPECT_EQ(workers[2]["state"], "reloading");
+}
+
+TEST_F(CommandsWorkerChanges, RemoveAsksFirstAndStopsAtTheFirstFailure) {
+  const std::string w1 = "kube-dal12-cra83be1f05d-w1";
+  const std::string w2 = "kube-dal12-cra83be1f05d-w2";
+  auto declined = home_->Cs({"worker-rm", "legacy-app", w1}, "n\n");
+  EXPECT_EQ(declined.exitStatus, 1);
+  EXPECT_EQ(declined.out.rfind("Remove worker? [" + w1 + "] (Y/N)", 0), 0u) << declined.out;
+  EXPECT_NE(declined.out.find("FAILED\nOperation cancelled\n"), std::string::npos);
+  EXPECT_TRUE(WorkerRequests(emulator_->Requests(), "legacy-app").empty());
+
+  // The unknown worker in the middle fails the command; the one after it is
+  // never requested, the one before it is gone.
+  auto removed = home_->Cs({"worker-rm", "legacy-app", w1, "no-such-worker", w2}, "y\n");
+  EXPECT_EQ(removed.exitStatus, 1);
+  const std::string prompt = "Remove workers? [" + w1 + " no-such-worker " + w2 + "] (Y/N)";
+  ASSERT_EQ(removed.out.rfind(prompt, 0), 0u) << removed.out;
+  const std::string reports = "Removing " + w1 +
+                              "...\nOK\nRemoving no-such-worker...\nFAILED\n\n"
+                              "The specified worker node could not be found: no-such-worker.";
+  EXPECT_NE(removed.out.find("\n" + reports), std::string::npos) << removed.out;
+  EXPECT_EQ(removed.out.find("Removing " + w2), std::string::npos);
+  EXPECT_EQ(WorkerRequests(emulator_->Requests(), "legacy-app"),
+            (std::vector<std::string>{"DELETE " + w1, "DELETE no-such-worker"}));
+
+  auto workers = json::parse(home_->Cs({"workers", "legacy-app", "--json"}).out);
+  ASSERT_EQ(workers.size(), 1u);
+  EXPECT_EQ(workers[0]["id"], w2);
 }
 
 }  // namespace
