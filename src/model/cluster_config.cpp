@@ -21,12 +21,8 @@ constexpr auto clusterConfigFields = [](auto& record, auto& field) {
   field("dataCenter", record.DataCenter);
   field("noSubnet", record.NoSubnet);
   field("masterVersion", record.MasterVersion);
-  field("machineType", record.MachineType);
-  field("privateVlan", record.PrivateVlan);
-  field("publicVlan", record.PublicVlan);
-  field("isolation", record.Isolation);
-  field("workerNum", record.WorkerNum);
-  field("prefix", record.Prefix);
+  // The first workers' settings, under the same keys as when adding workers.
+  workerConfigFields(record, field);
 };
 
 }  // namespace
