@@ -1,7 +1,7 @@
 // The worker commands against the emulator: for workers and worker-get the
 // bytes printed with colour off and on, the quiet and JSON forms and an
-// unknown worker; for worker-reboot, worker-reload and worker-rm the
-// confirmation, the per-worker reports and the requests the service
+// unknown worker; for worker-reboot, worker-reload, worker-rm and
+// worker-update the confirmation, the per-worker reports and the requests the service
 // received. The changing commands get an emulator of their own so the
 // listings above always see the seed.
 #include "e2e/commands_e2e.h"
@@ -270,6 +270,20 @@ TEST_F(CommandsWorkerChanges, RemoveAsksFirstAndStopsAtTheFirstFailure) {
   auto workers = json::parse(home_->Cs({"workers", "legacy-app", "--json"}).out);
   ASSERT_EQ(workers.size(), 1u);
   EXPECT_EQ(workers[0]["id"], w2);
+}
+
+TEST_F(CommandsWorkerChanges, UpdateAsksWithTheTargetVersion) {
+  auto update = home_->Cs({"worker-update", kProdEast, kW3}, "yes\n");
+  EXPECT_EQ(update.exitStatus, 0) << update.out;
+  EXPECT_NE(update.out.find("\n\nAre you sure you want to update your worker node [" + kW3 +
+                            "] to 1.9.7_1510? (Y/N)"),
+            std::string::npos)
+      << update.out;
+  const std::string report = "Updating worker " + kW3 + "...\nOK\n";
+  EXPECT_EQ(update.out.substr(update.out.size() - report.size()), report);
+  EXPECT_EQ(emulator_->RequestsTo("GET", "/v1/workers/" + kW3).size(), 1u);
+  EXPECT_EQ(WorkerRequests(emulator_->Requests(), kProdEast),
+            std::vector<std::string>{"PUT " + kW3 + " update"});
 }
 
 }  // namespace

@@ -146,6 +146,37 @@ void changeWorkers(resources::ZorvanEndpoint& endpoint, const ParseContext& pars
   }
 }
 
+// worker-update: unless forced, the warning names the first worker's target
+// version and asks once for all listed workers.
+void updateWorkers(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
+                   sdk::terminal::UI& ui) {
+  const auto& args = parseContext.Args();
+  if (args.size() < 2) FailWithUsage(parseContext, ui);
+  const std::string& cluster = args.front();
+  if (!parseContext.Bool("f")) {
+    auto first = endpoint.GetWorker(args[1]);
+    if (!first) FailWithError(first.error().Text(), ui);
+    const std::string message = i18n::T(
+        "Updating the worker node version can cause downtime for your apps and services. During "
+        "the update, all pods might be rescheduled onto other worker nodes and data is deleted if "
+        "not stored outside the pod. To avoid downtime, ensure that you have enough worker nodes "
+        "to handle your workload while the selected worker nodes are updating.\nYou might need to "
+        "change your YAML files for deployments before updating. Review the docs for details: "
+        "{{.WorkerReleaseNotesURL}}\nAre you sure you want to update your worker node "
+        "{{.WorkerIDs}} to {{.TargetVersion}}?",
+        {{"WorkerReleaseNotesURL", settings::WorkerReleaseNotesURL},
+         {"WorkerIDs", bracketedList(args.begin() + 1, args.end())},
+         {"TargetVersion", first->TargetVersion}});
+    ConfirmOperation(message, parseContext, ui);
+  }
+  for (auto worker = args.begin() + 1; worker != args.end(); ++worker) {
+    ui.Say("Updating worker %v...", {EntityNameColor(*worker)});
+    sdk::Status done = endpoint.UpdateClusterWorker(cluster, *worker, "update");
+    if (!done) FailWithError(done.error().Text(), ui);
+    ui.Ok();
+  }
+}
+
 }  // namespace
 
 bool IsVersionCurrent(const model::Worker& worker) {
@@ -184,6 +215,8 @@ void Worker::Run(const ParseContext& parseContext) {
     getWorker(*endpoint, parseContext, json, ui_);
   } else if (command == "worker-reboot" || command == "worker-reload" || command == "worker-rm") {
     changeWorkers(*endpoint, parseContext, ui_);
+  } else if (command == "worker-update") {
+    updateWorkers(*endpoint, parseContext, ui_);
   } else {
     notAvailable(parseContext);
   }

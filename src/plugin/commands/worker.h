@@ -4,8 +4,8 @@
 // Every command first runs the prologue: AssertConfigured, one service
 // client without infrastructure credentials, the dedicated check, and the
 // switches `json` and `s`. This build performs "workers", "worker-get",
-// "worker-reboot", "worker-reload" and "worker-rm"; "worker-add" and
-// "worker-update" fail as not available.
+// "worker-reboot", "worker-reload", "worker-rm" and "worker-update";
+// "worker-add" fails as not available.
 //
 // Version rules: a worker's version is current when its target version is a
 // substring of its Kubernetes version (an empty target always is). The

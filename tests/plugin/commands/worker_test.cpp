@@ -53,6 +53,11 @@ class FakeEndpoint : public resources::ZorvanEndpoint {
     if (calls_.failingWorkers.count(id)) return sdk::Error("cannot change " + id);
     return sdk::Ok();
   }
+  sdk::Result<model::Worker> GetWorker(const std::string& id) override {
+    calls_.log.push_back("GetWorker " + id);
+    if (calls_.failingWorkers.count(id)) return sdk::Error("no worker " + id);
+    return worker(id, "1.8.11_1509", "1.9.7_1510");
+  }
   sdk::Status RemoveClusterWorker(const std::string& cluster, const std::string& id) override {
     calls_.log.push_back("RemoveClusterWorker " + cluster + " " + id);
     if (calls_.failingWorkers.count(id)) return sdk::Error("cannot change " + id);
@@ -191,6 +196,40 @@ TEST_F(WorkerCommands, DeclinedOrFailedChanges) {
   EXPECT_EQ(run({"worker-reboot", "c1", "-f"}), 1);
   EXPECT_EQ(output().rfind("FAILED\nIncorrect Usage.\n", 0), 0u) << output();
   EXPECT_TRUE(calls_.log.empty());
+}
+
+TEST_F(WorkerCommands, UpdateWarnsWithTheFirstWorkersTargetUnlessForced) {
+  EXPECT_EQ(run({"worker-update", "c1", "w1", "w2"}, "y\n"), 0);
+  const std::string warning = std::string("Updating the worker node version can cause downtime") +
+                              " for your apps and services.";
+  ASSERT_EQ(output().rfind(warning, 0), 0u) << output();
+  EXPECT_NE(output().find("are updating.\n\nYou might need to change your YAML files for "
+                          "deployments before updating. Review the docs for details: " +
+                          std::string(settings::WorkerReleaseNotesURL) +
+                          "\n\nAre you sure you want to update your worker node [w1 w2] to "
+                          "1.9.7_1510? (Y/N)"),
+            std::string::npos)
+      << output();
+  EXPECT_EQ(output().substr(output().find('\n', output().find("(Y/N)")) + 1),
+            "Updating worker w1...\nOK\nUpdating worker w2...\nOK\n");
+  EXPECT_EQ(calls_.log,
+            (std::vector<std::string>{"GetWorker w1", "UpdateClusterWorker c1 w1 update",
+                                      "UpdateClusterWorker c1 w2 update"}));
+
+  // Forced: no details are fetched, nothing is asked.
+  calls_.log.clear();
+  EXPECT_EQ(run({"worker-update", "c1", "w1", "-f"}), 0);
+  EXPECT_EQ(output(), "Updating worker w1...\nOK\n");
+  EXPECT_EQ(calls_.log, std::vector<std::string>{"UpdateClusterWorker c1 w1 update"});
+
+  // Declined, or the first worker cannot be read: nothing is updated.
+  calls_.log.clear();
+  EXPECT_EQ(run({"worker-update", "c1", "w1"}, "no\n"), 1);
+  EXPECT_NE(output().find("FAILED\nOperation cancelled\n"), std::string::npos);
+  calls_.failingWorkers = {"w9"};
+  EXPECT_EQ(run({"worker-update", "c1", "w9", "w1"}, "y\n"), 1);
+  EXPECT_EQ(output(), "FAILED\nno worker w9\n\n");
+  EXPECT_EQ(calls_.log, (std::vector<std::string>{"GetWorker w1", "GetWorker w9"}));
 }
 
 }  // namespace
