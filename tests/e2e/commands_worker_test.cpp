@@ -1,9 +1,9 @@
 // The worker commands against the emulator: for workers and worker-get the
 // bytes printed with colour off and on, the quiet and JSON forms and an
-// unknown worker; for worker-reboot, worker-reload, worker-rm and
-// worker-update the confirmation, the per-worker reports and the requests the service
-// received. The changing commands get an emulator of their own so the
-// listings above always see the seed.
+// unknown worker; for worker-add the request sent, and for worker-reboot,
+// worker-reload, worker-rm and worker-update the confirmation, the per-worker reports and the
+// requests the service received. The changing commands get an emulator of their own so the listings
+// above always see the seed.
 #include "e2e/commands_e2e.h"
 
 namespace {
@@ -284,6 +284,43 @@ TEST_F(CommandsWorkerChanges, UpdateAsksWithTheTargetVersion) {
   EXPECT_EQ(emulator_->RequestsTo("GET", "/v1/workers/" + kW3).size(), 1u);
   EXPECT_EQ(WorkerRequests(emulator_->Requests(), kProdEast),
             std::vector<std::string>{"PUT " + kW3 + " update"});
+}
+
+TEST_F(CommandsWorkerChanges, AddSendsTheResolvedWorkerConfig) {
+  auto added = home_->Cs(
+      {"worker-add", "--cluster", kProdEast, "--workers", "0x2", "--machine-type", "b2c.4x16",
+       "--hardware", "Dedicated", "--public-vlan", "2234947", "--private-vlan", "2234945"},
+      "", {{"VELMORA_TRACE", "true"}});
+  EXPECT_EQ(added.exitStatus, 0) << added.out;
+  EXPECT_EQ(added.out, "OK\n");
+  EXPECT_NE(added.err.find("Adding workers {\"machineType\":\"b2c.4x16\",\"privateVlan\":"
+                           "\"2234945\",\"publicVlan\":\"2234947\",\"isolation\":\"private\","
+                           "\"workerNum\":2,\"prefix\":\"\"} to cluster prod-east\n"),
+            std::string::npos)
+      << added.err;
+  auto posts = emulator_->RequestsTo("POST", "/v1/clusters/prod-east/workers");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(json::parse(posts[0]["body"].get<std::string>()), (json{{"machineType", "b2c.4x16"},
+                                                                    {"privateVlan", "2234945"},
+                                                                    {"publicVlan", "2234947"},
+                                                                    {"isolation", "private"},
+                                                                    {"workerNum", 2},
+                                                                    {"prefix", ""}}));
+  auto workers = json::parse(home_->Cs({"workers", kProdEast, "--json"}).out);
+  EXPECT_EQ(workers.size(), 5u);
+
+  // A file whose count is a word: the reader's error, traced, no request.
+  std::ofstream(scratch_->path() + "/bad.yml") << "cluster: prod-east\nworkerNum: many\n";
+  emulator_->ClearRequests();
+  auto bad = home_->Cs({"worker-add", "--file", scratch_->path() + "/bad.yml"}, "",
+                       {{"VELMORA_TRACE", "true"}});
+  EXPECT_EQ(bad.exitStatus, 1);
+  EXPECT_NE(bad.err.find("Filename specified: " + scratch_->path() + "/bad.yml\n"),
+            std::string::npos)
+      << bad.err;
+  EXPECT_NE(bad.err.find("\nUnmarshal: yaml-cpp: error at line 2"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.out, "FAILED\nyaml-cpp: error at line 2, column 12: bad conversion\n\n\n");
+  EXPECT_TRUE(emulator_->RequestsTo("POST", "/v1/clusters/prod-east/workers").empty());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "plugin/commands/worker.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -8,9 +11,13 @@
 #include "plugin/commands/endpoint_factory.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
+#include "plugin/commands/yaml_config.h"
 #include "plugin/i18n/translate.h"
+#include "plugin/models/cli_commands.h"
 #include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/base/ascii_case.h"
 #include "sdk/terminal/color.h"
+#include "sdk/trace/logger.h"
 
 namespace cs::commands {
 
@@ -177,7 +184,89 @@ void updateWorkers(resources::ZorvanEndpoint& endpoint, const ParseContext& pars
   }
 }
 
+std::string trimmed(std::string text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The text of a flag, or `fallback` when the flag is empty or absent.
+std::string flagOr(const ParseContext& parseContext, const char* name,
+                   const std::string& fallback) {
+  std::string value = parseContext.String(name);
+  return value.empty() ? fallback : value;
+}
+
+// worker-add: flags win over the file; the count and the cluster are checked
+// first, then the hardware isolation of public accounts.
+void addWorkers(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
+                bool dedicated, sdk::terminal::UI& ui) {
+  YamlConfig file;
+  const std::string fileName = trimmed(parseContext.String("file"));
+  if (!fileName.empty()) {
+    auto loaded = LoadYamlConfig(fileName);
+    if (!loaded) FailWithError(loaded.error().Text(), ui);
+    file = *loaded;
+  }
+
+  std::int64_t workerNum = ParseWorkerCount(parseContext.String("workers"));
+  if (workerNum == 0) workerNum = file.WorkerNum;
+  if (workerNum == 0) {
+    workerNum = models::DefaultWorkerNum;
+    ui.Say(i18n::T("Number of workers was not specified. Using default: {{.DefaultWorkerNum}}",
+                   {{"DefaultWorkerNum", std::to_string(models::DefaultWorkerNum)}}));
+  }
+
+  std::string cluster = flagOr(parseContext, "cluster", file.Cluster);
+  if (cluster.empty()) cluster = file.Name;
+  if (cluster.empty()) {
+    ui.Say(i18n::T("cluster name or id is required"));
+    FailWithUsage(parseContext, ui);
+  }
+
+  model::WorkerConfig config;
+  config.MachineType = flagOr(parseContext, "machine-type", file.MachineType);
+  config.WorkerNum = workerNum;
+  if (dedicated) {
+    config.Isolation = "private";
+  } else {
+    config.PublicVlan = flagOr(parseContext, "public-vlan", file.PublicVlan);
+    config.PrivateVlan = flagOr(parseContext, "private-vlan", file.PrivateVlan);
+    const std::string hardware =
+        flagOr(parseContext, "hardware", file.Isolation.empty() ? "shared" : file.Isolation);
+    const std::string lowered = sdk::AsciiLower(hardware);
+    if (lowered == "shared") {
+      config.Isolation = "public";
+    } else if (lowered == "dedicated") {
+      config.Isolation = "private";
+    } else {
+      ui.Say(i18n::T("Hardware type incorrect: {{.IsolationType}}", {{"IsolationType", hardware}}));
+      FailWithError(i18n::T("Hardware type: {{.IsolationTypes}}",
+                            {{"IsolationTypes", "dedicated or shared"}}),
+                    ui);
+    }
+  }
+  sdk::trace::Logger().Println("Adding workers", model::ToJSON(config).dump(), "to cluster",
+                               cluster);
+  sdk::Status added =
+      endpoint.AddClusterWorkers(cluster, config.MachineType, config.PrivateVlan, config.PublicVlan,
+                                 config.Isolation, config.WorkerNum, config.Prefix);
+  if (!added) FailWithError(added.error().Text(), ui);
+  ui.Ok();
+}
+
 }  // namespace
+
+std::int64_t ParseWorkerCount(const std::string& text) {
+  if (text.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '+'))
+    return 0;
+  errno = 0;
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, 0);
+  if (errno != 0 || end != text.c_str() + text.size()) return 0;
+  return value;
+}
 
 bool IsVersionCurrent(const model::Worker& worker) {
   return worker.KubeVersion.find(worker.TargetVersion) != std::string::npos;
@@ -205,7 +294,6 @@ void Worker::Run(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   auto endpoint = MakeEndpoint(context_, "", "");
   const bool dedicated = isDedicated(context_, ui_);
-  (void)dedicated;  // only worker-add tells Dedicated accounts apart
   const bool json = parseContext.Bool("json");
   const bool quiet = parseContext.Bool("s");
   const std::string& command = parseContext.Command();
@@ -217,6 +305,8 @@ void Worker::Run(const ParseContext& parseContext) {
     changeWorkers(*endpoint, parseContext, ui_);
   } else if (command == "worker-update") {
     updateWorkers(*endpoint, parseContext, ui_);
+  } else if (command == "worker-add") {
+    addWorkers(*endpoint, parseContext, dedicated, ui_);
   } else {
     notAvailable(parseContext);
   }

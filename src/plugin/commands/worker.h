@@ -3,9 +3,9 @@
 //
 // Every command first runs the prologue: AssertConfigured, one service
 // client without infrastructure credentials, the dedicated check, and the
-// switches `json` and `s`. This build performs "workers", "worker-get",
-// "worker-reboot", "worker-reload", "worker-rm" and "worker-update";
-// "worker-add" fails as not available.
+// switches `json` and `s`, then performs one of "workers", "worker-get",
+// "worker-add", "worker-reboot", "worker-reload", "worker-rm" and
+// "worker-update".
 //
 // Version rules: a worker's version is current when its target version is a
 // substring of its Kubernetes version (an empty target always is). The
@@ -15,6 +15,7 @@
 // one note after the table points at worker-get.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/worker.h"
@@ -28,6 +29,9 @@ class Worker : public Handler {
   void Run(const ParseContext& parseContext) override;
 };
 
+// The `--workers` value of worker-add: decimal, hexadecimal after "0x" or
+// octal after a leading "0"; anything that does not parse counts as 0.
+std::int64_t ParseWorkerCount(const std::string& text);
 // Whether `worker` runs its target Kubernetes version (or has none).
 bool IsVersionCurrent(const model::Worker& worker);
 // The version cell of the worker listing.

@@ -3,7 +3,10 @@
 #include "plugin/commands/worker.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 
@@ -61,6 +64,15 @@ class FakeEndpoint : public resources::ZorvanEndpoint {
   sdk::Status RemoveClusterWorker(const std::string& cluster, const std::string& id) override {
     calls_.log.push_back("RemoveClusterWorker " + cluster + " " + id);
     if (calls_.failingWorkers.count(id)) return sdk::Error("cannot change " + id);
+    return sdk::Ok();
+  }
+  sdk::Status AddClusterWorkers(const std::string& cluster, const std::string& machineType,
+                                const std::string& privateVlan, const std::string& publicVlan,
+                                const std::string& isolation, std::int64_t workerNum,
+                                const std::string& prefix) override {
+    calls_.log.push_back("AddClusterWorkers " + cluster + "|" + machineType + "|" + privateVlan +
+                         "|" + publicVlan + "|" + isolation + "|" + std::to_string(workerNum) +
+                         "|" + prefix);
     return sdk::Ok();
   }
   sdk::Result<model::DedicatedConfig> IsDedicated() override { return model::DedicatedConfig{}; }
@@ -230,6 +242,95 @@ TEST_F(WorkerCommands, UpdateWarnsWithTheFirstWorkersTargetUnlessForced) {
   EXPECT_EQ(run({"worker-update", "c1", "w9", "w1"}, "y\n"), 1);
   EXPECT_EQ(output(), "FAILED\nno worker w9\n\n");
   EXPECT_EQ(calls_.log, (std::vector<std::string>{"GetWorker w1", "GetWorker w9"}));
+}
+
+TEST(WorkerCount, DecimalHexadecimalOrOctalElseZero) {
+  const std::vector<std::pair<std::string, std::int64_t>> cases = {
+      {"3", 3},  {"0x2", 2}, {"010", 8},
+      {"0", 0},  {"", 0},    {"abc", 0},
+      {"2x", 0}, {" 2", 0},  {"99999999999999999999", 0}};
+  for (const auto& [text, count] : cases) EXPECT_EQ(ParseWorkerCount(text), count) << text;
+}
+
+const std::string kDefaultCount = "Number of workers was not specified. Using default: 1.\n";
+
+TEST_F(WorkerCommands, AddResolvesCountClusterAndHardwareFromFlags) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::string output;
+    std::string call;  // empty: no request
+  };
+  const std::vector<Case> cases = {
+      {{"--cluster", "c1", "--workers", "0x2", "--machine-type", "m", "--hardware", "Dedicated",
+        "--public-vlan", "pub", "--private-vlan", "priv"},
+       "OK\n",
+       "AddClusterWorkers c1|m|priv|pub|private|2|"},
+      {{"--cluster", "c1", "--workers", "many", "--hardware", "SHARED"},
+       kDefaultCount + "OK\n",
+       "AddClusterWorkers c1||||public|1|"},
+      {{"--cluster", "c1", "--workers", "3"}, "OK\n", "AddClusterWorkers c1||||public|3|"},
+      {{"--cluster", "c1", "--workers", "1", "--hardware", "bare"},
+       "Hardware type incorrect: bare\nFAILED\nHardware type: dedicated or shared.\n\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    calls_.log.clear();
+    std::vector<std::string> line = {"worker-add"};
+    line.insert(line.end(), c.flags.begin(), c.flags.end());
+    EXPECT_EQ(run(line), c.call.empty() ? 1 : 0) << c.output;
+    EXPECT_EQ(output(), c.output);
+    EXPECT_EQ(calls_.log,
+              c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call});
+  }
+
+  // Nothing given: the default count, then the missing cluster, then usage.
+  calls_.log.clear();
+  EXPECT_EQ(run({"worker-add"}), 1);
+  EXPECT_EQ(output().rfind(kDefaultCount + "Cluster name or id is required.\nFAILED\n"
+                                           "Incorrect Usage.\n",
+                           0),
+            0u)
+      << output();
+  EXPECT_TRUE(calls_.log.empty());
+
+  // A Dedicated account always asks for private hardware and no VLANs.
+  ASSERT_TRUE(context_.PluginConfig().Set("api-is-dedicated", std::string("true")));
+  calls_.log.clear();
+  EXPECT_EQ(run({"worker-add", "--cluster", "c1", "--workers", "2", "--hardware", "shared",
+                 "--public-vlan", "pub", "--machine-type", "m"}),
+            0);
+  EXPECT_EQ(calls_.log, std::vector<std::string>{"AddClusterWorkers c1|m|||private|2|"});
+}
+
+TEST_F(WorkerCommands, AddTakesWhatTheFlagsLeaveOpenFromTheFile) {
+  const std::string dir = testing::TempDir() + "/worker-add-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const std::string good = dir + "/workers.yml";
+  std::ofstream(good) << "name: c1\nworkerNum: 3\nmachine-type: b2c.4x16\npublic-vlan: 100\n"
+                         "private-vlan: 200\nhardware: Dedicated\nlocation: dal10\nextra: [1, 2]\n";
+  const std::string bad = dir + "/bad.yml";
+  std::ofstream(bad) << "cluster: c1\nworkerNum: many\n";
+
+  // The file's "name" stands in for the cluster; flags win over file values.
+  EXPECT_EQ(run({"worker-add", "--file", " " + good + " "}), 0);
+  EXPECT_EQ(calls_.log,
+            std::vector<std::string>{"AddClusterWorkers c1|b2c.4x16|200|100|private|3|"});
+  calls_.log.clear();
+  EXPECT_EQ(run({"worker-add", "--file", good, "--cluster", "c2", "--workers", "5",
+                 "--private-vlan", "201", "--hardware", "shared"}),
+            0);
+  EXPECT_EQ(calls_.log,
+            std::vector<std::string>{"AddClusterWorkers c2|b2c.4x16|201|100|public|5|"});
+
+  // A word for the count, or a missing file: the reader's error, no request.
+  calls_.log.clear();
+  EXPECT_EQ(run({"worker-add", "--file", bad}), 1);
+  EXPECT_EQ(output().rfind("FAILED\n", 0), 0u) << output();
+  EXPECT_GT(output().size(), std::string("FAILED\n\n\n").size());
+  EXPECT_EQ(run({"worker-add", "--file", dir + "/missing.yml"}), 1);
+  EXPECT_EQ(output().rfind("FAILED\n", 0), 0u) << output();
+  EXPECT_TRUE(calls_.log.empty());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
