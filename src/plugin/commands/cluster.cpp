@@ -31,14 +31,9 @@ void listClusters(resources::ZorvanEndpoint& endpoint, bool json, bool quiet,
     WriteJSON(*clusters, ui);
     return;
   }
-  std::unique_ptr<sdk::terminal::Table> table;
-  if (!quiet) {
-    ui.Ok();
-    table = ui.Table({"Name", "ID", "State", "Created", "Workers", "Datacenter", "Version"});
-  } else {
-    table = ui.Table({"", "", "", "", "", "", ""});
-    sdk::trace::Logger().Println("Set header to blank");
-  }
+  auto table = ListingTable({"Name", "ID", "State", "Created", "Workers", "Datacenter", "Version"},
+                            quiet, ui);
+  if (quiet) sdk::trace::Logger().Println("Set header to blank");
   const model::Cluster* lastWithUpdate = nullptr;
   for (const auto& cluster : *clusters) {
     if (HasUpdate(cluster)) lastWithUpdate = &cluster;
@@ -125,13 +120,7 @@ void listKubeVersions(resources::ZorvanEndpoint& endpoint, bool json, bool quiet
     WriteJSON(*versions, ui);
     return;
   }
-  std::unique_ptr<sdk::terminal::Table> table;
-  if (!quiet) {
-    ui.Ok();
-    table = ui.Table({"Version"});
-  } else {
-    table = ui.Table({""});
-  }
+  auto table = ListingTable({"Version"}, quiet, ui);
   for (const auto& version : *versions) {
     table->Add({fmt::format("{}.{}.{}{}", version.Major, version.Minor, version.Patch,
                             version.Default ? " (default)" : "")});

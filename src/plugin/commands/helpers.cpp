@@ -80,4 +80,11 @@ void WriteJSONDocument(const model::OrderedJson& document, sdk::terminal::UI& ui
   ui.Writer().flush();
 }
 
+std::unique_ptr<sdk::terminal::Table> ListingTable(const std::vector<std::string>& headers,
+                                                   bool quiet, sdk::terminal::UI& ui) {
+  if (quiet) return ui.Table(std::vector<std::string>(headers.size()));
+  ui.Ok();
+  return ui.Table(headers);
+}
+
 }  // namespace cs::commands

@@ -9,6 +9,7 @@
 // blanks per level, without a line break after it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,5 +51,10 @@ template <typename T>
 void WriteJSON(const T& value, sdk::terminal::UI& ui) {
   WriteJSONDocument(model::ToJSON(value), ui);
 }
+
+// The table of a listing command: "OK" and a table with `headers`, or for
+// the quiet form (`-s`) no "OK" and as many blank headers.
+std::unique_ptr<sdk::terminal::Table> ListingTable(const std::vector<std::string>& headers,
+                                                   bool quiet, sdk::terminal::UI& ui);
 
 }  // namespace cs::commands

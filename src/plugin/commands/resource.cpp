@@ -29,13 +29,7 @@ void printListing(const sdk::Result<std::vector<Record>>& records, const Row& he
     WriteJSON(*records, ui);
     return;
   }
-  std::unique_ptr<sdk::terminal::Table> table;
-  if (!quiet) {
-    ui.Ok();
-    table = ui.Table(headers);
-  } else {
-    table = ui.Table(Row(headers.size()));
-  }
+  auto table = ListingTable(headers, quiet, ui);
   for (const auto& record : *records) table->Add(toRow(record));
   table->Print();
 }

@@ -38,14 +38,8 @@ void listWorkers(resources::ZorvanEndpoint& endpoint, const ParseContext& parseC
     WriteJSON(*workers, ui);
     return;
   }
-  std::unique_ptr<sdk::terminal::Table> table;
-  if (!quiet) {
-    ui.Ok();
-    table =
-        ui.Table({"ID", "Public IP", "Private IP", "Machine Type", "State", "Status", "Version"});
-  } else {
-    table = ui.Table({"", "", "", "", "", "", ""});
-  }
+  auto table = ListingTable(
+      {"ID", "Public IP", "Private IP", "Machine Type", "State", "Status", "Version"}, quiet, ui);
   std::string pendingTarget;
   bool anyError = false;
   for (const auto& worker : *workers) {
