@@ -1131,8 +1131,8 @@ Reply ContainerService::EnableALB(const std::string& body) {
   for (auto& entry : clusters_) {
     for (auto& alb : entry.albs) {
       if (alb.ALBID != request.ALBID) continue;
-      if (!request.ALBIP.empty() && alb.ALBType != "public")
-        return BadRequest("E0061", "A user-provided IP address is only valid for a public ALB.");
+      if (!request.ALBIP.empty() && alb.ALBType != "private")
+        return BadRequest("E0061", "A user-provided IP address is only valid for a private ALB.");
       alb.Enable = true;
       alb.State = "enabled";
       if (!request.ALBIP.empty()) alb.ALBIP = request.ALBIP;
