@@ -8,8 +8,12 @@
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
 #include "plugin/commands/humanize_date.h"
+#include "plugin/commands/kube_config_export.h"
 #include "plugin/i18n/translate.h"
+#include "plugin/resources/kube_config_download.h"
 #include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/base/environment.h"
+#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
 
@@ -18,6 +22,7 @@ namespace cs::commands {
 namespace {
 
 using sdk::terminal::AdvisoryColor;
+using sdk::terminal::CommandColor;
 using sdk::terminal::EntityNameColor;
 using sdk::terminal::HeaderColor;
 
@@ -128,6 +133,36 @@ void listKubeVersions(resources::ZorvanEndpoint& endpoint, bool json, bool quiet
   table->Print();
 }
 
+void clusterConfig(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
+                   sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
+  if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui);
+  const std::string& cluster = parseContext.Args().front();
+  const bool yaml = parseContext.Bool("yaml");
+  const bool exportOnly = parseContext.Bool("export");
+  const auto access = parseContext.Bool("admin") ? resources::KubeConfigAccess::kAdmin
+                                                 : resources::KubeConfigAccess::kUser;
+  const std::string base = context.PluginDirectory() + "/clusters";
+  auto stored = yaml ? resources::StoreKubeConfigYAML(endpoint, cluster, base, access)
+                     : resources::StoreKubeConfig(endpoint, cluster, base, access);
+  if (!stored) FailWithError(stored.error().Text(), ui);
+  if (!exportOnly) {
+    ui.Ok();
+    ui.Say(i18n::T("Cluster {{.Cluster}} configured successfully. Export environment variables "
+                   "to start using Kubernetes.",
+                   {{"Cluster", EntityNameColor(cluster)}}));
+    ui.Say("");
+  }
+#ifdef _WIN32
+  constexpr const char* kOperatingSystem = "windows";
+#elif defined(__APPLE__)
+  constexpr const char* kOperatingSystem = "darwin";
+#else
+  constexpr const char* kOperatingSystem = "linux";
+#endif
+  sdk::trace::Logger().Printf("Current OS version detected: {}", kOperatingSystem);
+  ui.Say(CommandColor(KubeConfigExportLine(*stored, sdk::Env().Lookup("SHELL"))));
+}
+
 }  // namespace
 
 bool HasUpdate(const model::Cluster& cluster) {
@@ -164,6 +199,8 @@ void Cluster::Run(const ParseContext& parseContext) {
     listClusters(*endpoint, json, quiet, ui_);
   } else if (command == "cluster-get") {
     getCluster(*endpoint, parseContext, json, ui_);
+  } else if (command == "cluster-config") {
+    clusterConfig(*endpoint, parseContext, context_, ui_);
   } else if (command == "kube-versions") {
     listKubeVersions(*endpoint, json, quiet, ui_);
   } else {
