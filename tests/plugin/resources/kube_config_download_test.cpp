@@ -1,0 +1,235 @@
+// The kube configuration download: unpacking rules for archives made here
+// with libzip (entries that would leave the destination, symbolic links,
+// nested directories and the private modes), and the archive and YAML forms
+// against a scripted service (request path and headers, the admin target,
+// the first ".yml" entry, a service error, cluster names that are no
+// directory name).
+#include "plugin/resources/kube_config_download.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "plugin/resources/service_fixture.h"
+
+namespace cs::resources {
+namespace {
+
+using testing_support::Answer;
+using testing_support::ServiceTest;
+namespace fs = std::filesystem;
+
+struct Entry {
+  std::string name;
+  std::string content;
+  unsigned mode = S_IFREG | 0644;  // file type and permission bits
+};
+
+std::string Archive(const std::vector<Entry>& entries) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+  zip_error_fini(&error);
+  zip_source_keep(buffer);
+  for (const auto& entry : entries) {
+    zip_int64_t index = S_ISDIR(entry.mode)
+                            ? zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8)
+                            : zip_file_add(archive, entry.name.c_str(),
+                                           zip_source_buffer(archive, entry.content.data(),
+                                                             entry.content.size(), 0),
+                                           ZIP_FL_ENC_UTF_8);
+    EXPECT_GE(index, 0) << entry.name;
+    zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                     static_cast<zip_uint32_t>(entry.mode) << 16);
+  }
+  EXPECT_EQ(zip_close(archive), 0);
+  zip_source_open(buffer);
+  zip_source_seek(buffer, 0, SEEK_END);
+  std::string bytes(static_cast<std::size_t>(zip_source_tell(buffer)), '\0');
+  zip_source_seek(buffer, 0, SEEK_SET);
+  zip_source_read(buffer, bytes.data(), bytes.size());
+  zip_source_close(buffer);
+  zip_source_free(buffer);
+  return bytes;
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "kube-config-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~ScratchDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+unsigned ModeOf(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Tree(const fs::path& root) {
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    paths.push_back(fs::relative(entry.path(), root).string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST(KubeConfigUnzip, RefusesEntriesThatWouldLeaveTheDestination) {
+  ScratchDir scratch;
+  const fs::path outside = scratch.path() / "outside.yml";
+  const std::vector<Entry> refused = {
+      {"../outside.yml", "x"},
+      {"kubeConfigA/../../outside.yml", "x"},
+      {outside.string(), "x"},
+      {"kubeConfigA/link", outside.string(), S_IFLNK | 0777},
+  };
+  for (const auto& entry : refused) {
+    SCOPED_TRACE(entry.name);
+    const fs::path destination = scratch.path() / "clusters" / "stage";
+    const fs::path archive = scratch.path() / "archive.zip";
+    std::ofstream(archive) << Archive({{"kubeConfigA/", "", S_IFDIR | 0755},
+                                       {"kubeConfigA/ok.yml", "ok"},
+                                       entry,
+                                       {"kubeConfigA/after.pem", "late"}});
+    auto status = unzip(archive.string(), destination.string());
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().Text().find(entry.name), std::string::npos) << status.error().Text();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+    // Extraction stops at the refused entry.
+    EXPECT_EQ(Tree(destination), (std::vector<std::string>{"kubeConfigA", "kubeConfigA/ok.yml"}));
+    fs::remove_all(scratch.path() / "clusters");
+  }
+}
+
+TEST(KubeConfigUnzip, NestedEntriesGetPrivateModesWhateverTheArchiveSays) {
+  ScratchDir scratch;
+  const fs::path archive = scratch.path() / "archive.zip";
+  std::ofstream(archive) << Archive({{"kubeConfigB/", "", S_IFDIR | 0777},
+                                     {"kubeConfigB/config.yml", "apiVersion: v1\n", S_IFREG | 0666},
+                                     {"kubeConfigB/certs/ca/ca.pem", "CA", S_IFREG | 0644}});
+  const fs::path destination = scratch.path() / "stage";
+  ASSERT_TRUE(unzip(archive.string(), destination.string()).ok());
+  EXPECT_EQ(Tree(destination),
+            (std::vector<std::string>{"kubeConfigB", "kubeConfigB/certs", "kubeConfigB/certs/ca",
+                                      "kubeConfigB/certs/ca/ca.pem", "kubeConfigB/config.yml"}));
+  EXPECT_EQ(Read(destination / "kubeConfigB/certs/ca/ca.pem"), "CA");
+  for (const char* directory : {"", "kubeConfigB", "kubeConfigB/certs", "kubeConfigB/certs/ca"})
+    EXPECT_EQ(ModeOf(destination / directory), 0700u) << directory;
+  for (const char* file : {"kubeConfigB/config.yml", "kubeConfigB/certs/ca/ca.pem"})
+    EXPECT_EQ(ModeOf(destination / file), 0600u) << file;
+
+  auto found = kubeConfigDir(destination.string());
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(*found, (destination / "kubeConfigB").string());
+}
+
+class KubeConfigDownloadTest : public ServiceTest {
+ protected:
+  ZorvanEndpoint Endpoint() { return GetZorvanEndpoint(context_); }
+  std::string Base() const { return (scratch_.path() / "clusters").string(); }
+
+  ScratchDir scratch_;
+};
+
+TEST_F(KubeConfigDownloadTest, AdminArchiveGoesToTheAdminDirectoryWithTheFirstYamlFile) {
+  const std::string zip = Archive({{"kubeConfig1a2b-admin/", "", S_IFDIR | 0755},
+                                   {"kubeConfig1a2b-admin/kube-config-b.yml", "b"},
+                                   {"kubeConfig1a2b-admin/kube-config-a.yml", "a"},
+                                   {"kubeConfig1a2b-admin/admin.pem", "cert"}});
+  service_.answer = [&](const auto&) { return Answer{200, zip}; };
+  // A file of an earlier run that the new archive lacks disappears.
+  fs::create_directories(Base() + "/prod-admin");
+  std::ofstream(Base() + "/prod-admin/stale.pem") << "old";
+
+  auto endpoint = Endpoint();
+  auto path = StoreKubeConfig(endpoint, "prod", Base(), KubeConfigAccess::kAdmin);
+  ASSERT_TRUE(path.ok()) << path.error().Text();
+  EXPECT_EQ(*path, Base() + "/prod-admin/kube-config-a.yml");
+  EXPECT_EQ(Tree(Base()), (std::vector<std::string>{"prod-admin", "prod-admin/admin.pem",
+                                                    "prod-admin/kube-config-a.yml",
+                                                    "prod-admin/kube-config-b.yml"}));
+  EXPECT_EQ(ModeOf(Base() + "/prod-admin"), 0700u);
+
+  auto requests = service_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].target, "/v1/clusters/prod/config/admin");
+  EXPECT_EQ(requests[0].Header("Authorization"), endpoint.AccessToken);
+  EXPECT_EQ(requests[0].Header("X-Auth-Refresh-Token"), "refresh-canary-4711");
+  EXPECT_EQ(requests[0].Header("X-Auth-Resource-Account"), "account-guid");
+  EXPECT_EQ(requests[0].Header("X-Region"), "us-south");
+  for (const char* absent : {"X-Auth-Resource-Space", "Accept", "Content-Type"})
+    EXPECT_EQ(requests[0].Header(absent), "<absent>") << absent;
+}
+
+TEST_F(KubeConfigDownloadTest, FailuresLeaveNothingButTheBaseDirectory) {
+  struct Case {
+    std::string name;
+    Answer answer;
+    std::string error;
+  };
+  const std::string notFound = R"({"code":"E0006","incidentID":"i-1"})";
+  const std::vector<Case> cases = {
+      {"service error", {404, notFound}, notFound},
+      {"no yml", {200, Archive({{"kubeConfigC/ca.pem", "CA"}})}, kKubeConfigNotInArchive},
+      {"no directory", {200, Archive({{"config.yml", "x"}})}, kKubeConfigDirNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Base());
+    service_.answer = [&](const auto&) { return c.answer; };
+    auto endpoint = Endpoint();
+    auto path = StoreKubeConfig(endpoint, "prod", Base(), KubeConfigAccess::kUser);
+    ASSERT_FALSE(path.ok());
+    EXPECT_EQ(path.error().Text(), c.error);
+    // Without a ".yml" the moved directory stays; nothing else is left over.
+    for (const auto& entry : Tree(Base()))
+      EXPECT_TRUE(c.name == "no yml" && entry.rfind("prod", 0) == 0) << entry;
+  }
+}
+
+TEST_F(KubeConfigDownloadTest, YamlFormReplacesItsFile) {
+  int run = 0;
+  service_.answer = [&](const auto&) { return Answer{200, "run " + std::to_string(++run)}; };
+  auto endpoint = Endpoint();
+  for (int i = 0; i < 2; ++i) {
+    auto path = StoreKubeConfigYAML(endpoint, "prod", Base(), KubeConfigAccess::kAdmin);
+    ASSERT_TRUE(path.ok()) << path.error().Text();
+    EXPECT_EQ(*path, Base() + "/prod-admin/kube-config-prod.yml");
+    EXPECT_EQ(ModeOf(*path), 0600u);
+  }
+  EXPECT_EQ(Read(Base() + "/prod-admin/kube-config-prod.yml"), "run 2");
+  EXPECT_EQ(service_.Requests().back().target, "/v1/clusters/prod/config/admin?format=yaml");
+}
+
+TEST_F(KubeConfigDownloadTest, ClusterNamesThatAreNoDirectoryNameAreRefusedBeforeAnyRequest) {
+  auto endpoint = Endpoint();
+  for (const std::string name : {"", ".", "..", "../prod", "a/b", "a\\b"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(StoreKubeConfig(endpoint, name, Base(), KubeConfigAccess::kUser).ok());
+    EXPECT_FALSE(StoreKubeConfigYAML(endpoint, name, Base(), KubeConfigAccess::kUser).ok());
+  }
+  EXPECT_TRUE(service_.Requests().empty());
+  EXPECT_FALSE(fs::exists(scratch_.path() / "prod"));
+}
+
+}  // namespace
+}  // namespace cs::resources
