@@ -8,12 +8,12 @@ namespace cs::commands {
 
 namespace {
 
+#ifndef _WIN32
 bool isPlainPathChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          std::string_view("/._-+:@%,=").find(c) != std::string_view::npos;
 }
 
-#ifndef _WIN32
 std::string shellQuoted(const std::string& path) {
   if (std::all_of(path.begin(), path.end(), isPlainPathChar)) return path;
   if (std::all_of(path.begin(), path.end(),
