@@ -87,7 +87,7 @@ std::string quoteRune(long long rune) {
   return "'" + utf8 + "'";
 }
 
-struct Spec {
+struct Directive {
   bool leftAlign = false;
   bool zeroPad = false;
   bool plus = false;
@@ -96,9 +96,9 @@ struct Spec {
   char verb = 0;
 };
 
-std::string render(const Spec& spec, const FormatValue& value) {
+std::string render(const Directive& directive, const FormatValue& value) {
   const auto& v = value.Value();
-  switch (spec.verb) {
+  switch (directive.verb) {
     case 's':
     case 'v':
       return value.Text();
@@ -106,9 +106,9 @@ std::string render(const Spec& spec, const FormatValue& value) {
       return std::visit(
           overloaded{
               [&](long long n) {
-                return spec.plus && n >= 0 ? "+" + std::to_string(n) : std::to_string(n);
+                return directive.plus && n >= 0 ? "+" + std::to_string(n) : std::to_string(n);
               },
-              [&](unsigned long long n) { return (spec.plus ? "+" : "") + std::to_string(n); },
+              [&](unsigned long long n) { return (directive.plus ? "+" : "") + std::to_string(n); },
               [&](const auto&) { return value.Text(); },
           },
           v);
@@ -135,12 +135,12 @@ std::string render(const Spec& spec, const FormatValue& value) {
           },
           v);
       if (!number) return value.Text();
-      if (spec.verb == 'g' && !spec.precision) return floatText(*number);
-      int precision = spec.precision.value_or(6);
-      std::string text = spec.verb == 'e'   ? fmt::format("{:.{}e}", *number, precision)
-                         : spec.verb == 'g' ? fmt::format("{:.{}g}", *number, precision)
+      if (directive.verb == 'g' && !directive.precision) return floatText(*number);
+      int precision = directive.precision.value_or(6);
+      std::string text = directive.verb == 'e'   ? fmt::format("{:.{}e}", *number, precision)
+                         : directive.verb == 'g' ? fmt::format("{:.{}g}", *number, precision)
                                             : fmt::format("{:.{}f}", *number, precision);
-      return spec.plus && *number >= 0 ? "+" + text : text;
+      return directive.plus && *number >= 0 ? "+" + text : text;
     }
     case 'x':
       return std::visit(overloaded{
@@ -161,18 +161,18 @@ std::string render(const Spec& spec, const FormatValue& value) {
     case 'T':
       return value.TypeName();
     default:
-      return std::string("%!") + spec.verb + "(" + value.TypeName() + "=" + value.Text() + ")";
+      return std::string("%!") + directive.verb + "(" + value.TypeName() + "=" + value.Text() + ")";
   }
 }
 
-std::string pad(std::string text, const Spec& spec, const FormatValue& value) {
+std::string pad(std::string text, const Directive& directive, const FormatValue& value) {
   size_t width = codePoints(text);
-  if (width >= spec.width) return text;
-  size_t fill = spec.width - width;
-  if (spec.leftAlign) return text + std::string(fill, ' ');
+  if (width >= directive.width) return text;
+  size_t fill = directive.width - width;
+  if (directive.leftAlign) return text + std::string(fill, ' ');
   bool numeric = !std::holds_alternative<std::string>(value.Value()) &&
                  !std::holds_alternative<bool>(value.Value());
-  if (spec.zeroPad && numeric && spec.verb != 's' && spec.verb != 'q') {
+  if (directive.zeroPad && numeric && directive.verb != 's' && directive.verb != 'q') {
     size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
     return text.substr(0, sign) + std::string(fill, '0') + text.substr(sign);
   }
@@ -208,16 +208,16 @@ std::string Sprintf(std::string_view format, const FormatValues& values) {
       out += c;
       continue;
     }
-    Spec spec;
+    Directive directive;
     while (i < format.size() &&
            std::string_view("-+# 0").find(format[i]) != std::string_view::npos) {
-      if (format[i] == '-') spec.leftAlign = true;
-      if (format[i] == '0') spec.zeroPad = true;
-      if (format[i] == '+') spec.plus = true;
+      if (format[i] == '-') directive.leftAlign = true;
+      if (format[i] == '0') directive.zeroPad = true;
+      if (format[i] == '+') directive.plus = true;
       ++i;
     }
     while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) {
-      spec.width = spec.width * 10 + static_cast<size_t>(format[i++] - '0');
+      directive.width = directive.width * 10 + static_cast<size_t>(format[i++] - '0');
     }
     if (i < format.size() && format[i] == '.') {
       ++i;
@@ -225,23 +225,23 @@ std::string Sprintf(std::string_view format, const FormatValues& values) {
       while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) {
         precision = precision * 10 + (format[i++] - '0');
       }
-      spec.precision = precision;
+      directive.precision = precision;
     }
     if (i >= format.size()) {
       out += "%!(NOVERB)";
       break;
     }
-    spec.verb = format[i++];
-    if (spec.verb == '%') {
+    directive.verb = format[i++];
+    if (directive.verb == '%') {
       out += '%';
       continue;
     }
     if (next >= values.size()) {
-      out += std::string("%!") + spec.verb + "(MISSING)";
+      out += std::string("%!") + directive.verb + "(MISSING)";
       continue;
     }
     const FormatValue& value = values[next++];
-    out += pad(render(spec, value), spec, value);
+    out += pad(render(directive, value), directive, value);
   }
   if (next < values.size()) {
     out += "%!(EXTRA ";
