@@ -1,4 +1,5 @@
 #include "plugin/resources/kube_config_download.h"
+#include "plugin/resources/zip_library.h"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -18,6 +19,9 @@
 namespace cs::resources {
 
 namespace {
+
+// Only reached once unzip() has loaded the library.
+const ZipLibrary& zipLibrary() { return *LoadZip().value(); }
 
 // Credentials live below these: readable by the user alone.
 constexpr unsigned kPrivateDirectoryMode = 0700;
@@ -68,15 +72,15 @@ std::optional<std::string> refusedEntryName(std::string_view name) {
 bool isSymbolicLink(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
+  if (zipLibrary().file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
   return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
 }
 
-std::string zipErrorText(zip_t* archive) { return zip_error_strerror(zip_get_error(archive)); }
+std::string zipErrorText(zip_t* archive) { return zipLibrary().error_strerror(zipLibrary().get_error(archive)); }
 
 sdk::Status extractAndWriteFile(const std::string& destination, zip_t* archive,
                                 zip_uint64_t index) {
-  const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+  const char* rawName = zipLibrary().get_name(archive, index, ZIP_FL_ENC_GUESS);
   if (rawName == nullptr) return sdk::Error(zipErrorText(archive));
   const std::string name = rawName;
   if (auto reason = refusedEntryName(name)) {
@@ -90,16 +94,16 @@ sdk::Status extractAndWriteFile(const std::string& destination, zip_t* archive,
     return sdk::Files().MakeDirectories(target, kPrivateDirectoryMode);
   }
 
-  zip_file_t* entry = zip_fopen_index(archive, index, 0);
+  zip_file_t* entry = zipLibrary().fopen_index(archive, index, 0);
   if (entry == nullptr) return sdk::Error(zipErrorText(archive));
   std::string content;
   char buffer[16384];
   zip_int64_t count = 0;
-  while ((count = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+  while ((count = zipLibrary().fread(entry, buffer, sizeof buffer)) > 0) {
     content.append(buffer, static_cast<std::size_t>(count));
   }
-  std::string readError = count < 0 ? zip_error_strerror(zip_file_get_error(entry)) : "";
-  zip_fclose(entry);
+  std::string readError = count < 0 ? zipLibrary().error_strerror(zipLibrary().file_get_error(entry)) : "";
+  zipLibrary().fclose(entry);
   if (count < 0)
     return sdk::Error(fmt::format("Unable to read archive entry {:?}: {}", name, readError));
 
@@ -144,27 +148,29 @@ sdk::Status DownloadBinary(ZorvanEndpoint& endpoint, const std::string& path,
 }
 
 sdk::Status unzip(const std::string& archivePath, const std::string& destination) {
+  auto library = LoadZip();
+  if (!library) return library.error();
   auto bytes = sdk::Files().ReadFile(archivePath);
   if (!bytes) return bytes.error();
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
+  zipLibrary().error_init(&error);
+  zip_source_t* source = zipLibrary().source_buffer_create(bytes->data(), bytes->size(), 0, &error);
   zip_t* archive =
-      source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+      source ? zipLibrary().open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
   if (archive == nullptr) {
-    std::string text = fmt::format("Unable to open config archive: {}", zip_error_strerror(&error));
-    if (source != nullptr) zip_source_free(source);
-    zip_error_fini(&error);
+    std::string text = fmt::format("Unable to open config archive: {}", zipLibrary().error_strerror(&error));
+    if (source != nullptr) zipLibrary().source_free(source);
+    zipLibrary().error_fini(&error);
     return sdk::Error(text);
   }
-  zip_error_fini(&error);
+  zipLibrary().error_fini(&error);
 
   sdk::Status result = sdk::Files().MakeDirectories(destination, kPrivateDirectoryMode);
-  const zip_int64_t entries = zip_get_num_entries(archive, 0);
+  const zip_int64_t entries = zipLibrary().get_num_entries(archive, 0);
   for (zip_int64_t index = 0; result.ok() && index < entries; ++index) {
     result = extractAndWriteFile(destination, archive, static_cast<zip_uint64_t>(index));
   }
-  zip_discard(archive);  // read-only: nothing to write back; frees the source
+  zipLibrary().discard(archive);  // read-only: nothing to write back; frees the source
   return result;
 }
 
