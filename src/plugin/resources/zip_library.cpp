@@ -1,11 +1,12 @@
 #include "plugin/resources/zip_library.h"
 
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "sdk/base/shared_library.h"
 
 namespace cs::resources {
 
@@ -13,42 +14,29 @@ namespace {
 
 constexpr const char* kLibraryName = "libzip.so.4";
 
-template <typename Function>
-bool bind(void* library, const char* name, Function& target, std::string& missing) {
-  void* symbol = dlsym(library, name);
-  if (symbol == nullptr) {
-    missing = name;
-    return false;
-  }
-  target = reinterpret_cast<Function>(symbol);
-  return true;
-}
-
 sdk::Result<const ZipLibrary*> open() {
   static ZipLibrary library;
-  void* handle = dlopen(kLibraryName, RTLD_LAZY | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* reason = dlerror();
-    return sdk::Error(
-        fmt::format("cannot load {}: {}", kLibraryName, reason ? reason : "unknown error"));
-  }
+  auto opened = sdk::OpenSharedLibrary(kLibraryName);
+  if (!opened) return opened.error();
+  void* handle = *opened;
   std::string missing;
-  bool ok = bind(handle, "zip_error_init", library.error_init, missing) &&
-            bind(handle, "zip_error_fini", library.error_fini, missing) &&
-            bind(handle, "zip_error_strerror", library.error_strerror, missing) &&
-            bind(handle, "zip_source_buffer_create", library.source_buffer_create, missing) &&
-            bind(handle, "zip_source_free", library.source_free, missing) &&
-            bind(handle, "zip_open_from_source", library.open_from_source, missing) &&
-            bind(handle, "zip_discard", library.discard, missing) &&
-            bind(handle, "zip_get_error", library.get_error, missing) &&
-            bind(handle, "zip_get_num_entries", library.get_num_entries, missing) &&
-            bind(handle, "zip_get_name", library.get_name, missing) &&
-            bind(handle, "zip_file_get_external_attributes", library.file_get_external_attributes,
-                 missing) &&
-            bind(handle, "zip_fopen_index", library.fopen_index, missing) &&
-            bind(handle, "zip_fread", library.fread, missing) &&
-            bind(handle, "zip_file_get_error", library.file_get_error, missing) &&
-            bind(handle, "zip_fclose", library.fclose, missing);
+  bool ok =
+      sdk::BindSymbol(handle, "zip_error_init", library.error_init, missing) &&
+      sdk::BindSymbol(handle, "zip_error_fini", library.error_fini, missing) &&
+      sdk::BindSymbol(handle, "zip_error_strerror", library.error_strerror, missing) &&
+      sdk::BindSymbol(handle, "zip_source_buffer_create", library.source_buffer_create, missing) &&
+      sdk::BindSymbol(handle, "zip_source_free", library.source_free, missing) &&
+      sdk::BindSymbol(handle, "zip_open_from_source", library.open_from_source, missing) &&
+      sdk::BindSymbol(handle, "zip_discard", library.discard, missing) &&
+      sdk::BindSymbol(handle, "zip_get_error", library.get_error, missing) &&
+      sdk::BindSymbol(handle, "zip_get_num_entries", library.get_num_entries, missing) &&
+      sdk::BindSymbol(handle, "zip_get_name", library.get_name, missing) &&
+      sdk::BindSymbol(handle, "zip_file_get_external_attributes",
+                      library.file_get_external_attributes, missing) &&
+      sdk::BindSymbol(handle, "zip_fopen_index", library.fopen_index, missing) &&
+      sdk::BindSymbol(handle, "zip_fread", library.fread, missing) &&
+      sdk::BindSymbol(handle, "zip_file_get_error", library.file_get_error, missing) &&
+      sdk::BindSymbol(handle, "zip_fclose", library.fclose, missing);
   if (!ok) return sdk::Error(fmt::format("cannot load {}: no symbol {}", kLibraryName, missing));
   // Never closed: the library stays for the rest of the process.
   return &library;

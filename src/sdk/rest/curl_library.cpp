@@ -1,10 +1,11 @@
 #include "sdk/rest/curl_library.h"
 
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <mutex>
 #include <optional>
+
+#include "sdk/base/shared_library.h"
 
 namespace sdk::rest {
 
@@ -12,36 +13,22 @@ namespace {
 
 constexpr const char* kLibraryName = "libcurl.so.4";
 
-template <typename Function>
-bool bind(void* library, const char* name, Function& target, std::string& missing) {
-  void* symbol = dlsym(library, name);
-  if (symbol == nullptr) {
-    missing = name;
-    return false;
-  }
-  target = reinterpret_cast<Function>(symbol);
-  return true;
-}
-
 Result<const CurlLibrary*> open() {
   static CurlLibrary library;
-  void* handle = dlopen(kLibraryName, RTLD_LAZY | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* reason = dlerror();
-    return Error(
-        fmt::format("cannot load {}: {}", kLibraryName, reason ? reason : "unknown error"));
-  }
+  auto opened = sdk::OpenSharedLibrary(kLibraryName);
+  if (!opened) return opened.error();
+  void* handle = *opened;
   std::string missing;
-  bool ok = bind(handle, "curl_global_init", library.global_init, missing) &&
-            bind(handle, "curl_easy_init", library.easy_init, missing) &&
-            bind(handle, "curl_easy_cleanup", library.easy_cleanup, missing) &&
-            bind(handle, "curl_easy_reset", library.easy_reset, missing) &&
-            bind(handle, "curl_easy_setopt", library.easy_setopt, missing) &&
-            bind(handle, "curl_easy_perform", library.easy_perform, missing) &&
-            bind(handle, "curl_easy_getinfo", library.easy_getinfo, missing) &&
-            bind(handle, "curl_easy_strerror", library.easy_strerror, missing) &&
-            bind(handle, "curl_slist_append", library.slist_append, missing) &&
-            bind(handle, "curl_slist_free_all", library.slist_free_all, missing);
+  bool ok = sdk::BindSymbol(handle, "curl_global_init", library.global_init, missing) &&
+            sdk::BindSymbol(handle, "curl_easy_init", library.easy_init, missing) &&
+            sdk::BindSymbol(handle, "curl_easy_cleanup", library.easy_cleanup, missing) &&
+            sdk::BindSymbol(handle, "curl_easy_reset", library.easy_reset, missing) &&
+            sdk::BindSymbol(handle, "curl_easy_setopt", library.easy_setopt, missing) &&
+            sdk::BindSymbol(handle, "curl_easy_perform", library.easy_perform, missing) &&
+            sdk::BindSymbol(handle, "curl_easy_getinfo", library.easy_getinfo, missing) &&
+            sdk::BindSymbol(handle, "curl_easy_strerror", library.easy_strerror, missing) &&
+            sdk::BindSymbol(handle, "curl_slist_append", library.slist_append, missing) &&
+            sdk::BindSymbol(handle, "curl_slist_free_all", library.slist_free_all, missing);
   if (!ok) return Error(fmt::format("cannot load {}: no symbol {}", kLibraryName, missing));
   // Never closed: the library stays for the rest of the process.
   CURLcode code = library.global_init(CURL_GLOBAL_DEFAULT);
