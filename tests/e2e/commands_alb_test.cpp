@@ -9,22 +9,8 @@ namespace {
 
 using nlohmann::json;
 
-class CommandsAlb : public ::testing::Test {
+class CommandsAlb : public e2e::SharedEmulatorTest<CommandsAlb> {
  protected:
-  static void SetUpTestSuite() {
-    scratch_ = new e2e::TempDir();
-    emulator_ = e2e::StartCommandsEmulator(*scratch_).release();
-  }
-  static void TearDownTestSuite() {
-    delete emulator_;
-    delete scratch_;
-  }
-  void SetUp() override {
-    home_ = std::make_unique<e2e::CsHome>(*emulator_);
-    home_->Login();
-    home_->Init();
-    emulator_->ClearRequests();
-  }
   void TearDown() override { emulator_->Hook("DELETE", "/_emulator/faults"); }
 
   // "METHOD path" of every journaled request but the run sequence's
@@ -37,14 +23,7 @@ class CommandsAlb : public ::testing::Test {
                         entry["path"].get<std::string>());
     return lines;
   }
-
-  static e2e::TempDir* scratch_;
-  static e2e::Emulator* emulator_;
-  std::unique_ptr<e2e::CsHome> home_;
 };
-
-e2e::TempDir* CommandsAlb::scratch_ = nullptr;
-e2e::Emulator* CommandsAlb::emulator_ = nullptr;
 
 const std::string kProdEastID = "f4c9a26d7a0c4b0db0e6a0f1b7e3c111";
 const std::string kPrivateALB = "private-cr" + kProdEastID + "-alb1";
@@ -195,9 +174,9 @@ TEST(CommandsAlbConfigure, EnableAndDisableRequests) {
 
   e2e::TempDir traceDir;
   const std::string trace = traceDir / "trace.log";
-  auto disabled = home.Cs({"alb-configure", "--albID", kPrivateALB, "--disable", "--user-ip",
-                           " 10.0.0.5 "},
-                          "", {{"VELMORA_TRACE", trace}});
+  auto disabled =
+      home.Cs({"alb-configure", "--albID", kPrivateALB, "--disable", "--user-ip", " 10.0.0.5 "}, "",
+              {{"VELMORA_TRACE", trace}});
   EXPECT_EQ(disabled.exitStatus, 0) << disabled.out << disabled.err;
   EXPECT_EQ(disabled.out, "Configuring ALB...\nOK\n");
   auto deletes = emulator.RequestsTo("DELETE", "/v1/alb/albs/" + kPrivateALB);
@@ -215,8 +194,8 @@ TEST(CommandsAlbConfigure, EnableAndDisableRequests) {
   EXPECT_EQ(json::parse(state.out)["state"], "disabled");
 
   // The service's refusal is the command's failure.
-  auto refused = home.Cs({"alb-configure", "--albID", kPublicALB, "--enable", "--user-ip",
-                          "10.0.0.6"});
+  auto refused =
+      home.Cs({"alb-configure", "--albID", kPublicALB, "--enable", "--user-ip", "10.0.0.6"});
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_EQ(refused.out.rfind("Configuring ALB...\nFAILED\n\n", 0), 0u) << refused.out;
   EXPECT_NE(refused.out.find("(E0061)\nIncident ID: "), std::string::npos) << refused.out;

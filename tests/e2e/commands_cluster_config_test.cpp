@@ -11,31 +11,10 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-class CommandsClusterConfig : public ::testing::Test {
+class CommandsClusterConfig : public e2e::SharedEmulatorTest<CommandsClusterConfig> {
  protected:
-  static void SetUpTestSuite() {
-    scratch_ = new e2e::TempDir();
-    emulator_ = e2e::StartCommandsEmulator(*scratch_).release();
-  }
-  static void TearDownTestSuite() {
-    delete emulator_;
-    delete scratch_;
-  }
-  void SetUp() override {
-    home_ = std::make_unique<e2e::CsHome>(*emulator_);
-    home_->Login();
-    home_->Init();
-    emulator_->ClearRequests();
-  }
   std::string Clusters() const { return home_->workspace().PluginDir() + "/clusters"; }
-
-  static e2e::TempDir* scratch_;
-  static e2e::Emulator* emulator_;
-  std::unique_ptr<e2e::CsHome> home_;
 };
-
-e2e::TempDir* CommandsClusterConfig::scratch_ = nullptr;
-e2e::Emulator* CommandsClusterConfig::emulator_ = nullptr;
 
 unsigned ModeOf(const fs::path& path) {
   struct stat info {};

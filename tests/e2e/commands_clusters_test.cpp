@@ -7,30 +7,7 @@ namespace {
 
 using nlohmann::json;
 
-class CommandsClusters : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    scratch_ = new e2e::TempDir();
-    emulator_ = e2e::StartCommandsEmulator(*scratch_).release();
-  }
-  static void TearDownTestSuite() {
-    delete emulator_;
-    delete scratch_;
-  }
-  void SetUp() override {
-    home_ = std::make_unique<e2e::CsHome>(*emulator_);
-    home_->Login();
-    home_->Init();
-    emulator_->ClearRequests();
-  }
-
-  static e2e::TempDir* scratch_;
-  static e2e::Emulator* emulator_;
-  std::unique_ptr<e2e::CsHome> home_;
-};
-
-e2e::TempDir* CommandsClusters::scratch_ = nullptr;
-e2e::Emulator* CommandsClusters::emulator_ = nullptr;
+class CommandsClusters : public e2e::SharedEmulatorTest<CommandsClusters> {};
 
 const std::string kHint =
     "* Run cluster-update to update to version 1.9.7. For update steps and Kubernetes version "

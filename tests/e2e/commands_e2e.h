@@ -112,4 +112,31 @@ class CsHome {
   std::string account_;
 };
 
+// A suite that shares one emulator started on the seed, with a fresh home
+// per test, logged in and initialised, and an empty request journal.
+template <typename Suite>
+class SharedEmulatorTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = new TempDir();
+    emulator_ = StartCommandsEmulator(*scratch_).release();
+  }
+  static void TearDownTestSuite() {
+    delete emulator_;
+    emulator_ = nullptr;
+    delete scratch_;
+    scratch_ = nullptr;
+  }
+  void SetUp() override {
+    home_ = std::make_unique<CsHome>(*emulator_);
+    home_->Login();
+    home_->Init();
+    emulator_->ClearRequests();
+  }
+
+  static inline TempDir* scratch_ = nullptr;
+  static inline Emulator* emulator_ = nullptr;
+  std::unique_ptr<CsHome> home_;
+};
+
 }  // namespace e2e

@@ -8,23 +8,15 @@ namespace {
 
 using nlohmann::json;
 
-class CommandsResource : public ::testing::Test {
+class CommandsResource : public e2e::SharedEmulatorTest<CommandsResource> {
  protected:
   static void SetUpTestSuite() {
-    scratch_ = new e2e::TempDir();
-    emulator_ = e2e::StartCommandsEmulator(*scratch_).release();
+    SharedEmulatorTest::SetUpTestSuite();
     seedMessages_ = new json(emulator_->Hook("GET", "/_emulator/state")["messages"]);
   }
   static void TearDownTestSuite() {
     delete seedMessages_;
-    delete emulator_;
-    delete scratch_;
-  }
-  void SetUp() override {
-    home_ = std::make_unique<e2e::CsHome>(*emulator_);
-    home_->Login();
-    home_->Init();
-    emulator_->ClearRequests();
+    SharedEmulatorTest::TearDownTestSuite();
   }
   // Tests that change the emulator put it back for the next one.
   void TearDown() override {
@@ -44,14 +36,9 @@ class CommandsResource : public ::testing::Test {
     return lines;
   }
 
-  static e2e::TempDir* scratch_;
-  static e2e::Emulator* emulator_;
   static json* seedMessages_;
-  std::unique_ptr<e2e::CsHome> home_;
 };
 
-e2e::TempDir* CommandsResource::scratch_ = nullptr;
-e2e::Emulator* CommandsResource::emulator_ = nullptr;
 json* CommandsResource::seedMessages_ = nullptr;
 
 const std::string kSubnetRows =

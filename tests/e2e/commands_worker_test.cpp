@@ -10,30 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-class CommandsWorkers : public ::testing::Test {
+class CommandsWorkers : public e2e::SharedEmulatorTest<CommandsWorkers> {
  protected:
-  static void SetUpTestSuite() {
-    scratch_ = new e2e::TempDir();
-    emulator_ = e2e::StartCommandsEmulator(*scratch_).release();
-  }
-  static void TearDownTestSuite() {
-    delete emulator_;
-    delete scratch_;
-  }
-  void SetUp() override {
-    home_ = std::make_unique<e2e::CsHome>(*emulator_);
-    home_->Login();
-    home_->Init();
-    emulator_->ClearRequests();
-  }
-
-  static e2e::TempDir* scratch_;
-  static e2e::Emulator* emulator_;
-  std::unique_ptr<e2e::CsHome> home_;
 };
-
-e2e::TempDir* CommandsWorkers::scratch_ = nullptr;
-e2e::Emulator* CommandsWorkers::emulator_ = nullptr;
 
 const std::string kProdEast = "prod-east";
 const std::string kW1 = "kube-dal10-crf4c9a26d7a-w1";
