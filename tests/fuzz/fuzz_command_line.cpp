@@ -26,12 +26,7 @@ const cs::commands::CliApp& app() {
   static const cs::commands::CliApp instance = [] {
     cs::commands::CliApp made;
     for (const auto& definition : cs::models::CLICommands()) {
-      cs::commands::CliCommand command;
-      command.name = definition.Name;
-      command.usage = definition.Usage;
-      command.description = definition.Description;
-      command.flags = definition.Flags;
-      made.commands.push_back(std::move(command));
+      made.commands.push_back(cs::commands::CliCommand{&definition, {}});
     }
     return made;
   }();
@@ -62,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto outcome = cs::commands::ParseCommandLine(parser.commands, args);
   if (auto* invoke = std::get_if<cs::commands::Invoke>(&outcome)) {
-    FUZZ_CHECK(parser.Find(invoke->command->name) == invoke->command, "a table command");
+    FUZZ_CHECK(parser.Find(invoke->command->Name()) == invoke->command, "a table command");
     for (const auto& [name, value] : invoke->values) {
       const cs::models::FlagDefinition* flag = nullptr;
-      for (const auto& candidate : invoke->command->flags) {
+      for (const auto& candidate : invoke->command->definition->Flags) {
         if (candidate.Name == name) flag = &candidate;
       }
       FUZZ_CHECK(flag != nullptr, "a value belongs to a flag of the command");

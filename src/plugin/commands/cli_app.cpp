@@ -195,7 +195,7 @@ int CliApp::Run(const std::vector<std::string>& argv) const {
   }
   if (auto* unknown = std::get_if<UnknownCommand>(&outcome)) {
     std::vector<std::string> words;
-    for (const auto& command : commands) words.push_back(command.name);
+    for (const auto& command : commands) words.push_back(command.Name());
     std::string suggestion = SuggestionLine(unknown->word, words);
     os << "'" << unknown->word << "' is not a registered command. See '" << invocation
        << " help'.\n"
