@@ -12,6 +12,7 @@
 #include "sdk/base/environment.h"
 #include "sdk/plugin/fatal_error.h"
 #include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/control_text.h"
 #include "sdk/trace/logger.h"
 
 namespace cs {
@@ -55,7 +56,8 @@ void autoInit(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
 
 int failWithText(const std::string& text, sdk::terminal::UI& ui, int status = 1) {
   if (auto requested = ExitStatusFromText(text)) return *requested;
-  ui.Writer() << text << "\n";
+  // Failure texts can quote the service or a file.
+  ui.Writer() << sdk::terminal::EscapeControls(text) << "\n";
   ui.Writer().flush();
   return status;
 }
