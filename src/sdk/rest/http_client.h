@@ -76,6 +76,10 @@ class HTTPClient {
 // certificate verification, no overall time-out until someone sets one).
 // Created on first use; libcurl itself starts with the first request.
 HTTPClient& DefaultHTTPClient();
+// The transport settings the default client is created with (see
+// DefaultTransportOptions); takes effect when called before its first use.
+struct TransportOptions;
+void SetDefaultTransportOptions(const TransportOptions& options);
 // Replaces the default client (tests); nullptr restores the built-in one.
 // The caller keeps ownership.
 void SetDefaultHTTPClient(HTTPClient* client);
