@@ -32,8 +32,21 @@ std::optional<std::int64_t> secondsSince(std::string_view stamp) {
   if (stamp.empty()) return std::nullopt;
   const auto when = sdk::ParseRFC3339(stamp);
   if (!when) return std::nullopt;
-  return std::chrono::duration_cast<std::chrono::seconds>(sdk::ProcessClock().Now() - *when)
-      .count();
+  // Whole seconds and the rest of each moment apart, so that moments far
+  // apart (a stamp in the year 2999 reads as the clock's last moment) do
+  // not overflow the clock's nanosecond count; the division cuts toward
+  // zero as the distance in whole seconds should.
+  constexpr std::int64_t perSecond = 1'000'000'000;
+  const std::int64_t now =
+      std::chrono::nanoseconds(sdk::ProcessClock().Now().time_since_epoch()).count();
+  const std::int64_t then = std::chrono::nanoseconds(when->time_since_epoch()).count();
+  std::int64_t whole = now / perSecond - then / perSecond;
+  std::int64_t rest = now % perSecond - then % perSecond;  // within two seconds either way
+  whole += rest / perSecond;
+  rest %= perSecond;
+  if (whole > 0 && rest < 0) --whole;
+  if (whole < 0 && rest > 0) ++whole;
+  return whole;
 }
 
 std::string timeStamp(std::chrono::seconds ahead) {

@@ -210,5 +210,21 @@ TEST_F(ReminderThrottle, EachKindHasItsEntryAndPeriodToTheSecond) {
   EXPECT_TRUE(StoredIsNow(LatestProdVersionInformedFlag));
 }
 
+TEST_F(ReminderThrottle, DistancesAreWholeSecondsCutTowardZeroAtAnyRange) {
+  clock_.Set(std::chrono::system_clock::time_point(seconds(1'800'000'000)) +
+             std::chrono::milliseconds(200));  // 2027-01-15T08:00:00.2Z
+  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+      {"2027-01-15T07:59:55.5Z", 4},
+      {"2027-01-15T08:00:04.9Z", -4},
+      {"2027-01-15T09:00:00+01:00", 0},
+      {"later", std::nullopt},
+      {"", std::nullopt}};
+  for (const auto& [stamp, expected] : cases) EXPECT_EQ(secondsSince(stamp), expected) << stamp;
+  // Times beyond the clock's range read as its last or first moment; the
+  // distance to them must not wrap around.
+  EXPECT_LT(secondsSince("2999-12-31T00:00:00Z").value(), -7'000'000'000);
+  EXPECT_GT(secondsSince("0001-01-01T00:00:00Z").value(), 10'000'000'000);
+}
+
 }  // namespace
 }  // namespace cs

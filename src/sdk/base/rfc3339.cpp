@@ -94,9 +94,16 @@ std::optional<Clock::time_point> ParseRFC3339(std::string_view text) {
                                          std::chrono::month(static_cast<unsigned>(*month)),
                                          std::chrono::day(static_cast<unsigned>(*day))};
   if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
-  const auto local = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
-                     std::chrono::minutes(*minute) + std::chrono::seconds(*second);
-  return std::chrono::time_point_cast<Clock::duration>(local - offset + fraction);
+  const auto utc = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
+                   std::chrono::minutes(*minute) + std::chrono::seconds(*second) - offset;
+  // The clock counts in nanoseconds and reaches only the years 1678 to 2262;
+  // a time beyond that is the clock's first or last moment.
+  using std::chrono::seconds;
+  const auto first = std::chrono::floor<seconds>(Clock::time_point::min());
+  const auto last = std::chrono::floor<seconds>(Clock::time_point::max()) - seconds(1);
+  if (utc <= first) return Clock::time_point::min();
+  if (utc >= last) return Clock::time_point::max();
+  return std::chrono::time_point_cast<Clock::duration>(utc) + fraction;
 }
 
 }  // namespace sdk

@@ -5,7 +5,9 @@
 // from UTC (fractions of a second dropped). ParseRFC3339 reads
 //   YYYY-MM-DD "T" hh:mm:ss [ "." digits ] ( "Z" | ("+"|"-") hh:mm )
 // with every field in its range (days checked against the month, leap
-// years included) and nothing around it; anything else gives nullopt.
+// years included) and nothing around it; anything else gives nullopt. A
+// time outside the clock's range (about the years 1678 to 2262) reads as the
+// clock's first or last moment.
 #pragma once
 
 #include <chrono>

@@ -57,6 +57,8 @@ TEST(RFC3339, ReadsOffsetsAndFractionsAndRefusesEverythingElse) {
       {"2027-01-15T08:00:00.25Z", base + std::chrono::milliseconds(250)},
       {"2024-02-29T00:00:00Z", system_clock::time_point(seconds(1'709'164'800))},
       {"2023-02-29T00:00:00Z", std::nullopt},
+      {"2999-12-31T00:00:00Z", system_clock::time_point::max()},
+      {"0001-01-01T00:00:00Z", system_clock::time_point::min()},
       {"2027-13-01T00:00:00Z", std::nullopt},
       {"2027-01-15T24:00:00Z", std::nullopt},
       {"2027-01-15T08:60:00Z", std::nullopt},
