@@ -175,18 +175,19 @@ VersionType getLatestPluginVersion(sdk::plugin::PluginContext& context,
     }
   }
 
+  const std::string url = PluginListingURL(environment);
   const std::string failedAt = resources::GetConfigWithDefault(keys.failed, "", config);
-  if (const auto elapsed = secondsSince(failedAt);
+  if (const auto elapsed = secondsSinceFailure(failedAt, url);
       elapsed && *elapsed < LatestVersionCheckThresh.count()) {
     trace.Printf("Plugin list lookup failed {} seconds ago; next try after {} seconds", *elapsed,
                  threshold);
     return VersionType{};
   }
 
-  auto latest = lookUp(PluginListingURL(environment), keys, config);
+  auto latest = lookUp(url, keys, config);
   if (!latest) {
     trace.Printf("Could not look up the latest {} version: {}", keys.name, latest.error().Text());
-    resources::SetConfig(keys.failed, timeStamp(), config);
+    resources::SetConfig(keys.failed, failureMark(url), config);
     return VersionType{};
   }
   if (!failedAt.empty()) resources::SetConfig(keys.failed, "", config);

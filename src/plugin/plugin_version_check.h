@@ -21,10 +21,10 @@
 //    undecodable document, an empty list or an unparsable last version
 //    store nothing of the cache;
 // 3. a failed lookup (any case of step 2 that stores nothing) records its
-//    time under the environment's "-failed" entry, and no lookup is tried
-//    again while that time is less than LatestVersionCheckThresh ago: an
-//    unreachable or silent repository costs one command at most the 3 s
-//    once per period, not every command.
+//    time and URL under the environment's "-failed" entry (failureMark),
+//    and the same URL is not asked again while that time is less than
+//    LatestVersionCheckThresh ago: an unreachable or silent repository costs
+//    one command at most the 3 s once per period, not every command.
 // Entries are read with GetConfigWithDefault (a variable of the same name
 // wins) and written with SetConfig. Trace lines name each step.
 //

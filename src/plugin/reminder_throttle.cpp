@@ -53,6 +53,14 @@ std::string timeStamp(std::chrono::seconds ahead) {
   return sdk::FormatRFC3339(sdk::ProcessClock().Now() + ahead);
 }
 
+std::string failureMark(std::string_view url) { return timeStamp() + " " + std::string(url); }
+
+std::optional<std::int64_t> secondsSinceFailure(std::string_view mark, std::string_view url) {
+  const size_t blank = mark.find(' ');
+  if (blank == std::string_view::npos || mark.substr(blank + 1) != url) return std::nullopt;
+  return secondsSince(mark.substr(0, blank));
+}
+
 bool messagePrintedRecently(sdk::plugin::PluginContext& context, ReminderKind kind) {
   const Throttle throttle = throttleOf(kind);
   auto& config = context.PluginConfig();

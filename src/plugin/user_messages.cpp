@@ -42,20 +42,20 @@ std::vector<model::UserMessage> getMessages(sdk::plugin::PluginContext& context)
     if (model::Decode(cached, messages)) return messages;
   }
 
-  if (const auto elapsed =
-          secondsSince(resources::GetConfigWithDefault(UserMessagesFailedAt, "", config));
+  auto endpoint = commands::MakeEndpoint(context);
+  if (const auto elapsed = secondsSinceFailure(
+          resources::GetConfigWithDefault(UserMessagesFailedAt, "", config), endpoint->BaseURL);
       elapsed && *elapsed < UserMessagesCacheExpiresPeriod.count()) {
     trace.Printf("Fetching the user messages failed {} seconds ago; next try after {} seconds",
                  *elapsed, UserMessagesCacheExpiresPeriod.count());
     return {};
   }
 
-  auto endpoint = commands::MakeEndpoint(context);
   endpoint->client().httpClient().SetTimeout(kMessagesTimeout);
   auto fetched = endpoint->GetMessages();
   if (!fetched) {
     trace.Printf("Could not fetch the user messages: {}", fetched.error().Text());
-    resources::SetConfig(UserMessagesFailedAt, timeStamp(), config);
+    resources::SetConfig(UserMessagesFailedAt, failureMark(endpoint->BaseURL), config);
     return {};
   }
   resources::SetConfig(UserMessagesCacheExpiresAt, timeStamp(UserMessagesCacheExpiresPeriod),

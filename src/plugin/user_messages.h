@@ -16,10 +16,11 @@
 //    becomes now + UserMessagesCacheExpiresPeriod; a list whose compact
 //    JSON differs from the cached text empties the showing time, so a
 //    changed list is shown at once; the JSON is stored as the new cache;
-// 3. a failed request changes none of the cache, records its time under
-//    UserMessagesFailedAt and is not tried again while that time is less
-//    than UserMessagesCacheExpiresPeriod ago: a silent service costs one
-//    command at most kMessagesTimeout per period.
+// 3. a failed request changes none of the cache, records its time and the
+//    service's base URL under UserMessagesFailedAt (failureMark), and the
+//    same service is not asked again while that time is less than
+//    UserMessagesCacheExpiresPeriod ago: a silent service costs one command
+//    at most kMessagesTimeout per period.
 // Entries are read with GetConfigWithDefault (a variable of the same name
 // wins) and written with SetConfig. Time comes from sdk::ProcessClock().
 #pragma once

@@ -99,11 +99,16 @@ TEST_F(PluginVersionCheck, ListingsThatAreNotNewerOrNotUsable) {
 TEST_F(PluginVersionCheck, FailedLookupIsNotRetriedForSixHours) {
   transport_->Answer(0, "", "timed out");
   EXPECT_EQ(RunCheck(), "");
-  EXPECT_TRUE(StoredIsNow(LatestProdVersionFailedFlag));
+  const std::string mark = StoredText(LatestProdVersionFailedFlag);
+  EXPECT_EQ(mark, Now() + " " + settings::PluginEndpointDefault);
   clock_.Advance(hours(6) - seconds(1));
   EXPECT_EQ(RunCheck(), "");
   EXPECT_EQ(Requests(), 1u);
+  // Another listing URL is not held back by that failure.
+  EXPECT_EQ(RunCheck({{kPluginRepoURLVariable, "https://mirror.test/prod"}}), "");
+  EXPECT_EQ(Requests(), 2u);
 
+  Store({{LatestProdVersionFailedFlag, mark}});
   *transport_ = fakes::CannedTransport();
   transport_->Answer(200, kListing);
   clock_.Advance(seconds(1));

@@ -49,8 +49,11 @@ constexpr const char* kOneJSON = R"([{"id":"m1","message":"Maintenance on Saturd
 class UserMessages : public testing_support::HousekeepingTest {
  protected:
   UserMessages() {
-    commands::SetEndpointFactory(
-        [this](auto&, auto&, auto&) { return std::make_unique<MessagesEndpoint>(service_); });
+    commands::SetEndpointFactory([this](auto&, auto&, auto&) {
+      auto endpoint = std::make_unique<MessagesEndpoint>(service_);
+      endpoint->BaseURL = baseURL_;
+      return endpoint;
+    });
   }
   ~UserMessages() override { commands::SetEndpointFactory({}); }
 
@@ -60,6 +63,7 @@ class UserMessages : public testing_support::HousekeepingTest {
   }
 
   MessageService service_;
+  std::string baseURL_ = "https://containers.test/v1";
 };
 
 TEST_F(UserMessages, FetchedListIsCachedForFiveMinutesAndShownOncePerTwelveHours) {
@@ -117,15 +121,23 @@ TEST_F(UserMessages, FailedFetchLeavesTheCacheAndIsNotRetriedForFiveMinutes) {
   EXPECT_EQ(StoredText(UserMessagesCacheKey), kOneJSON);
   EXPECT_EQ(StoredText(UserMessagesCacheExpiresAt), "2020-01-01T00:00:00Z");
   EXPECT_FALSE(Stored().contains(UserMessagesLastPrintedAt));
-  EXPECT_TRUE(StoredIsNow(UserMessagesFailedAt));
+  const std::string mark = StoredText(UserMessagesFailedAt);
+  EXPECT_EQ(mark, Now() + " https://containers.test/v1");
 
   clock_.Advance(minutes(5) - seconds(1));
   EXPECT_EQ(RunCheck(), "");
   EXPECT_EQ(service_.calls, 1);
+  // Another endpoint (say, after "init" chose one) is asked at once.
+  baseURL_ = "https://containers.other.test/v1";
+  EXPECT_EQ(RunCheck(), "");
+  EXPECT_EQ(service_.calls, 2);
+
+  baseURL_ = "https://containers.test/v1";
+  Store({{UserMessagesFailedAt, mark}});
   clock_.Advance(seconds(1));
   Answer(kOne);
   EXPECT_EQ(RunCheck(), kOneShown);
-  EXPECT_EQ(service_.calls, 2);
+  EXPECT_EQ(service_.calls, 3);
   EXPECT_EQ(StoredText(UserMessagesFailedAt), "");
 }
 
