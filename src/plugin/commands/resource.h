@@ -14,14 +14,37 @@
 // not available in this build.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "plugin/commands/handler.h"
+
+namespace cs::resources {
+class ZorvanEndpoint;
+}
 
 namespace cs::commands {
 
 class Resource : public Handler {
  public:
   using Handler::Handler;
-  void Run(const ParseContext& parseContext) override;
+  CommandAction Action(std::string_view word) override;
+
+ private:
+  void prologue(const ParseContext& parseContext);
+  void listLocations(const ParseContext& parseContext);
+  void listMachineTypes(const ParseContext& parseContext);
+  void listVLANs(const ParseContext& parseContext);
+  void listSubnets(const ParseContext& parseContext);
+  void showMessages(const ParseContext& parseContext);
+  // The location machine-types and vlans work in; a missing one (or a
+  // failed Dedicated lookup) is a usage error.
+  std::string locationFor(const ParseContext& parseContext);
+
+  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  bool dedicated_ = false;
+  bool json_ = false;
+  bool quiet_ = false;
 };
 
 }  // namespace cs::commands
