@@ -8,6 +8,7 @@
 #include "plugin/commands/endpoint_factory.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
+#include "plugin/commands/service_binding.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/terminal/color.h"
@@ -109,6 +110,7 @@ void showMessages(resources::ZorvanEndpoint& endpoint, sdk::terminal::UI& ui) {
 void Resource::Run(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   const bool dedicated = isDedicated(context_, ui_);
+  const AccountKind account = dedicated ? AccountKind::Dedicated : AccountKind::Public;
   auto endpoint = MakeEndpoint(context_, "", "");
   const bool json = parseContext.Bool("json");
   const bool quiet = parseContext.Bool("s");
@@ -124,6 +126,12 @@ void Resource::Run(const ParseContext& parseContext) {
     listSubnets(*endpoint, json, quiet, ui_);
   } else if (command == "messages") {
     showMessages(*endpoint, ui_);
+  } else if (command == "cluster-services") {
+    ClusterServices(parseContext, account, *endpoint, json, quiet, ui_);
+  } else if (command == "cluster-service-bind") {
+    ClusterServiceBind(parseContext, account, *endpoint, ui_);
+  } else if (command == "cluster-service-unbind") {
+    ClusterServiceUnbind(parseContext, account, *endpoint, ui_);
   } else {
     notAvailable(parseContext);
   }

@@ -10,8 +10,8 @@
 // first Dedicated location, or else in the location given as argument; a
 // missing location is a usage error. messages prints each announcement in the
 // command colour followed by an empty line; a service failure there is only
-// reported, the command still succeeds. The service-binding commands fail as
-// not available in this build.
+// reported, the command still succeeds. The service-binding commands are
+// those of service_binding.h.
 #pragma once
 
 #include "plugin/commands/handler.h"
