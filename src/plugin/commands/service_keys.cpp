@@ -29,6 +29,19 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+// Where the key's JSON begins in the joined output: the first "{" from which
+// the rest is one JSON object, so that a key with nested objects arrives
+// whole; when no such "{" exists, the last one.
+std::size_t keyJSONStart(std::string_view text) {
+  constexpr int kMostTries = 64;
+  int tries = 0;
+  for (auto at = text.find('{'); at != std::string_view::npos && tries < kMostTries;
+       at = text.find('{', at + 1), ++tries) {
+    if (model::Json::accept(text.substr(at))) return at;
+  }
+  return text.rfind('{');
+}
+
 std::string failureText(const KeyAnswer& answer) {
   return answer.status.error().Text() + ": " + answer.value;
 }
@@ -56,7 +69,7 @@ KeyAnswer getDedicatedServiceKeyDetails(const std::string& instance, const std::
   auto shown = hostService({"key-show", instance, name}).ReadLines();
   if (!shown) return {"", shown.error()};
   std::string text = joined(shown->lines, "");
-  auto brace = text.rfind('{');
+  auto brace = keyJSONStart(text);
   if (brace == std::string::npos)
     return {"", sdk::Error(i18n::T("Unable to parse the service key json"))};
   return {text.substr(brace), sdk::Ok()};
