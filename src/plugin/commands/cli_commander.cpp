@@ -1,15 +1,36 @@
 #include "plugin/commands/cli_commander.h"
 
 #include "sdk/base/process_runner.h"
+#include "sdk/trace/logger.h"
 
 namespace cs::commands {
 
 namespace {
 
-std::string exitFailure(const HostCommand& command, int status) {
+// The program and its first two arguments ("vk service key-delete").
+std::string shortName(const HostCommand& command) {
   std::string text = command.Program();
-  if (!command.Args().empty()) text += " " + command.Args().front();
-  return text + " ended with exit status " + std::to_string(status);
+  for (std::size_t i = 0; i < command.Args().size() && i < 2; ++i) text += " " + command.Args()[i];
+  return text;
+}
+
+std::string exitFailure(const HostCommand& command, int status) {
+  return shortName(command) + " ended with exit status " + std::to_string(status);
+}
+
+sdk::Result<sdk::ProcessOutput> run(const HostCommand& command,
+                                    const sdk::ProcessOptions& options) {
+  auto& log = sdk::trace::Logger();
+  std::string line = command.Program();
+  for (const auto& arg : command.Args()) line += " '" + arg + "'";
+  log.Println("Running the host command ", line);
+  auto ran = sdk::Processes().Run(command.Program(), command.Args(), options);
+  if (!ran) {
+    log.Println(shortName(command), ": ", ran.error().Text());
+  } else {
+    log.Printf("{} ended with exit status {}", shortName(command), ran->exitStatus);
+  }
+  return ran;
 }
 
 }  // namespace
@@ -50,7 +71,7 @@ sdk::Result<CliLines> HostCommand::ReadLines() const {
   CliLineSplitter splitter(result.lines);
   sdk::ProcessOptions options;
   options.outputSink = [&splitter](std::string_view piece) { return splitter.Take(piece); };
-  auto ran = sdk::Processes().Run(program_, args_, options);
+  auto ran = run(*this, options);
   if (!ran) return ran.error();
   splitter.Finish();
   result.standardError = std::move(ran->standardError);
@@ -61,14 +82,14 @@ sdk::Result<CliLines> HostCommand::ReadLines() const {
 sdk::Status HostCommand::Run() const {
   sdk::ProcessOptions options;
   options.standardOutput = sdk::OutputHandling::Discard;
-  auto ran = sdk::Processes().Run(program_, args_, options);
+  auto ran = run(*this, options);
   if (!ran) return ran.error();
   if (ran->exitStatus != 0) return sdk::Error(exitFailure(*this, ran->exitStatus));
   return sdk::Ok();
 }
 
 sdk::Result<std::string> HostCommand::Output() const {
-  auto ran = sdk::Processes().Run(program_, args_, sdk::ProcessOptions{});
+  auto ran = run(*this, sdk::ProcessOptions{});
   if (!ran) return ran.error();
   if (ran->exitStatus != 0) return sdk::Error(exitFailure(*this, ran->exitStatus));
   return std::move(ran->standardOutput);

@@ -17,7 +17,8 @@
 // named program found on the executable search path, from an argument
 // vector (never through a shell), with the plug-in's environment and
 // working directory and standard input from /dev/null. The runs go through
-// sdk::Processes(), so tests can answer for the program.
+// sdk::Processes(), so tests can answer for the program; each run and its
+// exit status go to the trace.
 #pragma once
 
 #include <cstddef>

@@ -210,7 +210,7 @@ TEST(ServiceKeysTest, UnbindDeletesOnlyTheKeyTheBindingMade) {
        {"kube-db1"},
        true,
        "",
-       "vk service ended with exit status 1",
+       "vk service key-delete ended with exit status 1",
        {"vk service key-show db1 kube-db1", "vk service key-delete -f db1 kube-db1"}},
       // A recorded name the host would read as an option is never passed.
       {"-f",
