@@ -79,8 +79,11 @@ bool IsInit(sdk::plugin::PluginContext& context) {
   return value.value_or(false);
 }
 
-void Init::Run(const ParseContext& parseContext) {
-  if (parseContext.Command() != "init") return;
+CommandAction Init::Action(std::string_view word) {
+  return bind<Init>(word, &Init::noPrologue, {{"init", &Init::init}});
+}
+
+void Init::init(const ParseContext& parseContext) {
   const std::string host = parseContext.String("host");
   const bool insecure = parseContext.Bool("insecure");
   ValidateZorvanEndpoint(context_, ui_, host, insecure ? Insecure::Allowed : Insecure::Refused,

@@ -31,7 +31,10 @@ enum class Quiet { No, Yes };
 class Init : public Handler {
  public:
   using Handler::Handler;
-  void Run(const ParseContext& parseContext) override;
+  CommandAction Action(std::string_view word) override;
+
+ private:
+  void init(const ParseContext& parseContext);
 };
 
 bool ValidateZorvanEndpoint(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,

@@ -5,6 +5,7 @@
 
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
+#include "plugin/commands/output.h"
 #include "plugin/commands/service_keys.h"
 #include "plugin/i18n/translate.h"
 #include "sdk/terminal/color.h"
@@ -50,13 +51,14 @@ void ClusterServices(const ParseContext& parseContext, AccountKind account,
     WriteJSON(services, ui);
     return;
   }
-  auto table = ListingTable({"Service", "Instance GUID", "Key", "Namespace"}, quiet, ui);
-  for (const auto& service : services) {
-    table->Add({GetDisplayParameter(service.ServiceName), GetDisplayParameter(service.ServiceID),
-                GetDisplayParameter(service.ServiceKeyName),
-                GetDisplayParameter(service.Namespace)});
-  }
-  table->Print();
+  using model::BoundService;
+  static const Columns<BoundService> columns = {
+      {"Service", Shown(&BoundService::ServiceName)},
+      {"Instance GUID", Shown(&BoundService::ServiceID)},
+      {"Key", Shown(&BoundService::ServiceKeyName)},
+      {"Namespace", Shown(&BoundService::Namespace)},
+  };
+  PrintListing(services, columns, quiet, ui);
 }
 
 void ClusterServiceBind(const ParseContext& parseContext, AccountKind account,

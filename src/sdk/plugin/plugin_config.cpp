@@ -197,7 +197,7 @@ std::optional<double> ConfigValueToFloat(const ConfigValue& value) {
 
 std::optional<std::string> ConfigValueToString(const ConfigValue& value) {
   if (value.is_string()) return value.get<std::string>();
-  if (value.is_boolean()) return std::string(value.get<bool>() ? "true" : "false");
+  if (value.is_boolean()) return std::string(BoolText(value.get<bool>()));
   if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
   if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
   if (value.is_number_float()) return shortestDecimal(value.get<double>());

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "sdk/base/ascii_case.h"
+#include "sdk/base/bool_text.h"
 #include "sdk/i18n/translate.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/console.h"
@@ -112,7 +113,7 @@ bool tryBind(std::any& holder, Destination::Kind& kind, std::string& typeName,
 Destination::Destination(bool& flag)
     : kind_(Kind::kBool),
       typeName_("*bool"),
-      current_([&flag] { return std::string(flag ? "true" : "false"); }),
+      current_([&flag] { return std::string(BoolText(flag)); }),
       currentBool_([&flag] { return flag; }),
       assign_([&flag](const std::string& answer) { return parseBool(answer, flag); }) {}
 
