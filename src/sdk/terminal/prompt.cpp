@@ -11,6 +11,7 @@
 #include "sdk/base/bool_text.h"
 #include "sdk/i18n/translate.h"
 #include "sdk/terminal/color.h"
+#include "sdk/terminal/control_text.h"
 #include "sdk/terminal/console.h"
 
 namespace sdk::terminal {
@@ -303,7 +304,8 @@ bool Prompt::inputIsTerminal() const {
 }
 
 void Prompt::write(std::string_view text) {
-  writer_->write(text.data(), static_cast<std::streamsize>(text.size()));
+  const std::string safe = EscapeControls(text, OwnColors::kKeep);
+  writer_->write(safe.data(), static_cast<std::streamsize>(safe.size()));
   writer_->flush();
 }
 
