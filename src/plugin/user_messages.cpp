@@ -22,30 +22,6 @@ std::string encode(const std::vector<model::UserMessage>& messages) {
   return model::Dump(list);
 }
 
-// The service's text as it may reach the terminal: control characters
-// (C0 but tab and line feed, DEL, and the C1 range encoded in UTF-8) become
-// U+FFFD, so a message cannot move the cursor, retitle the window or hide
-// text with escape sequences.
-std::string printable(std::string_view text) {
-  constexpr std::string_view replacement = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
-      out += replacement;
-    } else if (c == 0xC2 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-      out += replacement;
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 bool cacheIsFresh(const std::string& expiresAt) {
   const auto until = sdk::ParseRFC3339(expiresAt);
   return until && sdk::ProcessClock().Now() < *until;
@@ -98,7 +74,7 @@ void CheckMessages(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
   if (messages.empty()) return;
   if (messagePrintedRecently(context, ReminderKind::UserMessages)) return;
   for (const auto& message : messages) {
-    ui.Say("%s\n", {sdk::terminal::CommandColor(printable(message.Message))});
+    ui.Say("%s\n", {sdk::terminal::CommandColor(message.Message)});
   }
 }
 
