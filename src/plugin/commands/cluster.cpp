@@ -4,6 +4,7 @@
 
 #include "build_settings.h"
 #include "plugin/commands/account.h"
+#include "plugin/commands/cluster_lifecycle.h"
 #include "plugin/commands/endpoint_factory.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
@@ -147,9 +148,10 @@ void clusterConfig(resources::ZorvanEndpoint& endpoint, const ParseContext& pars
   if (!stored) FailWithError(stored.error().Text(), ui);
   if (!exportOnly) {
     ui.Ok();
-    ui.Say(i18n::T("Cluster {{.Cluster}} configured successfully. Export environment variables "
-                   "to start using Kubernetes.",
-                   {{"Cluster", EntityNameColor(cluster)}}));
+    ui.Say(
+        i18n::T("Cluster {{.Cluster}} configured successfully. Export environment variables "
+                "to start using Kubernetes.",
+                {{"Cluster", EntityNameColor(cluster)}}));
     ui.Say("");
   }
 #ifdef _WIN32
@@ -189,8 +191,9 @@ std::string UpdateHint(const model::Cluster& cluster) {
 
 void Cluster::Run(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
-  const bool dedicated = isDedicated(context_, ui_);
-  (void)dedicated;  // only cluster creation tells Dedicated accounts apart
+  // Only cluster creation tells Dedicated accounts apart.
+  const AccountKind account =
+      isDedicated(context_, ui_) ? AccountKind::Dedicated : AccountKind::Public;
   auto endpoint = MakeEndpoint(context_, "", "");
   const bool json = parseContext.Bool("json");
   const bool quiet = parseContext.Bool("s");
@@ -203,6 +206,12 @@ void Cluster::Run(const ParseContext& parseContext) {
     clusterConfig(*endpoint, parseContext, context_, ui_);
   } else if (command == "kube-versions") {
     listKubeVersions(*endpoint, json, quiet, ui_);
+  } else if (command == "cluster-create") {
+    RunClusterCreate(*endpoint, parseContext, account, ui_);
+  } else if (command == "cluster-rm") {
+    RunClusterRemove(*endpoint, parseContext, ui_);
+  } else if (command == "cluster-update") {
+    RunClusterUpdate(*endpoint, parseContext, ui_);
   } else {
     notAvailable(parseContext);
   }

@@ -227,7 +227,8 @@ void addWorkers(resources::ZorvanEndpoint& endpoint, const ParseContext& parseCo
     config.PublicVlan = flagOr(parseContext, "public-vlan", file.PublicVlan);
     config.PrivateVlan = flagOr(parseContext, "private-vlan", file.PrivateVlan);
     const std::string hardware =
-        flagOr(parseContext, "hardware", file.Isolation.empty() ? "shared" : file.Isolation);
+        flagOr(parseContext, "hardware",
+               file.Isolation.empty() ? models::DefaultHardware : file.Isolation);
     const std::string lowered = sdk::AsciiLower(hardware);
     if (lowered == "shared") {
       config.Isolation = "public";
