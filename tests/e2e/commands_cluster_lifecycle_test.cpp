@@ -281,8 +281,11 @@ TEST_F(CommandsClusterLifecycle, HostileYamlFilesFailBeforeAnyRequest) {
     bomb += "]\n";
   }
   const std::string bombFile = writeFile("bomb.yml", bomb);
-  const std::string deepFile =
-      writeFile("deep.yml", "name: [" + std::string(200000, '[') + std::string(200001, ']'));
+  std::string deep = "name:\n";
+  for (int level = 1; level <= 100; ++level) deep += std::string(level, ' ') + "k:\n";
+  const std::string deepFile = writeFile("deep.yml", deep);
+  const std::string bracketsFile =
+      writeFile("brackets.yml", std::string(1 << 19, '[') + std::string(1 << 19, ']'));
   const std::string largeFile =
       writeFile("large.yml", "name: c1\n#" + std::string(std::size_t{1} << 20, 'x') + "\n");
   struct Case {
@@ -295,6 +298,9 @@ TEST_F(CommandsClusterLifecycle, HostileYamlFilesFailBeforeAnyRequest) {
            " holds more than 10000 nodes once its aliases are resolved.\n\n\n"},
       {{"cluster-create", "--file", deepFile},
        "Creating cluster...\nFAILED\nThe file " + deepFile + " nests deeper than 64 levels.\n\n\n"},
+      {{"cluster-create", "--file", bracketsFile},
+       "Creating cluster...\nFAILED\nThe file " + bracketsFile +
+           " holds more than 80000 of the YAML indicators []{},?:&*!'\"#.\n\n\n"},
       {{"cluster-create", "--file", largeFile},
        "Creating cluster...\nFAILED\nThe file " + largeFile +
            " is larger than 1 MiB (1048576 bytes).\n\n\n"},

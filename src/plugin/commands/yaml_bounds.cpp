@@ -93,9 +93,21 @@ class BoundsCounter : public YAML::EventHandler {
   std::unordered_map<YAML::anchor_t, Shape> shapes_;
 };
 
+constexpr std::string_view kIndicators = "[]{},?:&*!'\"#";
+
+std::size_t countIndicators(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text)
+    if (kIndicators.find(c) != std::string_view::npos) ++count;
+  return count;
+}
+
 }  // namespace
 
 sdk::Status CheckYamlBounds(std::string_view text, std::string_view subject) {
+  if (countIndicators(text) > MaxYamlIndicators)
+    return sdk::Error(fmt::format("{} holds more than {} of the YAML indicators {}.", subject,
+                                  MaxYamlIndicators, kIndicators));
   std::istringstream in{std::string(text)};
   BoundsCounter counter;
   try {

@@ -8,6 +8,14 @@
 // exponentially ("billion laughs") or refers to the node it sits in is
 // refused after a handful of events instead of being expanded. The walk
 // stops at the first limit passed.
+//
+// The reader's scanner holds every token of a flow collection (and of a line
+// that may still turn out to be a key) before the first event of it is
+// seen: a 1 MiB line of "[" held about 145 MiB. Each such token starts with,
+// or is ended by, one of the indicator characters []{},?:&*!'"#, so a
+// document with more than MaxYamlIndicators of them is refused before the
+// scanner runs. A document within the node bound needs at most a few per
+// node; only one stuffed with punctuation reaches this bound first.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +32,8 @@ inline constexpr std::size_t MaxYamlBytes = std::size_t{1} << 20;
 inline constexpr std::size_t MaxYamlDepth = 64;
 // Most nodes of one document, aliases resolved.
 inline constexpr std::size_t MaxYamlNodes = 10000;
+// Most indicator characters of one document, counted as written.
+inline constexpr std::size_t MaxYamlIndicators = 8 * MaxYamlNodes;
 
 // Ok when the first document of `text` keeps MaxYamlDepth and MaxYamlNodes.
 // A breach is an error whose text starts with `subject` ("The file a.yml",

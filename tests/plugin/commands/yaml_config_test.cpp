@@ -63,6 +63,8 @@ TEST(YamlBounds, HostileDocumentsFailQuicklyWithTheBreachedLimit) {
   const std::string deeper = "The YAML document nests deeper than 64 levels.";
   const std::string larger =
       "The YAML document holds more than 10000 nodes once its aliases are resolved.";
+  const std::string indicators =
+      "The YAML document holds more than 80000 of the YAML indicators []{},?:&*!'\"#.";
   // 40 levels here plus 30 around the alias: 70 once resolved.
   const std::string deepAlias =
       "a: &a " + nestedFlow(40) + "\nb: " + repeat("[", 30) + "*a" + repeat("]", 30) + "\n";
@@ -72,11 +74,15 @@ TEST(YamlBounds, HostileDocumentsFailQuicklyWithTheBreachedLimit) {
       {"10000 nodes", "k: " + flatList(9997), ""},
       {"aliases within bounds", "a: &a [1, 2]\nb: [*a, *a, *a]\n", ""},
       {"65 nested lists", nestedFlow(65), deeper},
-      {"100000 nested lists", nestedFlow(100000), deeper},
+      // The scanner holds all of a flow collection before the first event:
+      // the most indicators allowed, then a whole file of them.
+      {"79999 open lists", std::string(79999, '['), deeper},
+      {"1 MiB of nested lists", nestedFlow(MaxYamlBytes / 2), indicators},
       {"70 nested maps", nestedBlock(70), deeper},
       {"depth reached through an alias", deepAlias, deeper},
       {"10001 nodes", "k: " + flatList(9998), larger},
-      {"200000 nodes", flatList(200000), larger},
+      {"40000 nodes", flatList(40000), larger},
+      {"200000 nodes", flatList(200000), indicators},
       {"billion laughs", aliasBomb(9, 10), larger},
       {"wide alias bomb", aliasBomb(3, 1000), larger},
       {"self-referencing alias", "a: &a [1, *a]\n",
