@@ -3,7 +3,7 @@
 // Every command first runs the prologue: AssertConfigured, the dedicated
 // check, one service client without infrastructure credentials, and the
 // switches `json` and `s`. cluster-create, cluster-rm and cluster-update are
-// in cluster_lifecycle.h.
+// performed by cluster_lifecycle.h.
 //
 // Version rules: a cluster has an update when its target version is not a
 // substring of its master version (an empty target never is). The listing
@@ -11,18 +11,38 @@
 // table one hint names the target of the last such cluster.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/cluster.h"
 #include "plugin/commands/handler.h"
 
+namespace cs::resources {
+class ZorvanEndpoint;
+}
+
 namespace cs::commands {
 
 class Cluster : public Handler {
  public:
   using Handler::Handler;
-  void Run(const ParseContext& parseContext) override;
+  CommandAction Action(std::string_view word) override;
+
+ private:
+  void prologue(const ParseContext& parseContext);
+  void listClusters(const ParseContext& parseContext);
+  void getCluster(const ParseContext& parseContext);
+  void listKubeVersions(const ParseContext& parseContext);
+  void clusterConfig(const ParseContext& parseContext);
+  void createCluster(const ParseContext& parseContext);
+  void removeCluster(const ParseContext& parseContext);
+  void updateCluster(const ParseContext& parseContext);
+
+  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  bool dedicated_ = false;  // only cluster creation tells Dedicated accounts apart
+  bool json_ = false;
+  bool quiet_ = false;
 };
 
 // Whether `cluster` has a Kubernetes update available.
