@@ -390,6 +390,13 @@ TEST_F(ClusterLifecycle, RemoveDialogues) {
     EXPECT_EQ(calls_.log, expected) << c.what;
   }
 
+  // A name with a format directive is shown as typed.
+  calls_.paid = true;
+  EXPECT_EQ(run({"cluster-rm", "c%d"}, "n\ny\n"), 0);
+  EXPECT_NE(output().find("(Y/N)> n\nRemove the cluster? [c%d] (Y/N)"), std::string::npos)
+      << output();
+  EXPECT_TRUE(output().ends_with("Removing cluster c%d...\nOK\n")) << output();
+
   // No argument, an unknown cluster, a refused removal.
   EXPECT_EQ(run({"cluster-rm"}), 1);
   EXPECT_EQ(output(), "FAILED\nCluster name or id is required.\n\n");
@@ -421,6 +428,10 @@ TEST_F(ClusterLifecycle, UpdateConfirmsWithTheVersionAndSendsOnlyWhatIsGiven) {
   EXPECT_EQ(run({"cluster-update", "c1", "--kube-version", " 1.10 ", "--force-update"}, "y\n"), 0);
   EXPECT_NE(output().find("API server c1 to 1.10? (Y/N)"), std::string::npos) << output();
   EXPECT_EQ(calls_.log, std::vector<std::string>{"UpdateCluster c1 update [1.10] force"});
+
+  EXPECT_EQ(run({"cluster-update", "c%s%d", "--kube-version", "1.%d"}, "y\n"), 0);
+  EXPECT_NE(output().find("API server c%s%d to 1.%d? (Y/N)"), std::string::npos) << output();
+  EXPECT_TRUE(output().ends_with("Updating cluster c%s%d...\nOK\n")) << output();
 
   // Declined: nothing is sent.
   EXPECT_EQ(run({"cluster-update", "c1"}, "no\n"), 1);
