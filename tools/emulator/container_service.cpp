@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "emulator/cluster_lifecycle.h"
 #include "emulator/token_issuer.h"
 #include "sdk/base/base64.h"
 
@@ -428,6 +429,7 @@ Reply ContainerService::CreateCluster(const std::string& body) {
     return BadRequest("E0040",
                       "The Kubernetes version '" + config.MasterVersion + "' is not supported.",
                       kVersionRecovery);
+  if (auto refusal = CreationKindRefusal(config, dedicated_)) return *refusal;
 
   bool lite = config.DataCenter.empty() && !dedicated_;
   std::string location = config.DataCenter;
@@ -527,14 +529,8 @@ Reply ContainerService::UpdateCluster(const std::string& cluster, const std::str
   if (!version)
     return BadRequest("E0040", "The Kubernetes version '" + command.Version + "' is not supported.",
                       kVersionRecovery);
-  auto current = ResolveVersion(kubeVersions_, PlainVersion(entry->cluster.MasterKubeVersion));
-  if (current && !command.Force &&
-      std::tie(version->Major, version->Minor) < std::tie(current->Major, current->Minor))
-    return ErrorReply(409, "E0043",
-                      "The master cannot be downgraded from " + VersionText(*current) + " to " +
-                          VersionText(*version) + ".",
-                      "To force the change, run the update with '--force-update'.",
-                      "Provisioning");
+  if (auto refusal = MasterUpdateRefusal(entry->cluster.MasterKubeVersion, *version, command.Force))
+    return *refusal;
   if (entry->cluster.State == "requested" || entry->cluster.State == "deploying")
     return ErrorReply(409, "E0044", "The cluster master is busy; try again when it is normal.",
                       "", "Provisioning");

@@ -108,7 +108,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
        switchFlag("insecure", "Allow insecure http connection"), quietFlag()}));
   // cluster-create
   table.push_back(command(
-      "cluster-create", {HandlerKind::Cluster, kNotAvailable},
+      "cluster-create", {HandlerKind::Cluster, "createCluster"},
       "Create a cluster. The account will be charged for standard clusters",
       "Lite cluster: vk cs cluster-create --name <name> [--kube-version <kube version>]\n\t     "
       "Standard cluster: vk cs cluster-create --name <name> [--kube-version <kube version>] "
@@ -173,7 +173,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
                           {quietFlag(), jsonFlag()}));
   // cluster-rm
   table.push_back(command(
-      "cluster-rm", {HandlerKind::Cluster, kNotAvailable},
+      "cluster-rm", {HandlerKind::Cluster, "removeCluster"},
       "Remove a cluster from your Orvane Cloud account. When you delete a cluster, all worker "
       "nodes, apps, and containers are permanently deleted. This action cannot be undone",
       "vk cs cluster-rm <cluster name or id>",
@@ -201,7 +201,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
                            quietFlag(), jsonFlag()}));
   // cluster-update
   table.push_back(command(
-      "cluster-update", {HandlerKind::Cluster, kNotAvailable},
+      "cluster-update", {HandlerKind::Cluster, "updateCluster"},
       "Update Kubernetes API to latest version",
       "vk cs cluster-update <cluster name or id> [--kube-version <kube version>]",
       {textFlag("kube-version",
