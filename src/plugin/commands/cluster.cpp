@@ -4,11 +4,13 @@
 
 #include "build_settings.h"
 #include "plugin/commands/account.h"
+#include "plugin/commands/cluster_subnets.h"
 #include "plugin/commands/endpoint_factory.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
 #include "plugin/commands/humanize_date.h"
 #include "plugin/commands/kube_config_export.h"
+#include "plugin/commands/logging_config.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/kube_config_download.h"
 #include "plugin/resources/zorvan_endpoint.h"
@@ -203,6 +205,22 @@ void Cluster::Run(const ParseContext& parseContext) {
     clusterConfig(*endpoint, parseContext, context_, ui_);
   } else if (command == "kube-versions") {
     listKubeVersions(*endpoint, json, quiet, ui_);
+  } else if (command == "cluster-subnet-create") {
+    ClusterSubnetCreate(*endpoint, parseContext, ui_);
+  } else if (command == "cluster-subnet-add") {
+    ClusterSubnetAdd(*endpoint, parseContext, ui_);
+  } else if (command == "cluster-user-subnet-add") {
+    ClusterUserSubnetAdd(*endpoint, parseContext, ui_);
+  } else if (command == "cluster-user-subnet-rm") {
+    ClusterUserSubnetRm(*endpoint, parseContext, ui_);
+  } else if (command == "logging-config-get") {
+    LoggingConfigGet(*endpoint, parseContext, ui_);
+  } else if (command == "logging-config-create") {
+    LoggingConfigCreate(*endpoint, parseContext, ui_);
+  } else if (command == "logging-config-update") {
+    LoggingConfigUpdate(*endpoint, parseContext, ui_);
+  } else if (command == "logging-config-rm") {
+    LoggingConfigRm(*endpoint, parseContext, ui_);
   } else {
     notAvailable(parseContext);
   }

@@ -2,8 +2,10 @@
 //
 // Every command first runs the prologue: AssertConfigured, the dedicated
 // check, one service client without infrastructure credentials, and the
-// switches `json` and `s`. This build performs "clusters", "cluster-get" and
-// "kube-versions"; the other cluster commands fail as not available.
+// switches `json` and `s`. This build performs "clusters", "cluster-get",
+// "cluster-config", "kube-versions", the subnet commands (cluster_subnets.h) and the log
+// forwarding commands (logging_config.h); the other cluster commands fail
+// as not available.
 //
 // Version rules: a cluster has an update when its target version is not a
 // substring of its master version (an empty target never is). The listing
