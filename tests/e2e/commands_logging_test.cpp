@@ -210,6 +210,9 @@ TEST_F(CommandsLogging, RmByNamespaceOrThroughTheIDLookup) {
   auto byID = home_->Cs({"logging-config-rm", "prod-east", "--id", "wrk-1"});
   EXPECT_EQ(byID.exitStatus, 0) << byID.out;
   EXPECT_EQ(byID.out, "Deleting logging configuration wrk-1 in cluster prod-east...\nOK\n");
+  // Listed without a log source: removed as a namespace configuration.
+  auto noSource = home_->Cs({"logging-config-rm", "prod-east", "--id", "no-source-1"});
+  EXPECT_EQ(noSource.exitStatus, 0) << noSource.out;
   auto unknown = home_->Cs({"logging-config-rm", "prod-east", "--id", "wrk-"});
   EXPECT_EQ(unknown.exitStatus, 1);
   EXPECT_EQ(unknown.out,
@@ -219,6 +222,8 @@ TEST_F(CommandsLogging, RmByNamespaceOrThroughTheIDLookup) {
                                 "DELETE /v1/logging/prod-east/loggingconfig/namespaces/default",
                                 "GET /v1/logging/prod-east/loggingconfig",
                                 "DELETE /v1/logging/prod-east/loggingconfig/worker/wrk-1",
+                                "GET /v1/logging/prod-east/loggingconfig",
+                                "DELETE /v1/logging/prod-east/loggingconfig/namespaces/no-source-1",
                                 "GET /v1/logging/prod-east/loggingconfig",
                             }));
   auto left = home_->Cs({"logging-config-get", "prod-east", "--logsource", "worker"});

@@ -132,6 +132,12 @@ bool ValidCIDR(const std::string& text) {
 const std::set<std::string> kLogSources = {"namespaces", "kubernetes", "ingress", "worker",
                                            "application"};
 
+// The log source of a stored configuration; one without is a namespace
+// configuration.
+std::string SourceOf(const model::NamespaceConfig& config) {
+  return config.LogSource.empty() ? "namespaces" : config.LogSource;
+}
+
 std::vector<std::string> LogSourcePaths(const std::string& source) {
   if (source == "kubernetes") return {"/var/log/kubelet.log", "/var/log/kube-proxy.log"};
   if (source == "worker") return {"/var/log/syslog", "/var/log/auth.log"};
@@ -1052,7 +1058,7 @@ Reply ContainerService::UpdateLoggingConfig(const std::string& cluster,
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
   for (auto& config : entry->logging) {
-    if (config.LogSource != logSource) continue;
+    if (SourceOf(config) != logSource) continue;
     if (config.ID != key && !(logSource == "namespaces" && config.Namespace == key)) continue;
     if (!request.LoggingType.empty()) {
       if (auto failure = LoggingTypeError(request.LoggingType)) return *failure;
@@ -1099,7 +1105,7 @@ Reply ContainerService::DeleteLoggingConfig(const std::string& cluster,
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
   auto removed = std::erase_if(entry->logging, [&](const model::LoggingConfigExtension& config) {
-    return config.LogSource == logSource &&
+    return SourceOf(config) == logSource &&
            (config.ID == key || (logSource == "namespaces" && config.Namespace == key));
   });
   if (removed == 0)
