@@ -173,31 +173,24 @@ TEST_F(CommandsLogging, UpdateAddressesNamespacesOrIDs) {
                 "   kubernetes   k.example   6514   syslog     "
                 "/var/log/kubelet.log,/var/log/kube-proxy.log   \n");
 
-  // An ID alone addresses the namespace form with an empty namespace,
-  // which the service refuses.
+  // An ID alone addresses the namespace form with an empty namespace: no
+  // resource of the service, refused before a request.
   auto idOnly =
       home_->Cs({"logging-config-update", "prod-east", "--id", "app-1", "--type", "orvane"});
   EXPECT_EQ(idOnly.exitStatus, 1);
-  EXPECT_EQ(idOnly.out.rfind("Updating log forwarding configuration for app-1 in cluster "
-                             "prod-east...\nFAILED\n\nA namespace configuration needs the "
-                             "namespace. (E0054)\nIncident ID: ",
-                             0),
-            0u)
-      << idOnly.out;
+  EXPECT_EQ(idOnly.out,
+            "Updating log forwarding configuration for app-1 in cluster prod-east...\nFAILED\n"
+            "Invalid name or ID '': an empty name does not name a resource of the service.\n\n\n");
 
   EXPECT_EQ(RequestLines(),
             (std::vector<std::string>{
                 "PUT /v1/logging/prod-east/loggingconfig/namespaces/%2A",
                 "PUT /v1/logging/prod-east/loggingconfig/kubernetes/" + kKubernetesID,
-                "PUT /v1/logging/prod-east/loggingconfig/namespaces/",
             }));
   EXPECT_EQ(BodiesOf("PUT", "/v1/logging/prod-east/loggingconfig/namespaces/*"),
             std::vector<std::string>{R"({"namespace":"*","loggingType":"syslog",)"
                                      R"("remoteLogServer":"all.example","remoteLogPort":514,)"
                                      R"("logSource":"namespaces"})"});
-  EXPECT_EQ(BodiesOf("PUT", "/v1/logging/prod-east/loggingconfig/namespaces/"),
-            std::vector<std::string>{
-                R"({"loggingType":"orvane","logSource":"namespaces","id":"app-1"})"});
 }
 
 TEST_F(CommandsLogging, RmByNamespaceOrThroughTheIDLookup) {

@@ -3,9 +3,9 @@
 // Every command first runs the prologue: AssertConfigured, the dedicated
 // check, one service client without infrastructure credentials, and the
 // switches `json` and `s`. This build performs "clusters", "cluster-get",
-// "cluster-config", "kube-versions", the subnet commands (cluster_subnets.h) and the log
-// forwarding commands (logging_config.h); the other cluster commands fail
-// as not available.
+// "cluster-config", "kube-versions", the subnet commands (cluster_subnets.h)
+// and the log forwarding commands (logging_config.h); the other cluster
+// commands fail as not available.
 //
 // Version rules: a cluster has an update when its target version is not a
 // substring of its master version (an empty target never is). The listing
@@ -13,18 +13,45 @@
 // table one hint names the target of the last such cluster.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/cluster.h"
 #include "plugin/commands/handler.h"
 
+namespace cs::resources {
+class ZorvanEndpoint;
+}
+
 namespace cs::commands {
 
 class Cluster : public Handler {
  public:
   using Handler::Handler;
-  void Run(const ParseContext& parseContext) override;
+  CommandAction Action(std::string_view word) override;
+
+ private:
+  void prologue(const ParseContext& parseContext);
+  void listClusters(const ParseContext& parseContext);
+  void getCluster(const ParseContext& parseContext);
+  void listKubeVersions(const ParseContext& parseContext);
+  void clusterConfig(const ParseContext& parseContext);
+  // Subnets, in cluster_subnets.cpp.
+  void createClusterSubnet(const ParseContext& parseContext);
+  void addClusterSubnet(const ParseContext& parseContext);
+  void addClusterUserSubnet(const ParseContext& parseContext);
+  void removeClusterUserSubnet(const ParseContext& parseContext);
+  // Log forwarding, in logging_config.cpp.
+  void getLoggingConfigs(const ParseContext& parseContext);
+  void createLoggingConfig(const ParseContext& parseContext);
+  void updateLoggingConfig(const ParseContext& parseContext);
+  void removeLoggingConfig(const ParseContext& parseContext);
+
+  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  bool dedicated_ = false;  // only cluster creation tells Dedicated accounts apart
+  bool json_ = false;
+  bool quiet_ = false;
 };
 
 // Whether `cluster` has a Kubernetes update available.

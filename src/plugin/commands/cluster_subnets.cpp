@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "plugin/commands/cluster.h"
 #include "plugin/commands/failure.h"
 #include "plugin/i18n/translate.h"
+#include "plugin/resources/zorvan_endpoint.h"
 
 namespace cs::commands {
 
@@ -42,41 +44,37 @@ std::optional<std::string> FindUserSubnetID(const std::vector<model::VlanConfigF
   return found;
 }
 
-void ClusterSubnetCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                         sdk::terminal::UI& ui) {
-  const auto& args = exactArgs(parseContext, 3, ui);
+void Cluster::createClusterSubnet(const ParseContext& parseContext) {
+  const auto& args = exactArgs(parseContext, 3, ui_);
   const std::string& size = args[1];
   if (!IsPortableSubnetSize(size)) {
     FailWithError(i18n::T("The size of the portable subnet requested to be created is invalid. "
                           "It should be 8, 16, 32 or 64."),
-                  ui);
+                  ui_);
   }
-  finish(endpoint.CreateClusterSubnet(args[0], size, args[2]), ui);
+  finish(endpoint_->CreateClusterSubnet(args[0], size, args[2]), ui_);
 }
 
-void ClusterSubnetAdd(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                      sdk::terminal::UI& ui) {
-  const auto& args = exactArgs(parseContext, 2, ui);
-  finish(endpoint.AddClusterSubnet(args[0], args[1]), ui);
+void Cluster::addClusterSubnet(const ParseContext& parseContext) {
+  const auto& args = exactArgs(parseContext, 2, ui_);
+  finish(endpoint_->AddClusterSubnet(args[0], args[1]), ui_);
 }
 
-void ClusterUserSubnetAdd(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                          sdk::terminal::UI& ui) {
-  const auto& args = exactArgs(parseContext, 3, ui);
-  finish(endpoint.AddClusterUserSubnet(args[0], args[1], args[2]), ui);
+void Cluster::addClusterUserSubnet(const ParseContext& parseContext) {
+  const auto& args = exactArgs(parseContext, 3, ui_);
+  finish(endpoint_->AddClusterUserSubnet(args[0], args[1], args[2]), ui_);
 }
 
-void ClusterUserSubnetRm(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                         sdk::terminal::UI& ui) {
-  const auto& args = exactArgs(parseContext, 3, ui);
+void Cluster::removeClusterUserSubnet(const ParseContext& parseContext) {
+  const auto& args = exactArgs(parseContext, 3, ui_);
   const std::string& cluster = args[0];
-  auto vlans = endpoint.GetClusterUserSubnet(cluster);
-  if (!vlans) FailWithError(vlans.error().Text(), ui);
+  auto vlans = endpoint_->GetClusterUserSubnet(cluster);
+  if (!vlans) FailWithError(vlans.error().Text(), ui_);
   auto subnetID = FindUserSubnetID(*vlans, args[1], args[2]);
   if (!subnetID) {
-    FailWithError(i18n::T("cidr or vlan incorrect {{.ClusterID}}", {{"ClusterID", cluster}}), ui);
+    FailWithError(i18n::T("cidr or vlan incorrect {{.ClusterID}}", {{"ClusterID", cluster}}), ui_);
   }
-  finish(endpoint.RmClusterUserSubnet(cluster, *subnetID, args[2]), ui);
+  finish(endpoint_->RmClusterUserSubnet(cluster, *subnetID, args[2]), ui_);
 }
 
 }  // namespace cs::commands

@@ -1,5 +1,6 @@
-// The subnet commands of the Cluster handler: cluster-subnet-create,
-// cluster-subnet-add, cluster-user-subnet-add and cluster-user-subnet-rm.
+// The subnet commands of the Cluster handler (its members are defined in
+// cluster_subnets.cpp): cluster-subnet-create, cluster-subnet-add,
+// cluster-user-subnet-add and cluster-user-subnet-rm.
 //
 // Each works from positional arguments only, in an exact number: any other
 // count is a usage failure before a request is made. None prints a progress
@@ -21,20 +22,8 @@
 #include <vector>
 
 #include "model/cluster.h"
-#include "plugin/commands/cli_app.h"
-#include "plugin/resources/zorvan_endpoint.h"
-#include "sdk/terminal/ui.h"
 
 namespace cs::commands {
-
-void ClusterSubnetCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                         sdk::terminal::UI& ui);
-void ClusterSubnetAdd(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                      sdk::terminal::UI& ui);
-void ClusterUserSubnetAdd(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                          sdk::terminal::UI& ui);
-void ClusterUserSubnetRm(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                         sdk::terminal::UI& ui);
 
 // Whether `size` is exactly one of "8", "16", "32", "64".
 bool IsPortableSubnetSize(std::string_view size);

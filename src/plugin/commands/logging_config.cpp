@@ -2,10 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <functional>
-
+#include "plugin/commands/cluster.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
+#include "plugin/commands/output.h"
+#include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/ascii_case.h"
 #include "sdk/terminal/color.h"
 
@@ -20,55 +21,39 @@ constexpr const char* kNamespacesSource = "namespaces";
 constexpr const char* kAllNamespaces = "*";
 constexpr long long kSyslogPort = 514;
 
-struct Column {
-  const char* header;
-  std::function<std::string(const LoggingConfigExtension&)> cell;
-};
-
 std::string portCell(const LoggingConfigExtension& config) {
-  return std::to_string(config.RemoteLogPort);
+  return GetDisplayParameter(std::to_string(config.RemoteLogPort));
 }
 
-const std::vector<Column>& namespaceColumns() {
-  static const std::vector<Column> columns = {
-      {"Namespace", [](const auto& config) { return config.Namespace; }},
-      {"Host", [](const auto& config) { return config.RemoteLogServer; }},
+const Columns<LoggingConfigExtension>& namespaceColumns() {
+  static const Columns<LoggingConfigExtension> columns = {
+      {"Namespace", Shown<LoggingConfigExtension>(&LoggingConfigExtension::Namespace)},
+      {"Host", Shown<LoggingConfigExtension>(&LoggingConfigExtension::RemoteLogServer)},
       {"Port", portCell},
-      {"Protocol", [](const auto& config) { return config.LoggingType; }},
+      {"Protocol", Shown<LoggingConfigExtension>(&LoggingConfigExtension::LoggingType)},
   };
   return columns;
 }
 
-const std::vector<Column>& logSourceColumns() {
-  static const std::vector<Column> columns = {
-      {"Id", [](const auto& config) { return config.ID; }},
-      {"Source", [](const auto& config) { return config.LogSource; }},
-      {"Host", [](const auto& config) { return config.RemoteLogServer; }},
+const Columns<LoggingConfigExtension>& logSourceColumns() {
+  static const Columns<LoggingConfigExtension> columns = {
+      {"Id", Shown<LoggingConfigExtension>(&LoggingConfigExtension::ID)},
+      {"Source", Shown<LoggingConfigExtension>(&LoggingConfigExtension::LogSource)},
+      {"Host", Shown<LoggingConfigExtension>(&LoggingConfigExtension::RemoteLogServer)},
       {"Port", portCell},
-      {"Protocol", [](const auto& config) { return config.LoggingType; }},
+      {"Protocol", Shown<LoggingConfigExtension>(&LoggingConfigExtension::LoggingType)},
       {"Paths",
-       [](const auto& config) { return fmt::format("{}", fmt::join(config.LogSourcePaths, ",")); }},
+       [](const LoggingConfigExtension& config) {
+         return GetDisplayParameter(fmt::format("{}", fmt::join(config.LogSourcePaths, ",")));
+       }},
   };
   return columns;
-}
-
-void printTable(const std::vector<Column>& columns,
-                const std::vector<const LoggingConfigExtension*>& rows, sdk::terminal::UI& ui) {
-  std::vector<std::string> headers;
-  for (const auto& column : columns) headers.push_back(column.header);
-  auto table = ui.Table(headers);
-  for (const auto* config : rows) {
-    std::vector<std::string> cells;
-    for (const auto& column : columns) cells.push_back(GetDisplayParameter(column.cell(*config)));
-    table->Add(cells);
-  }
-  table->Print();
 }
 
 // The result of create and update: the stored configuration as the only
 // row of the table of its kind.
 void printResult(const LoggingConfigExtension& config, sdk::terminal::UI& ui) {
-  printTable(IsNamespaceConfig(config) ? namespaceColumns() : logSourceColumns(), {&config}, ui);
+  PrintTable({config}, IsNamespaceConfig(config) ? namespaceColumns() : logSourceColumns(), ui);
 }
 
 const std::string& clusterArg(const ParseContext& parseContext, sdk::terminal::UI& ui) {
@@ -112,99 +97,95 @@ bool IsNamespaceConfig(const model::NamespaceConfig& config) {
   return config.LogSource.empty() || config.LogSource == kNamespacesSource;
 }
 
-void LoggingConfigGet(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                      sdk::terminal::UI& ui) {
-  const std::string& cluster = clusterArg(parseContext, ui);
-  const std::string filter = optionalText("logsource", parseContext, ui);
-  ui.Say("Retrieving cluster %s logging configurations...", {EntityNameColor(cluster)});
-  auto configs = endpoint.GetLoggingConfig(cluster);
-  if (!configs) FailWithError(configs.error().Text(), ui);
-  ui.Ok();
+void Cluster::getLoggingConfigs(const ParseContext& parseContext) {
+  const std::string& cluster = clusterArg(parseContext, ui_);
+  const std::string filter = optionalText("logsource", parseContext, ui_);
+  ui_.Say("Retrieving cluster %s logging configurations...", {EntityNameColor(cluster)});
+  auto configs = endpoint_->GetLoggingConfig(cluster);
+  if (!configs) FailWithError(configs.error().Text(), ui_);
+  ui_.Ok();
   const bool showNamespaces = filter.empty() || filter == kNamespacesSource;
-  std::vector<const LoggingConfigExtension*> namespaceRows;
-  std::vector<const LoggingConfigExtension*> logSourceRows;
+  std::vector<LoggingConfigExtension> namespaceRows;
+  std::vector<LoggingConfigExtension> logSourceRows;
   for (const auto& config : *configs) {
     if (showNamespaces && IsNamespaceConfig(config)) {
-      namespaceRows.push_back(&config);
+      namespaceRows.push_back(config);
     } else if (filter.empty() || filter == config.LogSource) {
-      logSourceRows.push_back(&config);
+      logSourceRows.push_back(config);
     }
   }
   if (filter != kNamespacesSource) {
-    ui.Say("Logging Configurations");
-    printTable(logSourceColumns(), logSourceRows, ui);
-    ui.Say("");
+    ui_.Say("Logging Configurations");
+    PrintTable(logSourceRows, logSourceColumns(), ui_);
+    ui_.Say("");
   }
   if (showNamespaces) {
-    ui.Say("Container Log Namespace Configurations");
-    printTable(namespaceColumns(), namespaceRows, ui);
+    ui_.Say("Container Log Namespace Configurations");
+    PrintTable(namespaceRows, namespaceColumns(), ui_);
   }
 }
 
-void LoggingConfigCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                         sdk::terminal::UI& ui) {
-  const std::string& cluster = clusterArg(parseContext, ui);
-  const std::string type = requiredType(parseContext, ui);
-  const std::string namespaceName = optionalText("namespace", parseContext, ui);
-  const std::string logSource = namespaceName.empty()
-                                    ? GetRequiredString("logsource", std::nullopt, parseContext, ui)
-                                    : kNamespacesSource;
-  const Collector collector = collectorSettings(type, parseContext, ui);
-  ui.Say("Creating logging configuration for %s logs in cluster %s...",
-         {logSource, EntityNameColor(cluster)});
+void Cluster::createLoggingConfig(const ParseContext& parseContext) {
+  const std::string& cluster = clusterArg(parseContext, ui_);
+  const std::string type = requiredType(parseContext, ui_);
+  const std::string namespaceName = optionalText("namespace", parseContext, ui_);
+  const std::string logSource =
+      namespaceName.empty() ? GetRequiredString("logsource", std::nullopt, parseContext, ui_)
+                            : kNamespacesSource;
+  const Collector collector = collectorSettings(type, parseContext, ui_);
+  ui_.Say("Creating logging configuration for %s logs in cluster %s...",
+          {logSource, EntityNameColor(cluster)});
   // A namespace configuration is written whether or not the namespace has
   // one already, so it goes through the update operation.
   auto stored = logSource == kNamespacesSource
-                    ? endpoint.UpdateLoggingConfig(cluster, namespaceName, type, collector.host,
-                                                   collector.port, logSource, "")
-                    : endpoint.CreateLoggingConfig(cluster, namespaceName, type, collector.host,
-                                                   collector.port, logSource, "");
-  showStored(stored, ui);
+                    ? endpoint_->UpdateLoggingConfig(cluster, namespaceName, type, collector.host,
+                                                     collector.port, logSource, "")
+                    : endpoint_->CreateLoggingConfig(cluster, namespaceName, type, collector.host,
+                                                     collector.port, logSource, "");
+  showStored(stored, ui_);
 }
 
-void LoggingConfigUpdate(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                         sdk::terminal::UI& ui) {
-  const std::string& cluster = clusterArg(parseContext, ui);
-  const std::string type = requiredType(parseContext, ui);
-  const std::string id = optionalText("id", parseContext, ui);
-  std::string namespaceName = optionalText("namespace", parseContext, ui);
-  std::string logSource = optionalText("logsource", parseContext, ui);
+void Cluster::updateLoggingConfig(const ParseContext& parseContext) {
+  const std::string& cluster = clusterArg(parseContext, ui_);
+  const std::string type = requiredType(parseContext, ui_);
+  const std::string id = optionalText("id", parseContext, ui_);
+  std::string namespaceName = optionalText("namespace", parseContext, ui_);
+  std::string logSource = optionalText("logsource", parseContext, ui_);
   if (id.empty()) {
     // Without an ID only namespace configurations can be named.
-    if (!logSource.empty() && logSource != kNamespacesSource) FailWithUsage(parseContext, ui);
+    if (!logSource.empty() && logSource != kNamespacesSource) FailWithUsage(parseContext, ui_);
     if (logSource.empty() && namespaceName.empty()) {
-      ui.Say("No namespace given, setting configuration for all namespaces.");
+      ui_.Say("No namespace given, setting configuration for all namespaces.");
       namespaceName = kAllNamespaces;
     }
   }
-  const Collector collector = collectorSettings(type, parseContext, ui);
+  const Collector collector = collectorSettings(type, parseContext, ui_);
   if (!namespaceName.empty()) logSource = kNamespacesSource;
-  ui.Say("Updating log forwarding configuration for %s in cluster %s...",
-         {EntityNameColor(namespaceName.empty() ? id : namespaceName), EntityNameColor(cluster)});
-  showStored(endpoint.UpdateLoggingConfig(cluster, namespaceName, type, collector.host,
-                                          collector.port, logSource, id),
-             ui);
+  ui_.Say("Updating log forwarding configuration for %s in cluster %s...",
+          {EntityNameColor(namespaceName.empty() ? id : namespaceName), EntityNameColor(cluster)});
+  showStored(endpoint_->UpdateLoggingConfig(cluster, namespaceName, type, collector.host,
+                                            collector.port, logSource, id),
+             ui_);
 }
 
-void LoggingConfigRm(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                     sdk::terminal::UI& ui) {
-  const std::string& cluster = clusterArg(parseContext, ui);
-  const std::string namespaceName = optionalText("namespace", parseContext, ui);
-  const std::string id = optionalText("id", parseContext, ui);
+void Cluster::removeLoggingConfig(const ParseContext& parseContext) {
+  const std::string& cluster = clusterArg(parseContext, ui_);
+  const std::string namespaceName = optionalText("namespace", parseContext, ui_);
+  const std::string id = optionalText("id", parseContext, ui_);
   sdk::Status removed = sdk::Ok();
   if (!namespaceName.empty()) {
-    ui.Say("Deleting log forwarding configuration for %s in cluster %s...",
-           {EntityNameColor(namespaceName), EntityNameColor(cluster)});
-    removed = endpoint.DeleteNamespaceLoggingConfig(cluster, namespaceName);
+    ui_.Say("Deleting log forwarding configuration for %s in cluster %s...",
+            {EntityNameColor(namespaceName), EntityNameColor(cluster)});
+    removed = endpoint_->DeleteNamespaceLoggingConfig(cluster, namespaceName);
   } else if (id.empty()) {
-    FailWithError(fmt::format("Parameter --{} or --{} is required", "namespace", "id"), ui);
+    FailWithError(fmt::format("Parameter --{} or --{} is required", "namespace", "id"), ui_);
   } else {
-    ui.Say("Deleting logging configuration %s in cluster %s...",
-           {EntityNameColor(id), EntityNameColor(cluster)});
-    removed = endpoint.DeleteLoggingConfig(cluster, id);
+    ui_.Say("Deleting logging configuration %s in cluster %s...",
+            {EntityNameColor(id), EntityNameColor(cluster)});
+    removed = endpoint_->DeleteLoggingConfig(cluster, id);
   }
-  if (!removed) FailWithError(removed.error().Text(), ui);
-  ui.Ok();
+  if (!removed) FailWithError(removed.error().Text(), ui_);
+  ui_.Ok();
 }
 
 }  // namespace cs::commands

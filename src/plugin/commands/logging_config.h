@@ -1,5 +1,6 @@
-// The log forwarding commands of the Cluster handler: logging-config-get,
-// logging-config-create, logging-config-update and logging-config-rm.
+// The log forwarding commands of the Cluster handler (its members are
+// defined in logging_config.cpp): logging-config-get, logging-config-create,
+// logging-config-update and logging-config-rm.
 //
 // All take the cluster as first positional argument (a usage failure
 // without it; further arguments are ignored). Text flags are read trimmed of
@@ -26,24 +27,9 @@
 // log-source configurations of that source.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "model/namespace_config.h"
-#include "plugin/commands/cli_app.h"
-#include "plugin/resources/zorvan_endpoint.h"
-#include "sdk/terminal/ui.h"
 
 namespace cs::commands {
-
-void LoggingConfigGet(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                      sdk::terminal::UI& ui);
-void LoggingConfigCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                         sdk::terminal::UI& ui);
-void LoggingConfigUpdate(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                         sdk::terminal::UI& ui);
-void LoggingConfigRm(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                     sdk::terminal::UI& ui);
 
 // Whether `config` is listed as a namespace configuration.
 bool IsNamespaceConfig(const model::NamespaceConfig& config);
