@@ -157,6 +157,21 @@ TEST_F(CommandsSubnets, UserSubnetRmDeletesTheLastMatchByItsID) {
   EXPECT_EQ(left, (std::vector<std::string>{"1602829", "1602830", "1602831"}));
 }
 
+TEST_F(CommandsSubnets, FailureTextsFollowTheHostLocale) {
+  json host = home_->workspace().HostConfig();
+  host["Locale"] = "de_DE";
+  std::ofstream(home_->workspace().ConfigDir() + "/config.json") << host.dump(2);
+  auto size = home_->Cs({"cluster-subnet-create", "prod-east", "12", "2234947"});
+  EXPECT_EQ(size.out,
+            "FAILED\nDie Größe des angeforderten portierbaren Teilnetzes ist ungültig. Sie "
+            "muss 8, 16, 32 oder 64 sein.\n\n\n");
+  auto missing = home_->Cs({"cluster-user-subnet-rm", "prod-east", "10.176.12.0/29", "2234945"});
+  EXPECT_EQ(missing.out,
+            "FAILED\nAn diesen Cluster ist kein solches CIDR gebunden, das zur angegebenen "
+            "privaten VLAN-ID gehört. Führen Sie vk cs cluster-get prod-east --showResources aus "
+            "und überprüfen Sie das CIDR und die VLAN-ID.\n\n\n");
+}
+
 TEST_F(CommandsSubnets, ServiceFailuresAreShownAsTheyCame) {
   auto unknown = home_->Cs({"cluster-user-subnet-rm", "no-such", "172.20.0.0/24", "2234945"});
   EXPECT_EQ(unknown.exitStatus, 1);
