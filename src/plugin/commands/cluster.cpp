@@ -54,6 +54,14 @@ CommandAction Cluster::Action(std::string_view word) {
                            {"createCluster", &Cluster::createCluster},
                            {"removeCluster", &Cluster::removeCluster},
                            {"updateCluster", &Cluster::updateCluster},
+                           {"createClusterSubnet", &Cluster::createClusterSubnet},
+                           {"addClusterSubnet", &Cluster::addClusterSubnet},
+                           {"addClusterUserSubnet", &Cluster::addClusterUserSubnet},
+                           {"removeClusterUserSubnet", &Cluster::removeClusterUserSubnet},
+                           {"getLoggingConfigs", &Cluster::getLoggingConfigs},
+                           {"createLoggingConfig", &Cluster::createLoggingConfig},
+                           {"updateLoggingConfig", &Cluster::updateLoggingConfig},
+                           {"removeLoggingConfig", &Cluster::removeLoggingConfig},
                        });
 }
 
