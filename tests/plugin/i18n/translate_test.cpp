@@ -194,7 +194,7 @@ TEST(PluginCatalogsTest, LocalesTranslateTheEnglishIdsKeepingPlaceholders) {
                                                                            {"%s", "%d", "%q"}}));
 
   const auto english = entries("en_US");
-  EXPECT_EQ(english.size(), 133u);
+  EXPECT_EQ(english.size(), 134u);
   std::vector<std::string> names;
   for (const auto& name : PluginAssets().Names()) names.push_back(name);
   EXPECT_EQ(names.size(), 11u);
@@ -222,7 +222,7 @@ TEST(PluginCatalogsTest, LocalesTranslateTheEnglishIdsKeepingPlaceholders) {
     }
     for (const auto& [id, text] : translated)
       EXPECT_TRUE(english.count(id)) << locale << ": " << id;
-    EXPECT_EQ(lacking.size(), 11u) << locale;
+    EXPECT_EQ(lacking.size(), 9u) << locale;
     // Every translated locale lacks the same recent messages.
     if (!absent) absent = lacking;
     EXPECT_EQ(lacking, *absent) << locale;
