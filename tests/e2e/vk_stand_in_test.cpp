@@ -55,7 +55,8 @@ TEST_F(VkStandIn, LoginFailuresLeaveNoSession) {
     const char* expected;
   };
   const Case cases[] = {
-      {{"login", "--apikey", "wrong", "-a", emulator_.HostURL("api")}, "API key could not be found"},
+      {{"login", "--apikey", "wrong", "-a", emulator_.HostURL("api")},
+       "API key could not be found"},
       {{"login", "--apikey", e2e::kDemoAPIKey}, "API endpoint"},
       {{"login", "-a", emulator_.HostURL("api")}, "--apikey"},
   };

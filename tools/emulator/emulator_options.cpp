@@ -33,9 +33,8 @@ sdk::Result<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>
       value = arg.substr(equals + 1);
       inlineValue = true;
     }
-    static const std::vector<std::string> known = {"--port",    "--url-file", "--tls",
-                                                   "--ca-file", "--seed",     "--state",
-                                                   "--token-lifetime"};
+    static const std::vector<std::string> known = {
+        "--port", "--url-file", "--tls", "--ca-file", "--seed", "--state", "--token-lifetime"};
     if (std::find(known.begin(), known.end(), name) == known.end())
       return sdk::Error("unknown option " + arg);
     if (!inlineValue) {

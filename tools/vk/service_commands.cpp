@@ -18,14 +18,14 @@ sdk::Result<Answer> Hook(const std::string& method, const std::string& path,
                          const nlohmann::json& body = nullptr) {
   std::string endpoint = HostConfig()->APIEndpoint();
   if (endpoint.empty()) return sdk::Error("Not logged in. Use 'vk login' to log in.");
-  auto request = sdk::rest::NewRequest(endpoint + "/_emulator/service-instances/" + path)
-                     .Method(method);
+  auto request =
+      sdk::rest::NewRequest(endpoint + "/_emulator/service-instances/" + path).Method(method);
   if (!body.is_null()) request.Body(body);
   Answer answer;
   nlohmann::json failure;
   sdk::rest::Client client;
-  auto result = client.Do(request, sdk::rest::Target::JSON(answer.body),
-                          sdk::rest::Target::JSON(failure));
+  auto result =
+      client.Do(request, sdk::rest::Target::JSON(answer.body), sdk::rest::Target::JSON(failure));
   if (!result.ok()) return result.error();
   answer.status = result.statusCode();
   if (answer.status > 299) return sdk::Error(failure.value("error", std::string("request failed")));
@@ -63,8 +63,7 @@ int KeyShow(const std::string& instance, const std::string& name) {
   std::cout << "Getting key " << name << " for service instance " << instance << " as "
             << UserName() << "...\n\n";
   auto key = Hook("GET", instance + "/keys/" + name);
-  if (!key)
-    return Fail("No service key " + name + " found for service instance " + instance);
+  if (!key) return Fail("No service key " + name + " found for service instance " + instance);
   std::cout << key->body.value("credentials", nlohmann::json::object()).dump(1) << "\n";
   return 0;
 }

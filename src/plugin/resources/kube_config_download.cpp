@@ -1,5 +1,4 @@
 #include "plugin/resources/kube_config_download.h"
-#include "plugin/resources/zip_library.h"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "plugin/resources/service_path.h"
+#include "plugin/resources/zip_library.h"
 #include "sdk/base/file_system.h"
 #include "sdk/rest/http_client.h"
 #include "sdk/rest/request.h"
@@ -72,11 +72,14 @@ std::optional<std::string> refusedEntryName(std::string_view name) {
 bool isSymbolicLink(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zipLibrary().file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
+  if (zipLibrary().file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+    return false;
   return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
 }
 
-std::string zipErrorText(zip_t* archive) { return zipLibrary().error_strerror(zipLibrary().get_error(archive)); }
+std::string zipErrorText(zip_t* archive) {
+  return zipLibrary().error_strerror(zipLibrary().get_error(archive));
+}
 
 sdk::Status extractAndWriteFile(const std::string& destination, zip_t* archive,
                                 zip_uint64_t index) {
@@ -102,7 +105,8 @@ sdk::Status extractAndWriteFile(const std::string& destination, zip_t* archive,
   while ((count = zipLibrary().fread(entry, buffer, sizeof buffer)) > 0) {
     content.append(buffer, static_cast<std::size_t>(count));
   }
-  std::string readError = count < 0 ? zipLibrary().error_strerror(zipLibrary().file_get_error(entry)) : "";
+  std::string readError =
+      count < 0 ? zipLibrary().error_strerror(zipLibrary().file_get_error(entry)) : "";
   zipLibrary().fclose(entry);
   if (count < 0)
     return sdk::Error(fmt::format("Unable to read archive entry {:?}: {}", name, readError));
@@ -158,7 +162,8 @@ sdk::Status unzip(const std::string& archivePath, const std::string& destination
   zip_t* archive =
       source ? zipLibrary().open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
   if (archive == nullptr) {
-    std::string text = fmt::format("Unable to open config archive: {}", zipLibrary().error_strerror(&error));
+    std::string text =
+        fmt::format("Unable to open config archive: {}", zipLibrary().error_strerror(&error));
     if (source != nullptr) zipLibrary().source_free(source);
     zipLibrary().error_fini(&error);
     return sdk::Error(text);

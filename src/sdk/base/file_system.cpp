@@ -143,7 +143,8 @@ Status DiskFileSystem::Chmod(const std::string& path, unsigned mode) {
 Result<std::vector<std::string>> DiskFileSystem::List(const std::string& path) const {
   std::error_code code;
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path, code)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(path, code))
+    names.push_back(entry.path().filename().string());
   if (code) return Error("open " + path + ": " + code.message());
   std::sort(names.begin(), names.end());
   return names;

@@ -67,7 +67,8 @@ Result<ProcessOutput> SystemProcessRunner::Run(const std::string& program,
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
-        (i == 0 ? result.standardOutput : result.standardError).append(buffer, static_cast<size_t>(n));
+        (i == 0 ? result.standardOutput : result.standardError)
+            .append(buffer, static_cast<size_t>(n));
       } else if (n == 0 || errno != EINTR) {
         ::close(fds[i].fd);
         fds[i].fd = -1;

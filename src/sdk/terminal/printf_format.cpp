@@ -139,7 +139,7 @@ std::string render(const Directive& directive, const FormatValue& value) {
       int precision = directive.precision.value_or(6);
       std::string text = directive.verb == 'e'   ? fmt::format("{:.{}e}", *number, precision)
                          : directive.verb == 'g' ? fmt::format("{:.{}g}", *number, precision)
-                                            : fmt::format("{:.{}f}", *number, precision);
+                                                 : fmt::format("{:.{}f}", *number, precision);
       return directive.plus && *number >= 0 ? "+" + text : text;
     }
     case 'x':
