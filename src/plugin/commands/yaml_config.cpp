@@ -22,7 +22,9 @@ sdk::Result<YamlConfig> ParseYamlConfig(std::string_view text) {
   try {
     const YAML::Node document = YAML::Load(std::string(text));
     if (!document || document.IsNull()) return config;
-    if (!document.IsMap()) return sdk::Error("the file does not hold a mapping of keys to values");
+    if (!document.IsMap())
+      return sdk::Error("the file does not hold a mapping of keys to values",
+                        sdk::ErrorKind::Decode);
     readKey(document, "name", config.Name);
     readKey(document, "cluster", config.Cluster);
     readKey(document, "location", config.DataCenter);
@@ -34,7 +36,7 @@ sdk::Result<YamlConfig> ParseYamlConfig(std::string_view text) {
     readKey(document, "workerNum", config.WorkerNum);
     readKey(document, "kube-version", config.KubeVersion);
   } catch (const YAML::Exception& error) {
-    return sdk::Error(error.what());
+    return sdk::Error(error.what(), sdk::ErrorKind::Decode);
   }
   return config;
 }

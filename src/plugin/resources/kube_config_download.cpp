@@ -145,8 +145,8 @@ sdk::Status DownloadBinary(ZorvanEndpoint& endpoint, const std::string& path,
   auto response = endpoint.client().httpClient().Do(*built);
   if (!response) return response.error();
   if (response->statusCode > 299) {
-    if (response->body.empty()) return sdk::Error(kKubeConfigReadError);
-    return sdk::Error(response->body);
+    if (response->body.empty()) return sdk::Error(kKubeConfigReadError, sdk::ErrorKind::HTTPStatus);
+    return sdk::Error(response->body, sdk::ErrorKind::HTTPStatus);
   }
   return sdk::Files().WriteFileAtomic(target, response->body, kPrivateFileMode);
 }
@@ -166,7 +166,7 @@ sdk::Status unzip(const std::string& archivePath, const std::string& destination
         fmt::format("Unable to open config archive: {}", zipLibrary().error_strerror(&error));
     if (source != nullptr) zipLibrary().source_free(source);
     zipLibrary().error_fini(&error);
-    return sdk::Error(text);
+    return sdk::Error(text, sdk::ErrorKind::Decode);
   }
   zipLibrary().error_fini(&error);
 
@@ -187,7 +187,7 @@ sdk::Result<std::string> kubeConfigDir(const std::string& base) {
       return base + "/" + name;
     }
   }
-  return sdk::Error(kKubeConfigDirNotFound);
+  return sdk::Error(kKubeConfigDirNotFound, sdk::ErrorKind::NotFound);
 }
 
 sdk::Result<std::string> StoreKubeConfig(ZorvanEndpoint& endpoint, const std::string& cluster,
@@ -228,7 +228,7 @@ sdk::Result<std::string> StoreKubeConfig(ZorvanEndpoint& endpoint, const std::st
   for (const auto& name : *names) {
     if (name.find(".yml") != std::string::npos) return target + "/" + name;
   }
-  return sdk::Error(kKubeConfigNotInArchive);
+  return sdk::Error(kKubeConfigNotInArchive, sdk::ErrorKind::NotFound);
 }
 
 sdk::Result<std::string> StoreKubeConfigYAML(ZorvanEndpoint& endpoint, const std::string& cluster,

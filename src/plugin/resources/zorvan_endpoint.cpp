@@ -127,9 +127,11 @@ sdk::Status decodeBody(const std::string& body, const ResponseRecord& result) {
     std::istringstream stream(model::RepairUTF8(body));
     stream >> value;
   } catch (const model::Json::exception& error) {
-    return sdk::Error(error.what());
+    return sdk::Error(error.what(), sdk::ErrorKind::Decode);
   }
-  if (auto decoded = result.Decode(value); !decoded) return sdk::Error(decoded.error());
+  if (auto decoded = result.Decode(value); !decoded) {
+    return sdk::Error(decoded.error(), sdk::ErrorKind::Decode);
+  }
   return sdk::Ok();
 }
 
@@ -222,15 +224,20 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
     auto text = PrintJSON(model::ToJSON(errorRecord));
     if (!text.ok()) {
       log.Printf("Could not unmarshal JSON: {}", text.error().message);
-      return sdk::Error(fmt::format("Request failed with response: {}", describe(answer.response)));
+      return sdk::Error(fmt::format("Request failed with response: {}", describe(answer.response)),
+                        sdk::ErrorKind::HTTPStatus);
     }
-    return sdk::Error(*text);
+    return sdk::Error(*text, sdk::ErrorKind::HTTPStatus);
   }
   // A failed Do, or a success body that does not fill the record.
   const auto failed = [&](const sdk::Error& error, sdk::rest::Failure failure) -> sdk::Status {
     log.Println("err", error.message);
     if (failure == sdk::rest::Failure::kTransport) {
-      return sdk::Error(fmt::format("unable to connect to {}", url));
+      // The transport's own kind (time-out, TLS) stays; anything else is a
+      // connection that could not be made.
+      const auto kind =
+          error.Kind() == sdk::ErrorKind::Other ? sdk::ErrorKind::Connection : error.Kind();
+      return sdk::Error(fmt::format("unable to connect to {}", url), kind);
     }
     log.Printf("Request failed with error: {{failure: {}, message: {:?}}}, {}",
                failureName(failure), error.message, describe(answer.response));
@@ -241,7 +248,8 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   if (response.statusCode > 299) {
     log.Printf("Request responded with unexpected return code {}: {}", response.statusCode,
                describe(answer.response));
-    return sdk::Error(fmt::format("Received unexpected response code: {}", response.statusCode));
+    return sdk::Error(fmt::format("Received unexpected response code: {}", response.statusCode),
+                      sdk::ErrorKind::HTTPStatus);
   }
   if (!result.empty()) {
     if (onlyWhitespace(rawBody)) {

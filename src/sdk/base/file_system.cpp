@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 Error systemError(const std::string& what, const std::string& path, int code) {
-  return Error(what + " " + path + ": " + std::strerror(code));
+  return Error(what + " " + path + ": " + std::strerror(code), ErrorKindOfErrno(code));
 }
 
 std::string uniqueSuffix() {
@@ -126,7 +126,7 @@ Status DiskFileSystem::Remove(const std::string& path) {
 Status DiskFileSystem::RemoveAll(const std::string& path) {
   std::error_code code;
   fs::remove_all(path, code);
-  if (code) return Error("remove " + path + ": " + code.message());
+  if (code) return Error("remove " + path + ": " + code.message(), ErrorKindOfErrno(code.value()));
   return Ok();
 }
 
@@ -145,7 +145,7 @@ Result<std::vector<std::string>> DiskFileSystem::List(const std::string& path) c
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(path, code))
     names.push_back(entry.path().filename().string());
-  if (code) return Error("open " + path + ": " + code.message());
+  if (code) return Error("open " + path + ": " + code.message(), ErrorKindOfErrno(code.value()));
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -51,7 +51,7 @@ Result<ProcessOutput> SystemProcessRunner::Run(const std::string& program,
   if (rc != 0) {
     ::close(out[0]);
     ::close(err[0]);
-    return Error("cannot start " + program + ": " + std::strerror(rc));
+    return Error("cannot start " + program + ": " + std::strerror(rc), ErrorKindOfErrno(rc));
   }
 
   ProcessOutput result;

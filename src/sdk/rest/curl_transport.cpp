@@ -22,6 +22,38 @@ constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
 // links into the hashed directory above.
 constexpr const char* kSystemCertificateBundle = "/etc/ssl/certs/ca-certificates.crt";
 
+ErrorKind errorKindOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return ErrorKind::Timeout;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return ErrorKind::Connection;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return ErrorKind::TLS;
+    case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_WRITE_ERROR:
+      return ErrorKind::Cancelled;
+    default:
+      return ErrorKind::Other;
+  }
+}
+
 std::optional<std::string> envValue(std::string_view name) {
   auto value = Env().Lookup(name);
   if (!value || value->empty()) return std::nullopt;
@@ -290,7 +322,8 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   lib.easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   if (code != CURLE_OK) {
-    return Error(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(code));
+    return Error(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(code),
+                 errorKindOf(code));
   }
   long status = 0;
   lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

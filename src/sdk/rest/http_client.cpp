@@ -46,7 +46,8 @@ Result<HTTPResponse> HTTPClient::Do(HTTPRequest request) {
   auto response = transport_->RoundTrip(request);
   if (!response.ok()) {
     return Error(fmt::format("{} \"{}\": {}", operationName(request.method), redacted(request.url),
-                             response.error().Text()));
+                             response.error().Text()),
+                 response.error().Kind());
   }
   return response;
 }

@@ -290,7 +290,8 @@ Result<std::string> Prompt::readLine() {
   char c = 0;
   while (true) {
     if (!reader_->get(c)) {
-      return Error(reader_->eof() ? "EOF" : "read error");
+      return Error(reader_->eof() ? "EOF" : "read error",
+                   reader_->eof() ? ErrorKind::Cancelled : ErrorKind::Other);
     }
     if (c == '\n') break;
     bytes += c;

@@ -114,6 +114,9 @@ TEST_P(StatusTest, AnswersBecomeResultsOrErrors) {
   } else {
     ASSERT_FALSE(cluster.ok());
     EXPECT_EQ(cluster.error().message, GetParam().error);
+    // An error status is told apart from a success body that does not decode.
+    EXPECT_EQ(cluster.error().Kind(),
+              GetParam().answer.status > 299 ? sdk::ErrorKind::HTTPStatus : sdk::ErrorKind::Decode);
   }
 }
 
@@ -147,6 +150,7 @@ TEST_F(ZorvanEndpointTest, TransportFailureNamesTheURL) {
   auto clusters = endpoint.GetAllClusters();
   ASSERT_FALSE(clusters.ok());
   EXPECT_EQ(clusters.error().message, "unable to connect to " + endpoint.BaseURL + "/clusters");
+  EXPECT_EQ(clusters.error().Kind(), sdk::ErrorKind::Connection);
 }
 
 TEST_F(ZorvanEndpointTest, TraceMasksEverySecret) {
