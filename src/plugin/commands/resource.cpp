@@ -9,6 +9,7 @@
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
 #include "plugin/commands/output.h"
+#include "plugin/commands/service_binding.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/terminal/color.h"
@@ -23,6 +24,9 @@ CommandAction Resource::Action(std::string_view word) {
                             {"listVLANs", &Resource::listVLANs},
                             {"listSubnets", &Resource::listSubnets},
                             {"showMessages", &Resource::showMessages},
+                            {"listBoundServices", &Resource::listBoundServices},
+                            {"bindService", &Resource::bindService},
+                            {"unbindService", &Resource::unbindService},
                         });
 }
 
@@ -105,6 +109,23 @@ void Resource::showMessages(const ParseContext&) {
   for (const auto& message : *messages) {
     ui_.Say("%s\n", {sdk::terminal::CommandColor(message.Message)});
   }
+}
+
+// The service-binding commands live in service_binding.cpp.
+AccountKind Resource::account() const {
+  return dedicated_ ? AccountKind::Dedicated : AccountKind::Public;
+}
+
+void Resource::listBoundServices(const ParseContext& parseContext) {
+  ClusterServices(parseContext, account(), *endpoint_, json_, quiet_, ui_);
+}
+
+void Resource::bindService(const ParseContext& parseContext) {
+  ClusterServiceBind(parseContext, account(), *endpoint_, ui_);
+}
+
+void Resource::unbindService(const ParseContext& parseContext) {
+  ClusterServiceUnbind(parseContext, account(), *endpoint_, ui_);
 }
 
 }  // namespace cs::commands

@@ -179,21 +179,21 @@ std::vector<CommandDefinition> BuildCLICommands() {
       "vk cs cluster-rm <cluster name or id>",
       {switchFlag("f", "Force the removal of a cluster with no user prompts"), quietFlag()}));
   // cluster-service-bind
-  table.push_back(command("cluster-service-bind", {HandlerKind::Resource, kNotAvailable},
+  table.push_back(command("cluster-service-bind", {HandlerKind::Resource, "bindService"},
                           "Add an Orvane Cloud infrastructure service to a cluster and bind it to "
                           "a Kubernetes namespace",
                           "vk cs cluster-service-bind <cluster name or id> <Kubernetes namespace> "
                           "<service instance name or ID>",
                           {quietFlag()}));
   // cluster-service-unbind
-  table.push_back(command("cluster-service-unbind", {HandlerKind::Resource, kNotAvailable},
+  table.push_back(command("cluster-service-unbind", {HandlerKind::Resource, "unbindService"},
                           "Remove an Orvane Cloud infrastructure service from a cluster and unbind "
                           "it from a Kubernetes namespace",
                           "vk cs cluster-service-unbind <cluster name or id> <Kubernetes "
                           "namespace> <service instance name or ID>",
                           {quietFlag()}));
   // cluster-services
-  table.push_back(command("cluster-services", {HandlerKind::Resource, kNotAvailable},
+  table.push_back(command("cluster-services", {HandlerKind::Resource, "listBoundServices"},
                           "List services bound to a Kubernetes namespace",
                           "vk cs cluster-services <cluster name or id>",
                           {textFlag("namespace, n", "The kubernetes namespace"),

@@ -261,7 +261,7 @@ sdk::Result<model::LoggingConfigExtension> ZorvanEndpoint::CreateLoggingConfig(
                                 .LogSource = logSource,
                                 .ID = id};
   return fetch<model::LoggingConfigExtension>(
-      "POST", cluster("/logging", name).Fixed("/loggingconfig").Segment(logSource).Text(),
+      "POST", cluster("/logging", name).Fixed("/loggingconfig").OptionalSegment(logSource).Text(),
       model::ToJSON(config));
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "sdk/base/bool_text.h"
+#include "sdk/base/json_depth.h"
 #include "sdk/i18n/translate.h"
 #include "sdk/plugin/fatal_error.h"
 
@@ -23,6 +24,7 @@ class PersistentPluginConfig::Data : public configuration::DataInterface {
   }
 
   Status Unmarshal(std::string_view bytes) override {
+    if (!JSONNestingWithin(bytes)) return Error("the plugin config nests too deeply");
     ConfigValue parsed = ConfigValue::parse(bytes, nullptr, false);
     if (parsed.is_discarded()) return Error("invalid JSON in the plugin config", ErrorKind::Decode);
     if (parsed.is_null()) parsed = ConfigValue::object();

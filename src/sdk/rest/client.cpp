@@ -42,7 +42,7 @@ Target Target::Bytes(std::ostream& sink) {
 
 std::string ErrorResponse::Text() const {
   return fmt::format("Error response from server. Status code: {}; message: {}", StatusCode,
-                     Message);
+                     ShownErrorBody(Message, Cut));
 }
 
 Error ErrEmptyResponseBody() { return Error(kEmptyResponseBodyText, ErrorKind::Decode); }
@@ -78,7 +78,7 @@ DoResult Client::Do(const Request& request, const Target& success, const Target&
         // Not the error record: reported as the raw body below.
       }
     }
-    rest::ErrorResponse errorResponse{response.statusCode, response.body};
+    rest::ErrorResponse errorResponse{response.statusCode, response.body, response.bodyCut};
     result.errorResponse = errorResponse;
     return failed(std::move(result), Failure::kErrorResponse,
                   Error(errorResponse.Text(), ErrorKind::HTTPStatus));

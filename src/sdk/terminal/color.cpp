@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <string>
 
 #include "sdk/base/environment.h"
 #include "sdk/terminal/console.h"
+#include "sdk/terminal/control_text.h"
 
 namespace sdk::terminal {
 
@@ -15,6 +17,7 @@ namespace {
 struct ColorState {
   bool initialised = false;
   bool enabled = false;
+  std::string hostSetting;
 };
 
 ColorState& state() {
@@ -59,8 +62,11 @@ bool ColorsEnabled() {
   auto setting = Env().Lookup("VELMORA_COLOR");
   if (setting == "false") return false;
   if (setting == "true") return true;
+  if (!Env().Get("NO_COLOR").empty() && state().hostSetting != "true") return false;
   return TerminalSupportsColors();
 }
+
+void SetHostColorSetting(std::string_view setting) { state().hostSetting = std::string(setting); }
 
 void InitColorSupport() {
   state().enabled = ColorsEnabled();
@@ -73,8 +79,10 @@ void ForceColorMode(ColorMode mode) {
 }
 
 std::string ColorizeBold(std::string_view text, Color color) {
-  if (!colorsOn()) return std::string(text);
-  return fmt::format("\x1b[1;{}m{}\x1b[0m", color, text);
+  // The wrapped text is often a name from the service; escaped here, it
+  // cannot carry a sequence that looks like one of ours.
+  if (!colorsOn()) return EscapeControls(text);
+  return fmt::format("\x1b[1;{}m{}\x1b[0m", color, EscapeControls(text));
 }
 
 std::string HeaderColor(std::string_view text) { return ColorizeBold(text, kDefaultColor); }

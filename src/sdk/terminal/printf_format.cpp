@@ -19,8 +19,24 @@ struct overloaded : Ts... {
 template <class... Ts>
 overloaded(Ts...) -> overloaded<Ts...>;
 
-// The printf flags, width and precision characters between '%' and a verb.
-bool isSpecChar(char c) { return std::strchr("-+ #0123456789.*", c) != nullptr; }
+bool isFlag(char c) { return c != '\0' && std::strchr("-+ #0", c) != nullptr; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Widths and precisions above this are taken as 0: a translation with
+// "%99999999999s" must not ask for gigabytes of padding.
+constexpr unsigned long long kMaxCount = 1'000'000;
+
+// Copies the decimal number at `i` to `out`, or nothing when it is above
+// kMaxCount; `i` ends past its digits.
+void copyCount(std::string_view format, size_t& i, std::string& out) {
+  const size_t start = i;
+  unsigned long long count = 0;
+  while (i < format.size() && isDigit(format[i])) {
+    if (count <= kMaxCount) count = count * 10 + static_cast<unsigned>(format[i] - '0');
+    ++i;
+  }
+  if (count <= kMaxCount) out.append(format.substr(start, i - start));
+}
 
 }  // namespace
 
@@ -34,24 +50,30 @@ std::string FormatValue::Text() const {
 }
 
 std::string Sprintf(std::string_view format, const FormatValues& values) {
-  // Rewrites "%v" to "%s" and notes which values a text verb consumes: those
-  // are passed as their text, the others as they are.
-  std::string rewritten(format);
+  // The format as fmt reads it: "%v" as "%s", oversized counts dropped. A
+  // text verb takes its value as the value's text, the others as it is.
+  std::string rewritten;
+  rewritten.reserve(format.size());
   std::vector<bool> asText(values.size(), false);
   size_t next = 0;
-  for (size_t i = 0; i < rewritten.size(); ++i) {
-    if (rewritten[i] != '%') continue;
-    size_t verb = i + 1;
-    while (verb < rewritten.size() && isSpecChar(rewritten[verb])) ++verb;
-    if (verb >= rewritten.size()) break;
-    if (rewritten[verb] == '%') {
-      i = verb;
-      continue;
+  for (size_t i = 0; i < format.size(); ++i) {
+    rewritten += format[i];
+    if (format[i] != '%') continue;
+    ++i;
+    while (i < format.size() && isFlag(format[i])) rewritten += format[i++];
+    copyCount(format, i, rewritten);
+    if (i < format.size() && format[i] == '.') {
+      rewritten += format[i++];
+      copyCount(format, i, rewritten);
     }
-    if (rewritten[verb] == 'v') rewritten[verb] = 's';
-    if (rewritten[verb] == 's' && next < asText.size()) asText[next] = true;
+    if (i >= format.size()) break;
+    char verb = format[i];
+    if (verb == '*') return std::string(format) + "%!(a width or precision from the values)";
+    if (verb == 'v') verb = 's';
+    rewritten += verb;
+    if (verb == '%') continue;
+    if (verb == 's' && next < asText.size()) asText[next] = true;
     ++next;
-    i = verb;
   }
 
   fmt::dynamic_format_arg_store<fmt::printf_context> args;

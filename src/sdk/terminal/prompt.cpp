@@ -12,6 +12,7 @@
 #include "sdk/i18n/translate.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/console.h"
+#include "sdk/terminal/control_text.h"
 
 namespace sdk::terminal {
 
@@ -304,7 +305,8 @@ bool Prompt::inputIsTerminal() const {
 }
 
 void Prompt::write(std::string_view text) {
-  writer_->write(text.data(), static_cast<std::streamsize>(text.size()));
+  const std::string safe = EscapeControls(text, OwnColors::kKeep);
+  writer_->write(safe.data(), static_cast<std::streamsize>(safe.size()));
   writer_->flush();
 }
 

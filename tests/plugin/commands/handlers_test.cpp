@@ -127,9 +127,9 @@ TEST_F(HandlersTest, EveryTableCommandHasAnActionAndUnknownOperationsDoNotBuild)
 }
 
 TEST_F(HandlersTest, CommandsOfLaterBuildsFailClearly) {
-  EXPECT_EQ(run({"cluster-services", "c"}), 1);
+  EXPECT_EQ(run({"cluster-subnet-add", "c", "s"}), 1);
   EXPECT_EQ(ui_.Output(),
-            "FAILED\nThe command 'cluster-services' is not available yet in this version of the "
+            "FAILED\nThe command 'cluster-subnet-add' is not available yet in this version of the "
             "plug-in.\n\n");
 }
 

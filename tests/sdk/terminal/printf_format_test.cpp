@@ -23,12 +23,16 @@ TEST(SprintfTest, Placeholders) {
       {"[%-5s][%5s][%03d][%5v]", {"ab", "cd", 7, "日本"}, "[ab   ][   cd][007][ 日本]"},
       {"%.0fms", {12.6}, "13ms"},
       {"%s", {std::string("std")}, "std"},
+      // Widths and precisions too large to be meant are ignored, not allocated.
+      {"[%99999999999999999999s]", {"ab"}, "[ab]"},
+      {"[%.9999999999f]", {1.5}, "[2]"},
+      {"[%-1000001s]", {"ab"}, "[ab]"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sprintf(c.format, c.values), c.expected) << c.format;
 }
 
 TEST(SprintfTest, AFormatThatDoesNotFitItsValuesStaysVisible) {
-  for (const char* format : {"%s and %s", "trailing %", "%d"}) {
+  for (const char* format : {"%s and %s", "trailing %", "%d", "%*d"}) {
     const std::string text = Sprintf(format, {"one"});
     EXPECT_EQ(text.rfind(std::string(format) + "%!(", 0), 0u) << text;
   }
