@@ -10,6 +10,7 @@
 #include "sdk/base/ascii_case.h"
 #include "sdk/base/environment.h"
 #include "sdk/rest/curl_library.h"
+#include "sdk/rest/url.h"
 
 namespace sdk::rest {
 
@@ -75,24 +76,7 @@ struct Target {
 };
 
 Target splitTarget(std::string_view url) {
-  Target target;
-  size_t sep = url.find("://");
-  if (sep == std::string_view::npos) return target;
-  target.scheme = AsciiLower(url.substr(0, sep));
-  std::string_view authority = url.substr(sep + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#"));
-  if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
-    authority = authority.substr(at + 1);
-  }
-  if (!authority.empty() && authority.front() == '[') {
-    size_t close = authority.find(']');
-    target.host =
-        std::string(authority.substr(1, close == std::string_view::npos ? close : close - 1));
-  } else {
-    target.host = std::string(authority.substr(0, authority.find(':')));
-  }
-  target.host = AsciiLower(target.host);
-  return target;
+  return Target{AsciiLower(ParseURL(url).scheme), HostName(url)};
 }
 
 bool isLoopback(const std::string& host) {

@@ -91,6 +91,13 @@ TEST_F(ZorvanEndpointTest, RegionFollowsTheRegionalEndpointElseTheHost) {
   EXPECT_EQ(getRegion(east + "/v1", context_), "us-east");
   EXPECT_EQ(getRegion(north + "/v1", context_), "ap-north");
   EXPECT_EQ(getRegion(std::string(settings::ServiceURLEUCentral) + "/v1", context_), "us-south");
+
+  // A regional URL left empty in the settings matches nothing, not everything.
+  EXPECT_EQ(RegionOfServiceURL("https://eu.example/v1", "", ""), "");
+  EXPECT_EQ(RegionOfServiceURL("https://eu.example/v1", "", "https://eu.example"), "ap-north");
+  EXPECT_EQ(RegionOfServiceURL("https://east.example/v1", "https://east.example:443", ""), "");
+  EXPECT_EQ(RegionOfServiceURL("https://east.example:443/v1", "https://east.example:443", ""),
+            "us-east");
 }
 
 struct StatusCase {
