@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <charconv>
 
+#include "sdk/base/text_parsing.h"
+
 namespace emulator {
 namespace {
 
 bool ParseInteger(const std::string& text, std::int64_t& out) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return error == std::errc() && end == text.data() + text.size() && !text.empty();
+  auto value = sdk::ParseInteger(text);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 }  // namespace

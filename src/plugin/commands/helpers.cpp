@@ -5,20 +5,11 @@
 #include <ostream>
 
 #include "plugin/commands/failure.h"
+#include "sdk/base/text_parsing.h"
 
 namespace cs::commands {
 
 namespace {
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string trimSpace(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 std::string requiredMessage(std::string_view name) {
   return "Parameter --" + std::string(name) + " is required";
@@ -29,7 +20,7 @@ std::string requiredMessage(std::string_view name) {
 std::string GetRequiredString(std::string_view name, std::optional<std::string> defaultValue,
                               const ParseContext& context, sdk::terminal::UI& ui) {
   std::string value = context.String(name);
-  if (!value.empty()) return trimSpace(value);
+  if (!value.empty()) return std::string(sdk::TrimSpace(value));
   if (defaultValue) return *defaultValue;
   FailWithError(requiredMessage(name), ui);
 }
