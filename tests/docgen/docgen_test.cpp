@@ -108,5 +108,40 @@ TEST(BashCompletionTest, CompletesCommandWordsAndEachCommandsFlags) {
   }
 }
 
+// fish completes from the script itself (`complete -C`); the word and its
+// description come back one per line.
+TEST(FishCompletionTest, CompletesCommandWordsAndFlagsWithDescriptions) {
+  if (run("command -v fish").empty()) GTEST_SKIP() << "fish is not installed";
+  const std::string script = kShare + "/fish/vendor_completions.d/vk.fish";
+  const auto complete = [&](const std::string& line) {
+    return run("HOME=/nonexistent fish --no-config -c 'source \"$argv[1]\"; complete -C \"" + line +
+               "\"' '" + script + "'");
+  };
+  EXPECT_EQ(complete("vk cs cluster-g"), "cluster-get\tView details for a cluster.\n");
+  EXPECT_EQ(complete("vk cs cluster-get --sh"), "--showResources\tShow more resources.\n");
+  EXPECT_EQ(complete("vk cs cluster-services --na"), "--namespace\tThe Kubernetes namespace\n");
+}
+
+// zsh's completion system needs a terminal; with compadd and _describe
+// replaced by functions that print what they were given, the script's own
+// choices show: which words are offered for which position.
+TEST(ZshCompletionTest, OffersCommandWordsThenTheCommandsFlags) {
+  if (run("command -v zsh").empty()) GTEST_SKIP() << "zsh is not installed";
+  const std::string script = kShare + "/zsh/site-functions/_vk";
+  const auto offered = [&](const std::string& words, int current, const std::string& prefix) {
+    return run(
+        "zsh -f -c 'compadd() { print -r -- \"$@\"; }; "
+        "_describe() { print -rl -- \"${(@P)2%%:*}\"; }; words=(" +
+        words + "); CURRENT=" + std::to_string(current) + "; PREFIX=" + prefix +
+        "; source \"$0\"' '" + script + "'");
+  };
+  EXPECT_EQ(offered("vk c", 2, "c"), "cs\n");
+  EXPECT_EQ(offered("vk cs cluster-get --sh", 4, "--sh"), "--showResources\n-s\n--json\n");
+  const std::string commands = offered("vk cs clus", 3, "clus");
+  EXPECT_NE(commands.find("\ncluster-get\n"), std::string::npos) << commands;
+  EXPECT_NE(commands.find("\nworkers\n"), std::string::npos) << commands;
+  EXPECT_EQ(offered("vk cs cluster-get c1", 4, "c1"), "");  // arguments are not completed
+}
+
 }  // namespace
 }  // namespace cs::docgen

@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "emulator/cluster_lifecycle.h"
 #include "emulator/token_issuer.h"
 #include "sdk/base/base64.h"
 
@@ -130,6 +131,12 @@ bool ValidCIDR(const std::string& text) {
 
 const std::set<std::string> kLogSources = {"namespaces", "kubernetes", "ingress", "worker",
                                            "application"};
+
+// The log source of a stored configuration; one without is a namespace
+// configuration.
+std::string SourceOf(const model::NamespaceConfig& config) {
+  return config.LogSource.empty() ? "namespaces" : config.LogSource;
+}
 
 std::vector<std::string> LogSourcePaths(const std::string& source) {
   if (source == "kubernetes") return {"/var/log/kubelet.log", "/var/log/kube-proxy.log"};
@@ -426,6 +433,7 @@ Reply ContainerService::CreateCluster(const std::string& body) {
     return BadRequest("E0040",
                       "The Kubernetes version '" + config.MasterVersion + "' is not supported.",
                       kVersionRecovery);
+  if (auto refusal = CreationKindRefusal(config, dedicated_)) return *refusal;
 
   bool lite = config.DataCenter.empty() && !dedicated_;
   std::string location = config.DataCenter;
@@ -524,13 +532,8 @@ Reply ContainerService::UpdateCluster(const std::string& cluster, const std::str
   if (!version)
     return BadRequest("E0040", "The Kubernetes version '" + command.Version + "' is not supported.",
                       kVersionRecovery);
-  auto current = ResolveVersion(kubeVersions_, PlainVersion(entry->cluster.MasterKubeVersion));
-  if (current && !command.Force &&
-      std::tie(version->Major, version->Minor) < std::tie(current->Major, current->Minor))
-    return ErrorReply(409, "E0043",
-                      "The master cannot be downgraded from " + VersionText(*current) + " to " +
-                          VersionText(*version) + ".",
-                      "To force the change, run the update with '--force-update'.", "Provisioning");
+  if (auto refusal = MasterUpdateRefusal(entry->cluster.MasterKubeVersion, *version, command.Force))
+    return *refusal;
   if (entry->cluster.State == "requested" || entry->cluster.State == "deploying")
     return ErrorReply(409, "E0044", "The cluster master is busy; try again when it is normal.", "",
                       "Provisioning");
@@ -818,14 +821,9 @@ Reply ContainerService::GetClusterUserSubnets(const std::string& cluster) {
   std::lock_guard lock(mutex_);
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
-  std::vector<model::VlanConfigField> out;
-  for (const auto& vlan : entry->cluster.Vlans) {
-    model::VlanConfigField user{vlan.ID, {}};
-    for (const auto& subnet : vlan.Subnets)
-      if (subnet.IsByOIP) user.Subnets.push_back(subnet);
-    if (!user.Subnets.empty()) out.push_back(user);
-  }
-  return JSONReply(ListJSON(out));
+  // Every subnet of the cluster's VLANs, the user-managed ones marked by
+  // is_byoip: removing one is up to the client to pick a user-managed one.
+  return JSONReply(ListJSON(entry->cluster.Vlans));
 }
 
 Reply ContainerService::AddClusterUserSubnet(const std::string& cluster, const std::string& body) {
@@ -865,15 +863,17 @@ Reply ContainerService::AddClusterUserSubnet(const std::string& cluster, const s
   return Reply{201, "", "application/json"};
 }
 
-Reply ContainerService::RemoveClusterUserSubnet(const std::string& cluster, const std::string& cidr,
+Reply ContainerService::RemoveClusterUserSubnet(const std::string& cluster,
+                                                const std::string& subnet,
                                                 const std::string& vlanID) {
   std::lock_guard lock(mutex_);
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
   for (auto& vlan : entry->cluster.Vlans) {
     if (vlan.ID != vlanID) continue;
-    auto removed = std::erase_if(vlan.Subnets, [&](const model::SubnetConfigField& subnet) {
-      return subnet.IsByOIP && subnet.CIDR == cidr;
+    // The subnet is named by its ID; its CIDR is accepted as well.
+    auto removed = std::erase_if(vlan.Subnets, [&](const model::SubnetConfigField& item) {
+      return item.IsByOIP && (item.ID == subnet || item.CIDR == subnet);
     });
     if (removed > 0) {
       std::erase_if(entry->cluster.Vlans,
@@ -883,8 +883,8 @@ Reply ContainerService::RemoveClusterUserSubnet(const std::string& cluster, cons
   }
   return ErrorReply(
       404, "E0029",
-      "The user subnet " + cidr + " on VLAN " + vlanID + " could not be found in the cluster.", "",
-      "Provisioning");
+      "The user subnet " + subnet + " on VLAN " + vlanID + " could not be found in the cluster.",
+      "", "Provisioning");
 }
 
 // ---------------------------------------------------------------- service bindings
@@ -1053,7 +1053,7 @@ Reply ContainerService::UpdateLoggingConfig(const std::string& cluster,
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
   for (auto& config : entry->logging) {
-    if (config.LogSource != logSource) continue;
+    if (SourceOf(config) != logSource) continue;
     if (config.ID != key && !(logSource == "namespaces" && config.Namespace == key)) continue;
     if (!request.LoggingType.empty()) {
       if (auto failure = LoggingTypeError(request.LoggingType)) return *failure;
@@ -1064,6 +1064,28 @@ Reply ContainerService::UpdateLoggingConfig(const std::string& cluster,
     if (config.LoggingType == "syslog" && config.RemoteLogServer.empty())
       return SyslogServerMissing();
     return JSONReply(model::ToJSON(config));
+  }
+  // A namespace configuration is written by namespace: the first write
+  // creates it, with an ID of the service's own.
+  if (logSource == "namespaces") {
+    if (key.empty()) return BadRequest("E0054", "A namespace configuration needs the namespace.");
+    model::LoggingConfigExtension config;
+    config.Namespace = key;
+    config.LoggingType = request.LoggingType.empty() ? "syslog" : request.LoggingType;
+    if (auto failure = LoggingTypeError(config.LoggingType)) return *failure;
+    config.RemoteLogServer = request.RemoteLogServer;
+    if (config.LoggingType == "syslog" && config.RemoteLogServer.empty())
+      return SyslogServerMissing();
+    if (request.RemoteLogPort < 0 || request.RemoteLogPort > 65535)
+      return BadRequest("E0053",
+                        "The port " + std::to_string(request.RemoteLogPort) + " is not valid.");
+    config.RemoteLogPort = request.RemoteLogPort != 0
+                               ? request.RemoteLogPort
+                               : (config.LoggingType == "syslog" ? 514 : 9091);
+    config.LogSource = logSource;
+    config.ID = RandomUUID();
+    entry->logging.push_back(config);
+    return JSONReply(model::ToJSON(config), 201);
   }
   return ErrorReply(
       404, "E0056", "The logging configuration '" + key + "' could not be found.",
@@ -1077,7 +1099,7 @@ Reply ContainerService::DeleteLoggingConfig(const std::string& cluster,
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
   auto removed = std::erase_if(entry->logging, [&](const model::LoggingConfigExtension& config) {
-    return config.LogSource == logSource &&
+    return SourceOf(config) == logSource &&
            (config.ID == key || (logSource == "namespaces" && config.Namespace == key));
   });
   if (removed == 0)

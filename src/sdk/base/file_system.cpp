@@ -3,6 +3,13 @@
 
 namespace sdk {
 
+Result<std::string> FileSystem::ReadFilePrefix(const std::string& path,
+                                               std::size_t maxBytes) const {
+  auto content = ReadFile(path);
+  if (content && content->size() > maxBytes) content->resize(maxBytes);
+  return content;
+}
+
 namespace {
 FileSystem* current = nullptr;
 }
