@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include "plugin/commands/failure.h"
+#include "plugin/i18n/translate.h"
+#include "sdk/base/ascii_case.h"
 #include "sdk/base/text_parsing.h"
 
 namespace cs::commands {
@@ -36,6 +38,16 @@ long long GetRequiredInt(std::string_view name, std::optional<long long> default
 void ConfirmOperation(std::string_view prompt, const ParseContext& context, sdk::terminal::UI& ui) {
   if (context.Bool("f")) return;
   if (!ui.Confirm(std::string(prompt) + " (Y/N)")) FailWithError("Operation cancelled", ui);
+}
+
+std::string IsolationForHardware(const std::string& hardware, sdk::terminal::UI& ui) {
+  const std::string lowered = sdk::AsciiLower(hardware);
+  if (lowered == "shared") return "public";
+  if (lowered == "dedicated") return "private";
+  ui.Say(i18n::T("Hardware type incorrect: {{.IsolationType}}", {{"IsolationType", hardware}}));
+  FailWithError(
+      i18n::T("Hardware type: {{.IsolationTypes}}", {{"IsolationTypes", "dedicated or shared"}}),
+      ui);
 }
 
 std::string GetDisplayParameter(std::string_view value) {

@@ -280,18 +280,7 @@ void Worker::addWorkers(const ParseContext& parseContext) {
     const std::string hardware =
         flagOr(parseContext, "hardware",
                file.Isolation.empty() ? models::DefaultHardware : file.Isolation);
-    const std::string lowered = sdk::AsciiLower(hardware);
-    if (lowered == "shared") {
-      config.Isolation = "public";
-    } else if (lowered == "dedicated") {
-      config.Isolation = "private";
-    } else {
-      ui_.Say(
-          i18n::T("Hardware type incorrect: {{.IsolationType}}", {{"IsolationType", hardware}}));
-      FailWithError(i18n::T("Hardware type: {{.IsolationTypes}}",
-                            {{"IsolationTypes", "dedicated or shared"}}),
-                    ui_);
-    }
+    config.Isolation = IsolationForHardware(hardware, ui_);
   }
   sdk::trace::Logger().Println("Adding workers", model::ToJSON(config).dump(), "to cluster",
                                cluster);
