@@ -45,13 +45,11 @@ PlgnEnvironment getEnvironment(sdk::plugin::PluginContext& context) {
 }
 
 sdk::plugin::PluginMetadata CsPlugin::GetMetadata() {
-  sdk::plugin::PluginMetadata metadata;
-  metadata.Name = std::string(kPluginName);
-  metadata.Version = PluginVersion();
-  metadata.MinCliVersion = kMinCliVersion;
-  metadata.Namespaces = models::Namespaces();
-  metadata.Commands = models::GetPluginCommandDefinition();
-  return metadata;
+  return {.Name = std::string(kPluginName),
+          .Version = PluginVersion(),
+          .MinCliVersion = kMinCliVersion,
+          .Namespaces = models::Namespaces(),
+          .Commands = models::GetPluginCommandDefinition()};
 }
 
 CsPlugin::CsPlugin() = default;
