@@ -15,8 +15,8 @@ void RequestJournal::Record(const httplib::Request& request) {
       continue;
     if (!headers.contains(name)) headers[name] = value;
   }
-  nlohmann::json entry = {{"method", request.method}, {"path", request.path},
-                          {"target", request.target}, {"query", std::move(query)},
+  nlohmann::json entry = {{"method", request.method},      {"path", request.path},
+                          {"target", request.target},      {"query", std::move(query)},
                           {"headers", std::move(headers)}, {"body", request.body}};
   std::lock_guard lock(mutex_);
   entries_.push_back(std::move(entry));

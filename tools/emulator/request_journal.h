@@ -5,10 +5,10 @@
 #pragma once
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include <deque>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 namespace emulator {
 

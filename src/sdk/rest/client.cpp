@@ -45,7 +45,7 @@ std::string ErrorResponse::Text() const {
                      ShownErrorBody(Message, Cut));
 }
 
-Error ErrEmptyResponseBody() { return Error(kEmptyResponseBodyText); }
+Error ErrEmptyResponseBody() { return Error(kEmptyResponseBodyText, ErrorKind::Decode); }
 
 Client::Client(std::shared_ptr<HTTPClient> httpClient, Header defaultHeader)
     : httpClient_(std::move(httpClient)), defaultHeader_(std::move(defaultHeader)) {}
@@ -83,7 +83,8 @@ DoResult Client::Do(const Request& request, const Target& success, const Target&
     }
     rest::ErrorResponse errorResponse{response.statusCode, response.body, response.bodyCut};
     result.errorResponse = errorResponse;
-    return failed(std::move(result), Failure::kErrorResponse, Error(errorResponse.Text()));
+    return failed(std::move(result), Failure::kErrorResponse,
+                  Error(errorResponse.Text(), ErrorKind::HTTPStatus));
   }
 
   if (success.empty()) return result;
@@ -102,7 +103,7 @@ DoResult Client::Do(const Request& request, const Target& success, const Target&
     stream >> value;
     success.decode_(value);
   } catch (const nlohmann::json::exception& e) {
-    return failed(std::move(result), Failure::kDecode, Error(e.what()));
+    return failed(std::move(result), Failure::kDecode, Error(e.what(), ErrorKind::Decode));
   }
   return result;
 }
