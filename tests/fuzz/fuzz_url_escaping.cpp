@@ -5,7 +5,8 @@
 // than as an escape) and decodes back to the value; a path built from two
 // segments has exactly the fixed slashes; query escaping round-trips
 // through QueryUnescape and EncodeQuery/ParseQuery; "", "." and ".." are
-// refused and nothing else is.
+// refused and nothing else is; a URL's host name and its redacted form
+// hold no user information.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,8 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto parsed = sdk::rest::ParseQuery(sdk::rest::EncodeQuery(values));
   FUZZ_CHECK(parsed == values || first.empty(), "query encoding round-trips");
 
-  // Outside text as a query or URL: parsed without failing.
+  // Outside text as a query or URL (a configured endpoint, a proxy, a
+  // service's redirect target): parsed without failing, the password never
+  // left in the redacted form.
   (void)sdk::rest::ParseQuery(input);
   if (auto url = sdk::rest::SplitURL(input); url.ok()) (void)url->Join();
+  const sdk::rest::URL parts = sdk::rest::ParseURL(input);
+  const std::string host = sdk::rest::HostName(input);
+  FUZZ_CHECK(host.find_first_of("@/") == std::string::npos,
+             "a host name holds no user info or path");
+  const std::string redacted = sdk::rest::RedactURLPassword(std::string(input));
+  if (const auto colon = parts.userInfo.find(':'); colon != std::string::npos) {
+    FUZZ_CHECK(
+        sdk::rest::ParseURL(redacted).userInfo == parts.userInfo.substr(0, colon + 1) + "xxxxx",
+        "the redacted URL holds the user name and no password");
+  }
   return 0;
 }
