@@ -67,7 +67,8 @@ URL ParseURL(std::string_view url) {
 }
 
 std::string HostName(std::string_view url) {
-  std::string_view host = ParseURL(url).host;
+  const URL parts = ParseURL(url);
+  std::string_view host = parts.host;
   std::string_view name;
   if (!host.empty() && host.front() == '[') {
     size_t close = host.find(']');
