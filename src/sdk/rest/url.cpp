@@ -67,8 +67,9 @@ URL ParseURL(std::string_view url) {
 }
 
 std::string HostName(std::string_view url) {
+  // The parsed parts are owned here: every view below points into them.
   const URL parts = ParseURL(url);
-  std::string_view host = parts.host;
+  const std::string_view host = parts.host;
   std::string_view name;
   if (!host.empty() && host.front() == '[') {
     size_t close = host.find(']');
