@@ -22,17 +22,10 @@ inline constexpr const char* kManualInitKey = "api-manual-init";
 inline constexpr const char* kIsDedicatedKey = "api-is-dedicated";
 inline constexpr const char* kSkipSSLValidationKey = "api-skip-ssl-validation";
 
-// Names kept with the settings: flags and command defaults.
-inline constexpr const char* kHostFlag = "host";
-inline constexpr const char* kInfrastructureUsernameFlag = "infrastructure-username";
-inline constexpr const char* kInfrastructureAPIKeyFlag = "infrastructure-api-key";
-inline constexpr const char* kDefaultHardware = "shared";
-inline constexpr const char* kDefaultMachineType = "free";
+// Command defaults kept with the settings.
 inline constexpr const char* kDefaultWebhookLevel = "Warning";
-inline constexpr int kDefaultWorkerCount = 1;
 
 inline constexpr const char* kDefaultAPIVersion = "v1";
-inline constexpr const char* kManualInitDefault = "false";
 
 // The default service endpoint (US South).
 std::string APIEndpointDefault();

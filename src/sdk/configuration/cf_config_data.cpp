@@ -5,6 +5,7 @@
 #include "build_settings.h"
 #include "sdk/base/json_depth.h"
 #include "sdk/configuration/json_field_decoder.h"
+#include "sdk/configuration/record_fields.h"
 
 namespace sdk::configuration {
 
@@ -12,29 +13,54 @@ namespace {
 
 using ordered_json = nlohmann::ordered_json;
 
-ordered_json quotaJson(const QuotaFields& quota) {
-  ordered_json json = ordered_json::object();
-  if (!quota.GUID.empty()) json["guid"] = quota.GUID;
-  json["name"] = quota.Name;
-  json["memory_limit"] = quota.MemoryLimit;
-  json["instance_memory_limit"] = quota.InstanceMemoryLimit;
-  json["total_routes"] = quota.RoutesLimit;
-  json["total_services"] = quota.ServicesLimit;
-  json["non_basic_services_allowed"] = quota.NonBasicServicesAllowed;
-  json["app_instance_limit"] = quota.AppInstanceLimit;
-  return json;
-}
+constexpr auto quotaFields = [](auto& quota, auto& field) {
+  field("guid", quota.GUID, Omit::WhenEmpty);
+  field("name", quota.Name);
+  field("memory_limit", quota.MemoryLimit);
+  field("instance_memory_limit", quota.InstanceMemoryLimit);
+  field("total_routes", quota.RoutesLimit);
+  field("total_services", quota.ServicesLimit);
+  field("non_basic_services_allowed", quota.NonBasicServicesAllowed);
+  field("app_instance_limit", quota.AppInstanceLimit);
+};
 
-void decodeQuota(JsonFieldDecoder& fields, QuotaFields& quota) {
-  fields.String("guid", quota.GUID);
-  fields.String("name", quota.Name);
-  fields.Int("memory_limit", quota.MemoryLimit);
-  fields.Int("instance_memory_limit", quota.InstanceMemoryLimit);
-  fields.Int("total_routes", quota.RoutesLimit);
-  fields.Int("total_services", quota.ServicesLimit);
-  fields.Bool("non_basic_services_allowed", quota.NonBasicServicesAllowed);
-  fields.Int("app_instance_limit", quota.AppInstanceLimit);
-}
+constexpr auto organizationFields = [](auto& organization, auto& field) {
+  field("GUID", organization.GUID);
+  field("Name", organization.Name);
+  field.Object("QuotaDefinition", organization.QuotaDefinition, quotaFields);
+};
+
+constexpr auto spaceFields = [](auto& space, auto& field) {
+  field("GUID", space.GUID);
+  field("Name", space.Name);
+  field("AllowSSH", space.AllowSSH);
+};
+
+constexpr auto cfFields = [](auto& data, auto& field) {
+  field("ConfigVersion", data.ConfigVersion);
+  field("Target", data.Target);
+  field("APIVersion", data.APIVersion);
+  field("AuthorizationEndpoint", data.AuthorizationEndpoint);
+  field("LoggregatorEndpoint", data.LoggregatorEndpoint);
+  field("DopplerEndpoint", data.DopplerEndpoint);
+  field("UaaEndpoint", data.UaaEndpoint);
+  field("RoutingAPIEndpoint", data.RoutingAPIEndpoint);
+  field("AccessToken", data.AccessToken);
+  field("RefreshToken", data.RefreshToken);
+  field("UAAOAuthClient", data.UAAOAuthClient);
+  field("UAAOAuthClientSecret", data.UAAOAuthClientSecret);
+  field("SSHOAuthClient", data.SSHOAuthClient);
+  field.Object("OrganizationFields", data.OrganizationFields, organizationFields);
+  field.Object("SpaceFields", data.SpaceFields, spaceFields);
+  field("SSLDisabled", data.SSLDisabled);
+  field("AsyncTimeout", data.AsyncTimeout);
+  field("Trace", data.Trace);
+  field("ColorEnabled", data.ColorEnabled);
+  field("Locale", data.Locale);
+  field.Repos("PluginRepos", data.PluginRepos);
+  field("MinCLIVersion", data.MinCLIVersion);
+  field("MinRecommendedCLIVersion", data.MinRecommendedCLIVersion);
+};
 
 }  // namespace
 
@@ -55,33 +81,7 @@ CFConfigData CFConfigData::Empty() {
 
 Result<std::string> CFConfigData::Marshal() {
   ConfigVersion = kCurrentVersion;
-  ordered_json json = ordered_json::object();
-  json["ConfigVersion"] = ConfigVersion;
-  json["Target"] = Target;
-  json["APIVersion"] = APIVersion;
-  json["AuthorizationEndpoint"] = AuthorizationEndpoint;
-  json["LoggregatorEndpoint"] = LoggregatorEndpoint;
-  json["DopplerEndpoint"] = DopplerEndpoint;
-  json["UaaEndpoint"] = UaaEndpoint;
-  json["RoutingAPIEndpoint"] = RoutingAPIEndpoint;
-  json["AccessToken"] = AccessToken;
-  json["RefreshToken"] = RefreshToken;
-  json["UAAOAuthClient"] = UAAOAuthClient;
-  json["UAAOAuthClientSecret"] = UAAOAuthClientSecret;
-  json["SSHOAuthClient"] = SSHOAuthClient;
-  json["OrganizationFields"] = {{"GUID", OrganizationFields.GUID},
-                                {"Name", OrganizationFields.Name},
-                                {"QuotaDefinition", quotaJson(OrganizationFields.QuotaDefinition)}};
-  json["SpaceFields"] = {
-      {"GUID", SpaceFields.GUID}, {"Name", SpaceFields.Name}, {"AllowSSH", SpaceFields.AllowSSH}};
-  json["SSLDisabled"] = SSLDisabled;
-  json["AsyncTimeout"] = AsyncTimeout;
-  json["Trace"] = Trace;
-  json["ColorEnabled"] = ColorEnabled;
-  json["Locale"] = Locale;
-  json["PluginRepos"] = PluginReposJSON(PluginRepos);
-  json["MinCLIVersion"] = MinCLIVersion;
-  json["MinRecommendedCLIVersion"] = MinRecommendedCLIVersion;
+  ordered_json json = WriteFields(*this, cfFields);
   return json.dump(2, ' ', false, ordered_json::error_handler_t::replace);
 }
 
@@ -103,39 +103,7 @@ Status CFConfigData::Unmarshal(std::string_view bytes) {
   Status decoded = Ok();
   if (json.is_object()) {
     JsonFieldDecoder fields(json, "CFConfigData");
-    fields.Int("ConfigVersion", fresh.ConfigVersion);
-    fields.String("Target", fresh.Target);
-    fields.String("APIVersion", fresh.APIVersion);
-    fields.String("AuthorizationEndpoint", fresh.AuthorizationEndpoint);
-    fields.String("LoggregatorEndpoint", fresh.LoggregatorEndpoint);
-    fields.String("DopplerEndpoint", fresh.DopplerEndpoint);
-    fields.String("UaaEndpoint", fresh.UaaEndpoint);
-    fields.String("RoutingAPIEndpoint", fresh.RoutingAPIEndpoint);
-    fields.String("AccessToken", fresh.AccessToken);
-    fields.String("RefreshToken", fresh.RefreshToken);
-    fields.String("UAAOAuthClient", fresh.UAAOAuthClient);
-    fields.String("UAAOAuthClientSecret", fresh.UAAOAuthClientSecret);
-    fields.String("SSHOAuthClient", fresh.SSHOAuthClient);
-    fields.Object("OrganizationFields", [&](JsonFieldDecoder& organization) {
-      organization.String("GUID", fresh.OrganizationFields.GUID);
-      organization.String("Name", fresh.OrganizationFields.Name);
-      organization.Object("QuotaDefinition", [&](JsonFieldDecoder& quota) {
-        decodeQuota(quota, fresh.OrganizationFields.QuotaDefinition);
-      });
-    });
-    fields.Object("SpaceFields", [&](JsonFieldDecoder& space) {
-      space.String("GUID", fresh.SpaceFields.GUID);
-      space.String("Name", fresh.SpaceFields.Name);
-      space.Bool("AllowSSH", fresh.SpaceFields.AllowSSH);
-    });
-    fields.Bool("SSLDisabled", fresh.SSLDisabled);
-    fields.Unsigned("AsyncTimeout", fresh.AsyncTimeout);
-    fields.String("Trace", fresh.Trace);
-    fields.String("ColorEnabled", fresh.ColorEnabled);
-    fields.String("Locale", fresh.Locale);
-    fields.ObjectArray("PluginRepos", fresh.PluginRepos, DecodePluginRepo);
-    fields.String("MinCLIVersion", fresh.MinCLIVersion);
-    fields.String("MinRecommendedCLIVersion", fresh.MinRecommendedCLIVersion);
+    ReadFields(fields, fresh, cfFields);
     decoded = fields.Finish();
   }
   if (!decoded.ok()) {

@@ -5,12 +5,47 @@
 #include "build_settings.h"
 #include "sdk/base/json_depth.h"
 #include "sdk/configuration/json_field_decoder.h"
+#include "sdk/configuration/record_fields.h"
 
 namespace sdk::configuration {
 
 namespace {
 
 using ordered_json = nlohmann::ordered_json;
+
+constexpr auto accountFields = [](auto& account, auto& field) {
+  field("GUID", account.GUID);
+  field("Name", account.Name);
+  field("Owner", account.Owner);
+};
+
+constexpr auto resourceGroupFields = [](auto& group, auto& field) {
+  field("GUID", group.GUID);
+  field("Name", group.Name);
+  field("State", group.State);
+  field("Default", group.Default);
+  field("QuotaID", group.QuotaID);
+};
+
+constexpr auto vkFields = [](auto& data, auto& field) {
+  field("ConsoleEndpoint", data.ConsoleEndpoint);
+  field("Region", data.Region);
+  field("RegionID", data.RegionID);
+  field("RegionType", data.RegionType);
+  field("IAMID", data.IAMID);
+  field("IAMToken", data.IAMToken);
+  field("IAMRefreshToken", data.IAMRefreshToken);
+  field.Object("Account", data.Account, accountFields);
+  field.Object("ResourceGroup", data.ResourceGroup, resourceGroupFields);
+  field.Repos("PluginRepos", data.PluginRepos);
+  field("Locale", data.Locale);
+  field("Trace", data.Trace);
+  field("ColorEnabled", data.ColorEnabled);
+  field("HTTPTimeout", data.HTTPTimeout);
+  field("CLIInfoEndpoint", data.CLIInfoEndpoint);
+  field("CheckCLIVersionDisabled", data.CheckCLIVersionDisabled);
+  field("UsageStatsDisabled", data.UsageStatsDisabled);
+};
 
 }  // namespace
 
@@ -22,28 +57,7 @@ VKConfigData VKConfigData::NewRecord(bool fileExists) {
 }
 
 Result<std::string> VKConfigData::Marshal() {
-  ordered_json json = ordered_json::object();
-  json["ConsoleEndpoint"] = ConsoleEndpoint;
-  json["Region"] = Region;
-  json["RegionID"] = RegionID;
-  json["RegionType"] = RegionType;
-  json["IAMID"] = IAMID;
-  json["IAMToken"] = IAMToken;
-  json["IAMRefreshToken"] = IAMRefreshToken;
-  json["Account"] = {{"GUID", Account.GUID}, {"Name", Account.Name}, {"Owner", Account.Owner}};
-  json["ResourceGroup"] = {{"GUID", ResourceGroup.GUID},
-                           {"Name", ResourceGroup.Name},
-                           {"State", ResourceGroup.State},
-                           {"Default", ResourceGroup.Default},
-                           {"QuotaID", ResourceGroup.QuotaID}};
-  json["PluginRepos"] = PluginReposJSON(PluginRepos);
-  json["Locale"] = Locale;
-  json["Trace"] = Trace;
-  json["ColorEnabled"] = ColorEnabled;
-  json["HTTPTimeout"] = HTTPTimeout;
-  json["CLIInfoEndpoint"] = CLIInfoEndpoint;
-  json["CheckCLIVersionDisabled"] = CheckCLIVersionDisabled;
-  json["UsageStatsDisabled"] = UsageStatsDisabled;
+  ordered_json json = WriteFields(*this, vkFields);
   return json.dump(2, ' ', false, ordered_json::error_handler_t::replace);
 }
 
@@ -63,33 +77,7 @@ Status VKConfigData::Unmarshal(std::string_view bytes) {
 
   VKConfigData fresh;
   JsonFieldDecoder fields(json, "VKConfigData");
-  fields.String("ConsoleEndpoint", fresh.ConsoleEndpoint);
-  fields.String("Region", fresh.Region);
-  fields.String("RegionID", fresh.RegionID);
-  fields.String("RegionType", fresh.RegionType);
-  fields.String("IAMID", fresh.IAMID);
-  fields.String("IAMToken", fresh.IAMToken);
-  fields.String("IAMRefreshToken", fresh.IAMRefreshToken);
-  fields.Object("Account", [&](JsonFieldDecoder& account) {
-    account.String("GUID", fresh.Account.GUID);
-    account.String("Name", fresh.Account.Name);
-    account.String("Owner", fresh.Account.Owner);
-  });
-  fields.Object("ResourceGroup", [&](JsonFieldDecoder& group) {
-    group.String("GUID", fresh.ResourceGroup.GUID);
-    group.String("Name", fresh.ResourceGroup.Name);
-    group.String("State", fresh.ResourceGroup.State);
-    group.Bool("Default", fresh.ResourceGroup.Default);
-    group.String("QuotaID", fresh.ResourceGroup.QuotaID);
-  });
-  fields.ObjectArray("PluginRepos", fresh.PluginRepos, DecodePluginRepo);
-  fields.String("Locale", fresh.Locale);
-  fields.String("Trace", fresh.Trace);
-  fields.String("ColorEnabled", fresh.ColorEnabled);
-  fields.Int("HTTPTimeout", fresh.HTTPTimeout);
-  fields.String("CLIInfoEndpoint", fresh.CLIInfoEndpoint);
-  fields.Bool("CheckCLIVersionDisabled", fresh.CheckCLIVersionDisabled);
-  fields.Bool("UsageStatsDisabled", fresh.UsageStatsDisabled);
+  ReadFields(fields, fresh, vkFields);
   *this = std::move(fresh);
   return fields.Finish();
 }

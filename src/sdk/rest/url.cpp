@@ -67,8 +67,9 @@ URL ParseURL(std::string_view url) {
 }
 
 std::string HostName(std::string_view url) {
-  const URL parts = ParseURL(url);  // the view below points into it
-  std::string_view host = parts.host;
+  // The parsed parts are owned here: every view below points into them.
+  const URL parts = ParseURL(url);
+  const std::string_view host = parts.host;
   std::string_view name;
   if (!host.empty() && host.front() == '[') {
     size_t close = host.find(']');

@@ -37,10 +37,10 @@ TEST(URLTest, HostNameAndPasswordMasking) {
   EXPECT_EQ(HostName("HTTPS://User@API.Example:443/x"), "api.example");
   EXPECT_EQ(HostName("https://[::1]:8080/"), "::1");
   EXPECT_EQ(HostName("no url"), "");
-  // A host too long for the short-string buffer lives on the heap: the name
-  // must not be read from a parse result that is already gone.
-  EXPECT_EQ(HostName("https://containers.us-south.velmora.example:443/v1"),
-            "containers.us-south.velmora.example");
+  // A host too long for the small-string buffer lives on the heap: the name
+  // must come from a string that outlives the parse.
+  EXPECT_EQ(HostName("https://containers.a-rather-long-host-name.localhost:41947/v1/config"),
+            "containers.a-rather-long-host-name.localhost");
 
   EXPECT_EQ(RedactURLPassword("https://me:secret@h/x?y"), "https://me:xxxxx@h/x?y");
   EXPECT_EQ(RedactURLPassword("https://me:a:b@h/"), "https://me:xxxxx@h/");
