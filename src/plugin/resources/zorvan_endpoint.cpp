@@ -203,18 +203,20 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   auto request = newRequest(method, path, body);
   log.Printf("Request URL {} {}{}", method, BaseURL, path);
 
-  auto built = request.Build();
+  auto built = client().Prepare(request);
   if (!built.ok()) {
     log.Printf("An error occurred while building request:\n{}\n", built.error().message);
     return built.error();
   }
-  log.Printf("\n{} [{}]\n{}\n", sdk::terminal::HeaderColor("REQUEST:"), rfc3339(start),
-             Sanitize(dumpRequest(*built)));
+  if (log.Enabled()) {
+    log.Printf("\n{} [{}]\n{}\n", sdk::terminal::HeaderColor("REQUEST:"), rfc3339(start),
+               Sanitize(dumpRequest(*built)));
+  }
 
   std::string rawBody;
   model::ErrorResponse errorRecord;
   auto success = result.empty() ? sdk::rest::Target() : sdk::rest::Target::Bytes(rawBody);
-  auto answer = client().Do(request, success, sdk::rest::Target::JSON(errorRecord));
+  auto answer = client().Send(std::move(*built), success, sdk::rest::Target::JSON(errorRecord));
   auto end = sdk::ProcessClock().Now();
 
   if (!errorRecord.IncidentID.empty()) {
@@ -252,6 +254,8 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
     }
   }
 
+  // The dumps cost a quarter of a large listing's time: made only for a trace.
+  if (!log.Enabled()) return sdk::Ok();
   std::string head = dumpResponse(response);
   std::string json = model::Dump(result.Encode(), 4);
   auto elapsed = std::chrono::duration<double, std::milli>(end - start).count();

@@ -105,6 +105,8 @@ Status DiskFileSystem::WriteFileAtomic(const std::string& path, const std::strin
 
 Status DiskFileSystem::MakeDirectories(const std::string& path, unsigned mode) {
   if (path.empty()) return Ok();
+  // The usual case: the directory is there and one query settles it.
+  if (IsDirectory(path)) return Ok();
   std::string partial;
   size_t position = 0;
   while (position != std::string::npos) {
@@ -143,7 +145,8 @@ Status DiskFileSystem::Chmod(const std::string& path, unsigned mode) {
 Result<std::vector<std::string>> DiskFileSystem::List(const std::string& path) const {
   std::error_code code;
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path, code)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(path, code))
+    names.push_back(entry.path().filename().string());
   if (code) return Error("open " + path + ": " + code.message());
   std::sort(names.begin(), names.end());
   return names;

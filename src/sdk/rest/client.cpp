@@ -52,10 +52,9 @@ Client::Client(std::shared_ptr<HTTPClient> httpClient, Header defaultHeader)
 
 HTTPClient& Client::httpClient() const { return httpClient_ ? *httpClient_ : DefaultHTTPClient(); }
 
-DoResult Client::Do(const Request& request, const Target& success, const Target& error) const {
-  DoResult result;
+Result<HTTPRequest> Client::Prepare(const Request& request) const {
   auto built = request.Build();
-  if (!built.ok()) return failed(std::move(result), Failure::kBuild, built.error());
+  if (!built.ok()) return built.error();
   HTTPRequest& http = *built;
   for (const auto& [name, values] : defaultHeader_) {
     if (!http.header.count(name)) http.header[name] = values;
@@ -63,7 +62,17 @@ DoResult Client::Do(const Request& request, const Target& success, const Target&
   if (!HasHeader(http.header, "Accept")) SetHeader(http.header, "Accept", "application/json");
   if (!HasHeader(http.header, "Content-Type"))
     SetHeader(http.header, "Content-Type", "application/json");
+  return built;
+}
 
+DoResult Client::Do(const Request& request, const Target& success, const Target& error) const {
+  auto prepared = Prepare(request);
+  if (!prepared.ok()) return failed(DoResult{}, Failure::kBuild, prepared.error());
+  return Send(std::move(*prepared), success, error);
+}
+
+DoResult Client::Send(HTTPRequest http, const Target& success, const Target& error) const {
+  DoResult result;
   auto sent = httpClient().Do(std::move(http));
   if (!sent.ok()) return failed(std::move(result), Failure::kTransport, sent.error());
   result.response = std::move(*sent);
