@@ -114,7 +114,7 @@ TEST(DecodeTest, IgnoresUnknownKeysAndKeepsDefaultsForMissingOrNullOnes) {
       "surprise":{"deep":[1,2]},"state":null,"addons":null,
       "vlans":[{"id":"v1","subnets":[{"id":"s","ips":["10.0.0.1",null],"is_byoip":true}]}]})",
                        cluster);
-  ASSERT_TRUE(result) << result.error();
+  ASSERT_TRUE(result) << result.error().Text();
   Cluster expected{.ID = "c1", .Name = "mycluster", .WorkerCount = 3, .IsPaid = true};
   expected.Vlans = {{"v1", {{.ID = "s", .IPs = {"10.0.0.1", ""}, .IsByOIP = true}}}};
   EXPECT_EQ(cluster, expected);
@@ -142,7 +142,7 @@ TEST(DecodeTest, ListsOfRecordsAndStrings) {
 
 struct BadInput {
   const char* name;
-  std::function<DecodeResult()> decode;
+  std::function<sdk::Status()> decode;
   const char* fragment;  // expected part of the error text
 };
 
@@ -151,11 +151,13 @@ class DecodeFailureTest : public testing::TestWithParam<BadInput> {};
 TEST_P(DecodeFailureTest, WrongTypesFailTheWholeDecode) {
   auto result = GetParam().decode();
   ASSERT_FALSE(result);
-  EXPECT_NE(result.error().find(GetParam().fragment), std::string::npos) << result.error();
+  EXPECT_NE(result.error().Text().find(GetParam().fragment), std::string::npos)
+      << result.error().Text();
+  EXPECT_EQ(result.error().Text().find("json.exception"), std::string::npos);
 }
 
 template <typename T>
-std::function<DecodeResult()> decodeAs(const char* text) {
+std::function<sdk::Status()> decodeAs(const char* text) {
   return [text] {
     T value{};
     return Decode(text, value);
@@ -183,6 +185,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotJSON", decodeAs<Worker>("<html>oops</html>"), "invalid JSON"},
         BadInput{"EmptyText", decodeAs<Worker>(""), "invalid JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DecodeTest, MalformedTextIsReportedByPlaceAndTokenWithTheParserTextApart) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"<html>oops</html>", "invalid JSON at line 1, column 1: unexpected '<'"},
+      {"", "invalid JSON at line 1, column 1: the text ends before the value is complete"},
+      {"[{\"id\":\"w1\"},\n {\"id\": }]", "invalid JSON at line 2, column 9: unexpected '}'"},
+      {"[{\"id\":\"w1\"",
+       "invalid JSON at line 1, column 12: the text ends before the value is "
+       "complete"},
+      {"[{\"id\":\"\x01\"}]", "invalid JSON at line 1, column 9: unexpected '\\x01'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Worker> workers;
+    std::string parserText;
+    auto result = Decode(c.text, workers, &parserText);
+    ASSERT_FALSE(result) << c.text;
+    EXPECT_EQ(result.error().Text(), c.message) << c.text;
+    EXPECT_NE(parserText.find("parse_error"), std::string::npos) << parserText;
+  }
+}
 
 TEST(DecodeTest, FailedDecodeLeavesTheRecordAsItWas) {
   Worker worker{.ID = "before"};

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <sstream>
 
 #include "build_settings.h"
 #include "plugin/resources/endpoint_settings.h"
@@ -120,17 +119,15 @@ bool onlyWhitespace(std::string_view text) {
 }
 
 // One JSON value from the start of `body` into `result`; what follows the
-// value is not looked at, as with the REST client's own decoding.
+// value is not looked at, as with the REST client's own decoding. The
+// parser's own wording of a malformed body goes to the trace only.
 sdk::Status decodeBody(const std::string& body, const ResponseRecord& result) {
-  model::Json value;
-  try {
-    std::istringstream stream(model::RepairUTF8(body));
-    stream >> value;
-  } catch (const model::Json::exception& error) {
-    return sdk::Error(error.what());
+  std::string parserText;
+  sdk::Status decoded = result.Decode(body, &parserText);
+  if (!decoded.ok() && !parserText.empty()) {
+    sdk::trace::Logger().Printf("JSON parser: {}", parserText);
   }
-  if (auto decoded = result.Decode(value); !decoded) return sdk::Error(decoded.error());
-  return sdk::Ok();
+  return decoded;
 }
 
 }  // namespace
@@ -213,10 +210,9 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
                Sanitize(dumpRequest(*built)));
   }
 
-  std::string rawBody;
   model::ErrorResponse errorRecord;
-  auto success = result.empty() ? sdk::rest::Target() : sdk::rest::Target::Bytes(rawBody);
-  auto answer = client().Send(std::move(*built), success, sdk::rest::Target::JSON(errorRecord));
+  // A success body is decoded below, straight from the response.
+  auto answer = client().Send(std::move(*built), {}, sdk::rest::Target::JSON(errorRecord));
   auto end = sdk::ProcessClock().Now();
 
   if (!errorRecord.IncidentID.empty()) {
@@ -246,6 +242,7 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
     return sdk::Error(fmt::format("Received unexpected response code: {}", response.statusCode));
   }
   if (!result.empty()) {
+    const std::string& rawBody = response.body;
     if (onlyWhitespace(rawBody)) {
       return failed(sdk::rest::ErrEmptyResponseBody(), sdk::rest::Failure::kEmptyResponseBody);
     }

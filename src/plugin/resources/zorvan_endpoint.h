@@ -57,18 +57,24 @@ class ResponseRecord {
   template <typename T>
   static ResponseRecord Of(T& record) {
     ResponseRecord target;
-    target.decode_ = [&record](const model::Json& value) { return model::FromJSON(value, record); };
+    target.decode_ = [&record](std::string_view text, std::string* parserText) {
+      return model::Decode(text, record, parserText);
+    };
     target.encode_ = [&record] { return model::OrderedJson(model::ToJSON(record)); };
     return target;
   }
 
   bool empty() const { return !decode_; }
-  model::DecodeResult Decode(const model::Json& value) const { return decode_(value); }
+  // Decodes a body into the record; `parserText` receives the JSON
+  // parser's own wording when the body is not JSON.
+  sdk::Status Decode(std::string_view text, std::string* parserText) const {
+    return decode_(text, parserText);
+  }
   // The record as JSON; null when there is none.
   model::OrderedJson Encode() const { return encode_ ? encode_() : model::OrderedJson(); }
 
  private:
-  std::function<model::DecodeResult(const model::Json&)> decode_;
+  std::function<sdk::Status(std::string_view, std::string*)> decode_;
   std::function<model::OrderedJson()> encode_;
 };
 
