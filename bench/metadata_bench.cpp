@@ -3,7 +3,7 @@
 // turning it into the metadata JSON.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <vector>
 
 #include "plugin/cs_plugin.h"
 #include "plugin/models/cli_commands.h"
@@ -37,9 +37,7 @@ BENCHMARK(BM_ToJson);
 
 void BM_TableAndMetadataJson(benchmark::State& state) {
   for (auto _ : state) {
-    auto table = cs::models::BuildCLICommands();
-    std::sort(table.begin(), table.end(), cs::models::NameSorter{});
-    cs::models::CLICommands() = std::move(table);
+    benchmark::DoNotOptimize(cs::models::BuildCLICommands());
     cs::CsPlugin plugin;
     benchmark::DoNotOptimize(sdk::plugin::ToJson(plugin.GetMetadata()));
   }
@@ -47,7 +45,8 @@ void BM_TableAndMetadataJson(benchmark::State& state) {
 BENCHMARK(BM_TableAndMetadataJson);
 
 void BM_GeneralHelp(benchmark::State& state) {
-  const auto& table = cs::models::CLICommands();
+  std::vector<const cs::models::CommandDefinition*> table;
+  for (const auto& command : cs::models::CLICommands()) table.push_back(&command);
   for (auto _ : state) benchmark::DoNotOptimize(cs::models::RenderGeneralHelp(table));
 }
 BENCHMARK(BM_GeneralHelp);

@@ -7,6 +7,11 @@ if(NOT CS_PLUGIN_BUILD_NUMBER MATCHES "^[0-9]*$")
 endif()
 set(CS_STAGING_API_HOST "api.stage.velmora.example" CACHE STRING "Host name of the staging API endpoint of the platform")
 set(CS_HOST_PLUGIN_REPO_URL "https://plugins.velmora.example" CACHE STRING "URL of the maker's plug-in repository, the default entry of a new host configuration")
+# Listings of this plug-in's published versions in the production and stage
+# plug-in repositories (the update reminder); VELMORA_CS_PLUGIN_REPO_URL and
+# VELMORA_CS_PLUGIN_STAGE_REPO_URL override them at run time.
+set(CS_PLUGIN_REPO_LISTING_URL "https://plugins.velmora.example/vk/list/container-service" CACHE STRING "Listing URL of this plug-in in the production plug-in repository")
+set(CS_PLUGIN_STAGE_REPO_LISTING_URL "https://plugins.stage.velmora.example/vk/list/container-service" CACHE STRING "Listing URL of this plug-in in the stage plug-in repository")
 set(CS_CF_COMMUNITY_PLUGIN_REPO_URL "https://plugins.cf-community.velmora.example" CACHE STRING "URL of the community plug-in repository, the default entry of a new Cloud Foundry configuration")
 set(CS_HOST_CLI_INFO_ENDPOINT "https://clis.velmora.example/info" CACHE STRING "Default URL of the host CLI's version-information document")
 # Regional endpoints of the container service (scheme and host, no trailing slash).

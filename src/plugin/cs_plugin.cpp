@@ -7,7 +7,9 @@
 #include "build_settings.h"
 #include "plugin/models/cli_commands.h"
 #include "plugin/models/help_template.h"
+#include "plugin/plugin_version_check.h"
 #include "plugin/run_sequence.h"
+#include "plugin/user_messages.h"
 #include "sdk/plugin/plugin_context.h"
 
 namespace cs {
@@ -59,9 +61,20 @@ CsPlugin::~CsPlugin() = default;
 
 void CsPlugin::SetUI(std::unique_ptr<sdk::terminal::UI> ui) { ui_ = std::move(ui); }
 
+void CsPlugin::CheckMessages(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
+  cs::CheckMessages(context, ui);
+}
+
+void CsPlugin::CheckPluginVersion(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
+  cs::CheckPluginVersion(context, ui);
+}
+
 void CsPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) {
   if (!ui_) ui_ = sdk::terminal::NewStdUI();
-  const int status = RunSequence(context, *ui_, args, RunHooks{});
+  const RunHooks hooks{
+      [this](auto& hookContext, auto& ui) { CheckMessages(hookContext, ui); },
+      [this](auto& hookContext, auto& ui) { CheckPluginVersion(hookContext, ui); }};
+  const int status = RunSequence(context, *ui_, args, hooks);
   if (status != 0) {
     ui_->Writer().flush();
     std::fflush(stdout);

@@ -50,6 +50,11 @@ class CsPlugin : public sdk::plugin::Plugin {
   // its exit status.
   void Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
 
+  // The housekeeping run before a command (user_messages.h and
+  // plugin_version_check.h): the due user messages, then the update reminder.
+  void CheckMessages(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui);
+  void CheckPluginVersion(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui);
+
   // The terminal UI; Run creates the standard one when none was set.
   void SetUI(std::unique_ptr<sdk::terminal::UI> ui);
 

@@ -9,9 +9,12 @@
 #include "plugin/commands/helpers.h"
 #include "plugin/commands/init.h"
 #include "plugin/resources/endpoint_settings.h"
+#include "plugin/resources/service_transport.h"
 #include "sdk/base/environment.h"
 #include "sdk/plugin/fatal_error.h"
 #include "sdk/plugin/plugin_context.h"
+#include "sdk/rest/http_client.h"
+#include "sdk/terminal/control_text.h"
 #include "sdk/trace/logger.h"
 
 namespace cs {
@@ -50,7 +53,8 @@ void autoInit(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
     insecure = Insecure::Allowed;
   }
   trace.Printf("Validate endpoint: {}", endpoint);
-  commands::ValidateZorvanEndpoint(context, ui, endpoint, insecure, commands::Quiet::Yes);
+  commands::ValidateZorvanEndpoint(context, ui, endpoint, insecure, commands::Quiet::Yes,
+                                   commands::StoreEndpoint::kOnSuccess);
 }
 
 // The line asks for the general help or one command's help, and nothing else.
@@ -62,7 +66,8 @@ bool isHelpRequest(const commands::CliApp& app, const std::vector<std::string>& 
 
 int failWithText(const std::string& text, sdk::terminal::UI& ui, int status = 1) {
   if (auto requested = ExitStatusFromText(text)) return *requested;
-  ui.Writer() << text << "\n";
+  // Failure texts can quote the service or a file.
+  ui.Writer() << sdk::terminal::EscapeControls(text) << "\n";
   ui.Writer().flush();
   return status;
 }
@@ -83,6 +88,12 @@ int RunSequence(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
                 const std::vector<std::string>& args, const RunHooks& hooks) {
   try {
     installTraceLogger(context);
+    // The endpoint check, token refreshes and the plug-in listing go through
+    // the default client: the same deadlines as the service calls, so no
+    // silent or dripping server holds a command longer than about that.
+    if (const auto seconds = resources::GetResourceTimeout(); seconds >= 1) {
+      sdk::rest::SetDefaultTransportOptions(resources::ServiceTransportOptions(seconds));
+    }
     commands::CliApp app = commands::GetCLIApp(context, ui);
     // Help is read from the command table alone: it works offline and
     // leaves every file as it was.

@@ -96,8 +96,9 @@ TEST_F(CommandsInit, NewLoginDropsTheManualEndpoint) {
   EXPECT_EQ(home_.PluginConfig().value("api-manual-init", ""), "false");
 }
 
-TEST_F(CommandsInit, FailureMarkerCountsAsNoRetainedEndpoint) {
+TEST_F(CommandsInit, FailedCheckBeforeACommandKeepsTheEndpointChosenWithInit) {
   home_.Init();
+  const auto stored = home_.PluginConfig();
   emulator_.AddFault({{"method", "GET"},
                       {"path", "/v1/config"},
                       {"status", 503},
@@ -105,8 +106,26 @@ TEST_F(CommandsInit, FailureMarkerCountsAsNoRetainedEndpoint) {
   auto failed = home_.Cs({"clusters"});
   EXPECT_EQ(failed.exitStatus, 1);
   EXPECT_EQ(failed.out, "FAILED\n" + kUnreachable + "\n\n\n");
-  EXPECT_EQ(home_.PluginConfig().value("api-cs-endpoint", ""), "api-cs-endpoint");
   EXPECT_TRUE(emulator_.RequestsTo("GET", "/v1/clusters").empty());
+  const auto after = home_.PluginConfig();
+  for (const char* key : {"api-cs-endpoint", "api-vk-endpoint", "api-manual-init"}) {
+    EXPECT_EQ(after.value(key, ""), stored.value(key, "")) << key;
+  }
+
+  // Once the service answers again, the next command works unchanged.
+  EXPECT_EQ(home_.Cs({"clusters", "-s"}).exitStatus, 0);
+  EXPECT_FALSE(emulator_.RequestsTo("GET", "/v1/clusters").empty());
+}
+
+TEST_F(CommandsInit, FailureMarkerOfAFailedInitCountsAsNoRetainedEndpoint) {
+  home_.Init();
+  emulator_.AddFault({{"method", "GET"},
+                      {"path", "/v1/config"},
+                      {"status", 503},
+                      {"body", R"({"errorMessage":"maintenance","errorCode":503})"}});
+  auto failed = home_.Cs({"init", "--host", Service()});
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_EQ(home_.PluginConfig().value("api-cs-endpoint", ""), "api-cs-endpoint");
 
   // The marker is not an endpoint: the next run derives none (insecure
   // allowed after "init"), cannot reach it and keeps the marker.
@@ -117,6 +136,7 @@ TEST_F(CommandsInit, FailureMarkerCountsAsNoRetainedEndpoint) {
   EXPECT_NE(again.err.find("Retained endpoint: api-cs-endpoint\n"), std::string::npos) << again.err;
   EXPECT_NE(again.err.find("Validate endpoint: \n"), std::string::npos) << again.err;
   EXPECT_TRUE(emulator_.Requests().empty());
+  EXPECT_EQ(home_.PluginConfig().value("api-cs-endpoint", ""), "api-cs-endpoint");
 
   // A new "init" mends it.
   home_.Init();

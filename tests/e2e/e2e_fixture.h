@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -320,6 +321,37 @@ class Emulator {
   int stoppedStatus_ = 0;
 };
 
+// Now as 2006-01-02T15:04:05Z.
+inline std::string UTCStampNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// The housekeeping before every command (message of the day, update
+// reminder) kept warm and silent: variables named like the plug-in's cache
+// entries hold an empty message list that is still fresh and a latest
+// version of 0.0.0 looked up just now, so commands neither show anything
+// nor ask the service or the repository. Tests of the housekeeping itself
+// blank them again with LiveHousekeeping().
+inline EnvMap QuietHousekeeping() {
+  const std::string now = UTCStampNow();
+  return {{"user-messages", "[]"},
+          {"user-messages-expires-at", "2999-12-31T00:00:00Z"},
+          {"latest-prod-version", "0.0.0"},
+          {"latest-prod-version-checked", now},
+          {"latest-stage-version", "0.0.0"},
+          {"latest-stage-version-checked", now}};
+}
+inline EnvMap LiveHousekeeping() {
+  EnvMap blank;
+  for (const auto& [name, value] : QuietHousekeeping()) blank[name] = "";
+  return blank;
+}
+
 // A temporary VELMORA_HOME tied to an emulator, and the environment the
 // stand-in host CLI and the plug-in run with.
 class Workspace {
@@ -330,11 +362,16 @@ class Workspace {
   std::string ConfigDir() const { return home_.path() + "/.velmora"; }
   std::string PluginDir() const { return ConfigDir() + "/plugins/container-service"; }
 
-  // VELMORA_HOME, SSL_CERT_FILE, PATH with the build's vk first, plus `extra`.
+  // VELMORA_HOME, SSL_CERT_FILE, PATH with the build's vk first, the plug-in
+  // repository listings on the emulator, QuietHousekeeping(), plus `extra`.
   EnvMap Environment(const EnvMap& extra = {}) const {
-    EnvMap env = {{"VELMORA_HOME", home_.path()},
-                  {"HOME", home_.path()},
-                  {"PATH", BinaryDir() + "/tools:" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")}};
+    EnvMap env = QuietHousekeeping();
+    const std::string listing = "/vk/list/container-service";
+    env.insert({{"VELMORA_HOME", home_.path()},
+                {"HOME", home_.path()},
+                {"PATH", BinaryDir() + "/tools:" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
+                {"VELMORA_CS_PLUGIN_REPO_URL", emulator_.HostURL("plugins") + listing},
+                {"VELMORA_CS_PLUGIN_STAGE_REPO_URL", emulator_.HostURL("plugins-stage") + listing}});
     if (emulator_.TLS()) env["SSL_CERT_FILE"] = emulator_.CAFile();
     for (const auto& [name, value] : env_) env[name] = value;
     for (const auto& [name, value] : extra) env[name] = value;

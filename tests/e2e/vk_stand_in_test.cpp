@@ -55,7 +55,8 @@ TEST_F(VkStandIn, LoginFailuresLeaveNoSession) {
     const char* expected;
   };
   const Case cases[] = {
-      {{"login", "--apikey", "wrong", "-a", emulator_.HostURL("api")}, "API key could not be found"},
+      {{"login", "--apikey", "wrong", "-a", emulator_.HostURL("api")},
+       "API key could not be found"},
       {{"login", "--apikey", e2e::kDemoAPIKey}, "API endpoint"},
       {{"login", "-a", emulator_.HostURL("api")}, "--apikey"},
   };
@@ -150,6 +151,16 @@ TEST_F(VkStandIn, ServiceKeyCommandsAnswerInTheHostShapes) {
 
   EXPECT_EQ(home_.Vk({"service", "key-delete", "-f", "orders-db", "kube-orders-db"}).exitStatus, 0);
   EXPECT_EQ(emulator_.Hook("GET", "/_emulator/service-instances/orders-db/keys"), json::array());
+
+  // Any character of a name reaches the service as part of one path segment.
+  const std::string odd = "my db;$(id)&?#%";
+  emulator_.Hook("PUT", "/_emulator/service-instances/my%20db%3B%24%28id%29%26%3F%23%25",
+                 json{{"service", "s"}});
+  ASSERT_EQ(home_.Vk({"service", "key-create", odd, "kube-" + odd}).exitStatus, 0);
+  auto oddKeys = home_.Vk({"service", "keys", odd});
+  EXPECT_NE(oddKeys.out.find("\nname\nkube-" + odd + "\n"), std::string::npos) << oddKeys.out;
+  EXPECT_EQ(home_.Vk({"service", "key-show", odd, "kube-" + odd}).exitStatus, 0);
+  EXPECT_EQ(home_.Vk({"service", "key-delete", "-f", odd, "kube-" + odd}).exitStatus, 0);
 
   struct Failure {
     std::vector<std::string> args;

@@ -160,9 +160,19 @@ sdk::Result<std::unique_ptr<EmulatorServer>> EmulatorServer::Create(
   emulator->installHooks();
   emulator->installRoutes();
 
+  // The library's default sets SO_REUSEPORT, with which a second emulator on
+  // a taken port would bind too and silently share its connections.
+  // SO_REUSEADDR alone still allows a restart while old connections linger.
+  server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
                                : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
-  if (port <= 0) return sdk::Error("cannot bind 127.0.0.1:" + std::to_string(options.port));
+  if (port <= 0) {
+    return sdk::Error("cannot listen on 127.0.0.1:" + std::to_string(options.port) +
+                      ": the port is already in use or not available");
+  }
   emulator->port_ = port;
   return emulator;
 }

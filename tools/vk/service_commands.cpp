@@ -1,5 +1,6 @@
 #include "vk/service_commands.h"
 
+#include <cctype>
 #include <iostream>
 
 #include "sdk/rest/client.h"
@@ -13,19 +14,36 @@ struct Answer {
   nlohmann::json body;
 };
 
+// A name as one percent-encoded path segment: instance and key names may
+// hold any character.
+std::string Segment(const std::string& name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : name) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 // One request to the emulator's service-instance hooks.
 sdk::Result<Answer> Hook(const std::string& method, const std::string& path,
                          const nlohmann::json& body = nullptr) {
   std::string endpoint = HostConfig()->APIEndpoint();
   if (endpoint.empty()) return sdk::Error("Not logged in. Use 'vk login' to log in.");
-  auto request = sdk::rest::NewRequest(endpoint + "/_emulator/service-instances/" + path)
-                     .Method(method);
+  auto request =
+      sdk::rest::NewRequest(endpoint + "/_emulator/service-instances/" + path).Method(method);
   if (!body.is_null()) request.Body(body);
   Answer answer;
   nlohmann::json failure;
   sdk::rest::Client client;
-  auto result = client.Do(request, sdk::rest::Target::JSON(answer.body),
-                          sdk::rest::Target::JSON(failure));
+  auto result =
+      client.Do(request, sdk::rest::Target::JSON(answer.body), sdk::rest::Target::JSON(failure));
   if (!result.ok()) return result.error();
   answer.status = result.statusCode();
   if (answer.status > 299) return sdk::Error(failure.value("error", std::string("request failed")));
@@ -35,7 +53,7 @@ sdk::Result<Answer> Hook(const std::string& method, const std::string& path,
 int Keys(const std::string& instance) {
   std::cout << "Getting keys for service instance " << instance << " as " << UserName()
             << "...\n\n";
-  auto keys = Hook("GET", instance + "/keys");
+  auto keys = Hook("GET", Segment(instance) + "/keys");
   if (!keys) return Fail(keys.error().message);
   if (keys->body.empty()) {
     std::cout << "No service key for service instance " << instance << "\n";
@@ -49,11 +67,11 @@ int Keys(const std::string& instance) {
 int KeyCreate(const std::string& instance, const std::string& name) {
   std::cout << "Creating service key " << name << " for service instance " << instance << " as "
             << UserName() << "...\n";
-  if (auto existing = Hook("GET", instance + "/keys/" + name)) {
+  if (auto existing = Hook("GET", Segment(instance) + "/keys/" + Segment(name))) {
     std::cout << "OK\nService key " << name << " already exists\n";
     return 0;
   }
-  auto created = Hook("POST", instance + "/keys", {{"name", name}});
+  auto created = Hook("POST", Segment(instance) + "/keys", {{"name", name}});
   if (!created) return Fail(created.error().message);
   std::cout << "OK\n";
   return 0;
@@ -62,9 +80,8 @@ int KeyCreate(const std::string& instance, const std::string& name) {
 int KeyShow(const std::string& instance, const std::string& name) {
   std::cout << "Getting key " << name << " for service instance " << instance << " as "
             << UserName() << "...\n\n";
-  auto key = Hook("GET", instance + "/keys/" + name);
-  if (!key)
-    return Fail("No service key " + name + " found for service instance " + instance);
+  auto key = Hook("GET", Segment(instance) + "/keys/" + Segment(name));
+  if (!key) return Fail("No service key " + name + " found for service instance " + instance);
   std::cout << key->body.value("credentials", nlohmann::json::object()).dump(1) << "\n";
   return 0;
 }
@@ -72,20 +89,20 @@ int KeyShow(const std::string& instance, const std::string& name) {
 int KeyDelete(const std::string& instance, const std::string& name) {
   std::cout << "Deleting key " << name << " for service instance " << instance << " as "
             << UserName() << "...\n";
-  if (!Hook("GET", instance)) return Fail("Service instance " + instance + " not found");
-  if (!Hook("GET", instance + "/keys/" + name)) {
+  if (!Hook("GET", Segment(instance))) return Fail("Service instance " + instance + " not found");
+  if (!Hook("GET", Segment(instance) + "/keys/" + Segment(name))) {
     std::cout << "OK\nService key " << name << " does not exist for service instance " << instance
               << ".\n";
     return 0;
   }
-  auto deleted = Hook("DELETE", instance + "/keys/" + name);
+  auto deleted = Hook("DELETE", Segment(instance) + "/keys/" + Segment(name));
   if (!deleted) return Fail(deleted.error().message);
   std::cout << "OK\n";
   return 0;
 }
 
 int Show(const std::string& instance) {
-  auto shown = Hook("GET", instance);
+  auto shown = Hook("GET", Segment(instance));
   if (!shown) return Fail("Service instance " + instance + " not found");
   const nlohmann::json& body = shown->body;
   std::cout << "Showing info of service " << instance << " as " << UserName() << "...\n\n"

@@ -37,7 +37,7 @@ bool isDedicated(sdk::plugin::PluginContext& context, sdk::terminal::UI& /*ui*/)
                                 answer.error().Text());
   }
   const bool dedicated = !domain.empty() && !dnsIP.empty();
-  resources::SetConfig(kIsDedicatedKey, dedicated ? "true" : "false", config);
+  resources::SetConfig(kIsDedicatedKey, sdk::BoolText(dedicated), config);
   return dedicated;
 }
 

@@ -15,17 +15,15 @@
 
 namespace cs::commands {
 
-void Auth::Run(const ParseContext& parseContext) {
-  const std::string& command = parseContext.Command();
-  if (command == "api") {
-    api(parseContext);
-  } else if (command == "api-key-reset") {
-    apiKeyReset(parseContext);
-  } else if (command == "credentials-set") {
-    credentialsSet(parseContext);
-  } else if (command == "credentials-unset") {
-    credentialsUnset();
-  }
+// "api" works without an account, so each operation checks for one itself.
+CommandAction Auth::Action(std::string_view word) {
+  return bind<Auth>(word, &Auth::noPrologue,
+                    {
+                        {"api", &Auth::api},
+                        {"apiKeyReset", &Auth::apiKeyReset},
+                        {"credentialsSet", &Auth::credentialsSet},
+                        {"credentialsUnset", &Auth::credentialsUnset},
+                    });
 }
 
 void Auth::api(const ParseContext& parseContext) {
@@ -98,7 +96,7 @@ void Auth::credentialsSet(const ParseContext& parseContext) {
   ui_.Ok();
 }
 
-void Auth::credentialsUnset() {
+void Auth::credentialsUnset(const ParseContext&) {
   AssertConfigured(context_, ui_);
   auto endpoint = MakeEndpoint(context_, "", "");
   if (auto unset = endpoint->UnsetCredentials(); !unset) FailWithError(unset.error().Text(), ui_);

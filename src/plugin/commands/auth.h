@@ -21,13 +21,13 @@ inline constexpr const char* kAPIVersionDefault = resources::kDefaultAPIVersion;
 class Auth : public Handler {
  public:
   using Handler::Handler;
-  void Run(const ParseContext& parseContext) override;
+  CommandAction Action(std::string_view word) override;
 
  private:
   void api(const ParseContext& parseContext);
   void apiKeyReset(const ParseContext& parseContext);
   void credentialsSet(const ParseContext& parseContext);
-  void credentialsUnset();
+  void credentialsUnset(const ParseContext& parseContext);
 };
 
 }  // namespace cs::commands

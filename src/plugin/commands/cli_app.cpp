@@ -26,30 +26,13 @@ bool isHelpWord(std::string_view word) {
 
 }  // namespace
 
-models::CommandDefinition CliCommand::Definition() const {
-  models::CommandDefinition definition;
-  definition.Name = name;
-  definition.Usage = usage;
-  definition.Description = description;
-  definition.Category = "cs";
-  definition.Flags = flags;
-  return definition;
-}
-
-const FlagDefinition* CliCommand::FindFlag(std::string_view wanted) const {
-  for (const auto& flag : flags) {
-    if (flag.Matches(wanted)) return &flag;
-  }
-  return nullptr;
-}
-
 ParseContext::ParseContext(const CliCommand* command, std::vector<std::string> args,
                            std::map<std::string, std::string> values, const CliApp* app)
     : command_(command), args_(std::move(args)), values_(std::move(values)), app_(app) {}
 
 const std::string& ParseContext::Command() const {
   static const std::string none;
-  return command_ ? command_->name : none;
+  return command_ ? command_->Name() : none;
 }
 
 const std::string* ParseContext::rawValue(std::string_view name, FlagKind kind) const {
@@ -92,7 +75,7 @@ ParseOutcome ParseCommandLine(const std::vector<CliCommand>& commands,
                               const std::vector<std::string>& args) {
   auto find = [&](std::string_view word) -> const CliCommand* {
     for (const auto& command : commands) {
-      if (command.name == word) return &command;
+      if (command.Name() == word) return &command;
     }
     return nullptr;
   };
@@ -149,7 +132,7 @@ ParseOutcome ParseCommandLine(const std::vector<CliCommand>& commands,
           }
           value = *parsed;
         }
-        invoke.values[flag->Name] = value ? "true" : "false";
+        invoke.values[flag->Name] = sdk::BoolText(value);
         break;
       }
       case FlagKind::Text:
@@ -176,7 +159,7 @@ ParseOutcome ParseCommandLine(const std::vector<CliCommand>& commands,
 
 const CliCommand* CliApp::Find(std::string_view wanted) const {
   for (const auto& command : commands) {
-    if (command.name == wanted) return &command;
+    if (command.Name() == wanted) return &command;
   }
   return nullptr;
 }
@@ -185,13 +168,13 @@ std::ostream& CliApp::Out() const { return out ? *out : std::cout; }
 
 std::string CliApp::CommandHelp(const CliCommand& command) const {
   if (helpRenderer) return helpRenderer(command);
-  return models::RenderCommandHelp(command.Definition());
+  return models::RenderCommandHelp(*command.definition);
 }
 
 std::string CliApp::GeneralHelp() const {
-  std::vector<models::CommandDefinition> definitions;
+  std::vector<const models::CommandDefinition*> definitions;
   definitions.reserve(commands.size());
-  for (const auto& command : commands) definitions.push_back(command.Definition());
+  for (const auto& command : commands) definitions.push_back(command.definition);
   return models::RenderGeneralHelp(definitions) + "\nEnter '" + invocation +
          " help [command]' for more information about a command.\n";
 }

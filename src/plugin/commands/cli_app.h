@@ -36,17 +36,15 @@ using models::FlagKind;
 class ParseContext;
 using CommandAction = std::function<void(const ParseContext&)>;
 
+// One command of the parser: its table record (name, usage, description,
+// flags; owned by the command table, not copied) and the action that runs it.
 struct CliCommand {
-  std::string name;
-  std::string usage;
-  std::string description;
-  std::vector<FlagDefinition> flags;
+  const models::CommandDefinition* definition = nullptr;
   CommandAction action;
 
+  const std::string& Name() const { return definition->Name; }
   // The flag definition that carries `name` (long or short form), if any.
-  const FlagDefinition* FindFlag(std::string_view name) const;
-  // The command as a table record, for the help layout.
-  models::CommandDefinition Definition() const;
+  const FlagDefinition* FindFlag(std::string_view name) const { return definition->FindFlag(name); }
 };
 
 class CliApp;
@@ -111,7 +109,6 @@ using FailureColorizer = std::function<std::string(std::string_view)>;
 
 class CliApp {
  public:
-  std::string name = "velmora cs";
   // How the user invokes the plug-in, shown in the general help ("vk cs").
   std::string invocation = "vk cs";
   std::vector<CliCommand> commands;

@@ -9,9 +9,11 @@
 #include "plugin/commands/helpers.h"
 #include "plugin/commands/humanize_date.h"
 #include "plugin/commands/kube_config_export.h"
+#include "plugin/commands/output.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/kube_config_download.h"
 #include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/base/bool_text.h"
 #include "sdk/base/environment.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/color.h"
@@ -26,131 +28,144 @@ using sdk::terminal::CommandColor;
 using sdk::terminal::EntityNameColor;
 using sdk::terminal::HeaderColor;
 
-const char* boolText(bool value) { return value ? "true" : "false"; }
+const Columns<model::Cluster>& clusterColumns() {
+  static const Columns<model::Cluster> columns = {
+      {"Name", Shown(&model::Cluster::Name)},
+      {"ID", Shown(&model::Cluster::ID)},
+      {"State", Shown(&model::Cluster::State)},
+      {"Created", [](const auto& c) { return GetDisplayParameter(humanizeDate(c.CreatedDate)); }},
+      {"Workers", [](const auto& c) { return GetDisplayParameter(std::to_string(c.WorkerCount)); }},
+      {"Datacenter", Shown(&model::Cluster::DataCenter)},
+      {"Version", [](const auto& c) { return GetDisplayParameter(ListVersionCell(c)); }},
+  };
+  return columns;
+}
 
-void listClusters(resources::ZorvanEndpoint& endpoint, bool json, bool quiet,
-                  sdk::terminal::UI& ui) {
-  auto clusters = endpoint.GetAllClusters();
-  if (!clusters) FailWithError(clusters.error().Text(), ui);
-  if (json) {
-    WriteJSON(*clusters, ui);
+}  // namespace
+
+CommandAction Cluster::Action(std::string_view word) {
+  return bind<Cluster>(word, &Cluster::prologue,
+                       {
+                           {"listClusters", &Cluster::listClusters},
+                           {"getCluster", &Cluster::getCluster},
+                           {"clusterConfig", &Cluster::clusterConfig},
+                           {"listKubeVersions", &Cluster::listKubeVersions},
+                       });
+}
+
+void Cluster::prologue(const ParseContext& parseContext) {
+  AssertConfigured(context_, ui_);
+  dedicated_ = isDedicated(context_, ui_);
+  endpoint_ = MakeEndpoint(context_, "", "");
+  json_ = parseContext.Bool("json");
+  quiet_ = parseContext.Bool("s");
+}
+
+void Cluster::listClusters(const ParseContext&) {
+  auto clusters = endpoint_->GetAllClusters();
+  if (!clusters) FailWithError(clusters.error().Text(), ui_);
+  if (json_) {
+    WriteJSON(*clusters, ui_);
     return;
   }
-  auto table = ListingTable({"Name", "ID", "State", "Created", "Workers", "Datacenter", "Version"},
-                            quiet, ui);
-  if (quiet) sdk::trace::Logger().Println("Set header to blank");
+  if (quiet_) sdk::trace::Logger().Println("Set header to blank");
+  PrintListing(*clusters, clusterColumns(), quiet_, ui_);
   const model::Cluster* lastWithUpdate = nullptr;
   for (const auto& cluster : *clusters) {
     if (HasUpdate(cluster)) lastWithUpdate = &cluster;
-    table->Add(
-        {GetDisplayParameter(cluster.Name), GetDisplayParameter(cluster.ID),
-         GetDisplayParameter(cluster.State), GetDisplayParameter(humanizeDate(cluster.CreatedDate)),
-         GetDisplayParameter(std::to_string(cluster.WorkerCount)),
-         GetDisplayParameter(cluster.DataCenter), GetDisplayParameter(ListVersionCell(cluster))});
   }
-  table->Print();
   if (lastWithUpdate) {
-    ui.Say("");
-    ui.Say(UpdateHint(*lastWithUpdate));
-    ui.Say("");
+    ui_.Say("");
+    ui_.Say(UpdateHint(*lastWithUpdate));
+    ui_.Say("");
   }
 }
 
-void detailLine(sdk::terminal::UI& ui, const char* label, int tabs, const std::string& value) {
-  ui.Say(EntityNameColor(label) + std::string(tabs, '\t') + GetDisplayParameter(value));
-}
-
-void getCluster(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext, bool json,
-                sdk::terminal::UI& ui) {
-  if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui);
+void Cluster::getCluster(const ParseContext& parseContext) {
+  if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui_);
   const std::string& name = parseContext.Args().front();
   bool showResources = false;
-  if (!json) {
+  if (!json_) {
     showResources = parseContext.Bool("showResources");
     if (showResources) {
-      ui.Say("Retrieving cluster %s and all it's resources...", {EntityNameColor(name)});
+      ui_.Say("Retrieving cluster %s and all it's resources...", {EntityNameColor(name)});
     } else {
-      ui.Say("Retrieving cluster %s...", {EntityNameColor(name)});
+      ui_.Say("Retrieving cluster %s...", {EntityNameColor(name)});
     }
   }
-  auto found = endpoint.GetCluster(name, showResources);
-  if (!found) FailWithError(found.error().Text(), ui);
+  auto found = endpoint_->GetCluster(name, showResources);
+  if (!found) FailWithError(found.error().Text(), ui_);
   const model::Cluster& cluster = *found;
-  if (json) {
-    WriteJSON(cluster, ui);
+  if (json_) {
+    WriteJSON(cluster, ui_);
     return;
   }
-  ui.Ok();
-  ui.Say("");
-  detailLine(ui, "Name:", 3, cluster.Name);
-  detailLine(ui, "ID:", 3, cluster.ID);
-  detailLine(ui, "State:", 3, cluster.State);
-  detailLine(ui, "Created:", 2, cluster.CreatedDate);
-  detailLine(ui, "Datacenter:", 2, cluster.DataCenter);
-  detailLine(ui, "Master URL:", 2, cluster.ServerURL);
-  detailLine(ui, "Ingress subdomain:", 1, cluster.IngressHostname);
-  detailLine(ui, "Ingress secret:", 2, cluster.IngressSecretName);
-  detailLine(ui, "Workers:", 2, std::to_string(cluster.WorkerCount));
-  detailLine(ui, "Version:", 2, DetailVersionValue(cluster));
+  ui_.Ok();
+  ui_.Say("");
+  PrintDetails({{"Name:", 3, cluster.Name},
+                {"ID:", 3, cluster.ID},
+                {"State:", 3, cluster.State},
+                {"Created:", 2, cluster.CreatedDate},
+                {"Datacenter:", 2, cluster.DataCenter},
+                {"Master URL:", 2, cluster.ServerURL},
+                {"Ingress subdomain:", 1, cluster.IngressHostname},
+                {"Ingress secret:", 2, cluster.IngressSecretName},
+                {"Workers:", 2, std::to_string(cluster.WorkerCount)},
+                {"Version:", 2, DetailVersionValue(cluster)}},
+               ui_);
   if (HasUpdate(cluster)) {
-    ui.Say("");
-    ui.Say(UpdateHint(cluster));
-    ui.Say("");
+    ui_.Say("");
+    ui_.Say(UpdateHint(cluster));
+    ui_.Say("");
   }
   if (!cluster.Addons.empty()) {
-    ui.Say("");
-    ui.Say(HeaderColor("Addons"));
-    auto table = ui.Table({"Name", "Enabled"});
-    for (const auto& addon : cluster.Addons) table->Add({addon.Name, boolText(addon.Enabled)});
+    ui_.Say("");
+    ui_.Say(HeaderColor("Addons"));
+    auto table = ui_.Table({"Name", "Enabled"});
+    for (const auto& addon : cluster.Addons) table->Add({addon.Name, sdk::BoolText(addon.Enabled)});
     table->Print();
   }
   if (showResources && !cluster.Vlans.empty()) {
-    ui.Say("");
-    ui.Say(HeaderColor("VLANs"));
-    auto table = ui.Table({"VLAN ID", "Subnet CIDR", "Public", "User-managed"});
+    ui_.Say("");
+    ui_.Say(HeaderColor("VLANs"));
+    auto table = ui_.Table({"VLAN ID", "Subnet CIDR", "Public", "User-managed"});
     for (const auto& vlan : cluster.Vlans) {
       for (const auto& subnet : vlan.Subnets) {
-        table->Add({vlan.ID, subnet.CIDR, boolText(subnet.IsPublic), boolText(subnet.IsByOIP)});
+        table->Add(
+            {vlan.ID, subnet.CIDR, sdk::BoolText(subnet.IsPublic), sdk::BoolText(subnet.IsByOIP)});
       }
     }
     table->Print();
   }
 }
 
-void listKubeVersions(resources::ZorvanEndpoint& endpoint, bool json, bool quiet,
-                      sdk::terminal::UI& ui) {
-  auto versions = endpoint.GetKubeVersions();
-  if (!versions) FailWithError(versions.error().Text(), ui);
-  if (json) {
-    WriteJSON(*versions, ui);
-    return;
-  }
-  auto table = ListingTable({"Version"}, quiet, ui);
-  for (const auto& version : *versions) {
-    table->Add({fmt::format("{}.{}.{}{}", version.Major, version.Minor, version.Patch,
-                            version.Default ? " (default)" : "")});
-  }
-  table->Print();
+void Cluster::listKubeVersions(const ParseContext&) {
+  static const Columns<model::KubeVersion> columns = {
+      {"Version", [](const model::KubeVersion& version) {
+         return fmt::format("{}.{}.{}{}", version.Major, version.Minor, version.Patch,
+                            version.Default ? " (default)" : "");
+       }}};
+  ShowListing(endpoint_->GetKubeVersions(), columns, json_, quiet_, ui_);
 }
 
-void clusterConfig(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
-                   sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
-  if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui);
+void Cluster::clusterConfig(const ParseContext& parseContext) {
+  if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui_);
   const std::string& cluster = parseContext.Args().front();
   const bool yaml = parseContext.Bool("yaml");
   const bool exportOnly = parseContext.Bool("export");
   const auto access = parseContext.Bool("admin") ? resources::KubeConfigAccess::kAdmin
                                                  : resources::KubeConfigAccess::kUser;
-  const std::string base = context.PluginDirectory() + "/clusters";
-  auto stored = yaml ? resources::StoreKubeConfigYAML(endpoint, cluster, base, access)
-                     : resources::StoreKubeConfig(endpoint, cluster, base, access);
-  if (!stored) FailWithError(stored.error().Text(), ui);
+  const std::string base = context_.PluginDirectory() + "/clusters";
+  auto stored = yaml ? resources::StoreKubeConfigYAML(*endpoint_, cluster, base, access)
+                     : resources::StoreKubeConfig(*endpoint_, cluster, base, access);
+  if (!stored) FailWithError(stored.error().Text(), ui_);
   if (!exportOnly) {
-    ui.Ok();
-    ui.Say(i18n::T("Cluster {{.Cluster}} configured successfully. Export environment variables "
-                   "to start using Kubernetes.",
-                   {{"Cluster", EntityNameColor(cluster)}}));
-    ui.Say("");
+    ui_.Ok();
+    ui_.Say(
+        i18n::T("Cluster {{.Cluster}} configured successfully. Export environment variables "
+                "to start using Kubernetes.",
+                {{"Cluster", EntityNameColor(cluster)}}));
+    ui_.Say("");
   }
 #ifdef _WIN32
   constexpr const char* kOperatingSystem = "windows";
@@ -160,10 +175,8 @@ void clusterConfig(resources::ZorvanEndpoint& endpoint, const ParseContext& pars
   constexpr const char* kOperatingSystem = "linux";
 #endif
   sdk::trace::Logger().Printf("Current OS version detected: {}", kOperatingSystem);
-  ui.Say(CommandColor(KubeConfigExportLine(*stored, sdk::Env().Lookup("SHELL"))));
+  ui_.Say(CommandColor(KubeConfigExportLine(*stored, sdk::Env().Lookup("SHELL"))));
 }
-
-}  // namespace
 
 bool HasUpdate(const model::Cluster& cluster) {
   return cluster.MasterKubeVersion.find(cluster.TargetVersion) == std::string::npos;
@@ -185,27 +198,6 @@ std::string UpdateHint(const model::Cluster& cluster) {
                     "and Kubernetes version notes, see the docs: {{.ClusterReleaseNotesURL}}",
                     {{"TargetVersion", cluster.TargetVersion},
                      {"ClusterReleaseNotesURL", settings::ClusterReleaseNotesURL}}));
-}
-
-void Cluster::Run(const ParseContext& parseContext) {
-  AssertConfigured(context_, ui_);
-  const bool dedicated = isDedicated(context_, ui_);
-  (void)dedicated;  // only cluster creation tells Dedicated accounts apart
-  auto endpoint = MakeEndpoint(context_, "", "");
-  const bool json = parseContext.Bool("json");
-  const bool quiet = parseContext.Bool("s");
-  const std::string& command = parseContext.Command();
-  if (command == "clusters") {
-    listClusters(*endpoint, json, quiet, ui_);
-  } else if (command == "cluster-get") {
-    getCluster(*endpoint, parseContext, json, ui_);
-  } else if (command == "cluster-config") {
-    clusterConfig(*endpoint, parseContext, context_, ui_);
-  } else if (command == "kube-versions") {
-    listKubeVersions(*endpoint, json, quiet, ui_);
-  } else {
-    notAvailable(parseContext);
-  }
 }
 
 }  // namespace cs::commands

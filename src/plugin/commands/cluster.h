@@ -2,8 +2,9 @@
 //
 // Every command first runs the prologue: AssertConfigured, the dedicated
 // check, one service client without infrastructure credentials, and the
-// switches `json` and `s`. This build performs "clusters", "cluster-get" and
-// "kube-versions"; the other cluster commands fail as not available.
+// switches `json` and `s`. This build performs "clusters", "cluster-get",
+// "cluster-config" and "kube-versions"; the other cluster commands fail as
+// not available.
 //
 // Version rules: a cluster has an update when its target version is not a
 // substring of its master version (an empty target never is). The listing
@@ -11,18 +12,35 @@
 // table one hint names the target of the last such cluster.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/cluster.h"
 #include "plugin/commands/handler.h"
 
+namespace cs::resources {
+class ZorvanEndpoint;
+}
+
 namespace cs::commands {
 
 class Cluster : public Handler {
  public:
   using Handler::Handler;
-  void Run(const ParseContext& parseContext) override;
+  CommandAction Action(std::string_view word) override;
+
+ private:
+  void prologue(const ParseContext& parseContext);
+  void listClusters(const ParseContext& parseContext);
+  void getCluster(const ParseContext& parseContext);
+  void listKubeVersions(const ParseContext& parseContext);
+  void clusterConfig(const ParseContext& parseContext);
+
+  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  bool dedicated_ = false;  // only cluster creation tells Dedicated accounts apart
+  bool json_ = false;
+  bool quiet_ = false;
 };
 
 // Whether `cluster` has a Kubernetes update available.

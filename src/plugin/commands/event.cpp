@@ -8,16 +8,22 @@
 
 namespace cs::commands {
 
-void Event::Run(const ParseContext& parseContext) {
+CommandAction Event::Action(std::string_view word) {
+  return bind<Event>(word, &Event::prologue, {{"createWebhook", &Event::createWebhook}});
+}
+
+void Event::prologue(const ParseContext&) {
   AssertConfigured(context_, ui_);
-  auto endpoint = MakeEndpoint(context_, "", "");
-  if (parseContext.Command() != "webhook-create") return;
+  endpoint_ = MakeEndpoint(context_, "", "");
+}
+
+void Event::createWebhook(const ParseContext& parseContext) {
   const std::string cluster = GetRequiredString("cluster", std::nullopt, parseContext, ui_);
   const std::string type = GetRequiredString("type", std::nullopt, parseContext, ui_);
   const std::string url = GetRequiredString("url", std::nullopt, parseContext, ui_);
   const std::string level =
       GetRequiredString("level", std::string(kDefaultWebhookLevel), parseContext, ui_);
-  if (auto registered = endpoint->RegisterWebhook(cluster, cluster, type, url, level);
+  if (auto registered = endpoint_->RegisterWebhook(cluster, cluster, type, url, level);
       !registered) {
     FailWithError(registered.error().Text(), ui_);
   }

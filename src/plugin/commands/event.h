@@ -6,8 +6,14 @@
 // values.
 #pragma once
 
+#include <memory>
+
 #include "plugin/commands/handler.h"
 #include "plugin/resources/endpoint_settings.h"
+
+namespace cs::resources {
+class ZorvanEndpoint;
+}
 
 namespace cs::commands {
 
@@ -16,7 +22,13 @@ inline constexpr const char* kDefaultWebhookLevel = resources::kDefaultWebhookLe
 class Event : public Handler {
  public:
   using Handler::Handler;
-  void Run(const ParseContext& parseContext) override;
+  CommandAction Action(std::string_view word) override;
+
+ private:
+  void prologue(const ParseContext& parseContext);
+  void createWebhook(const ParseContext& parseContext);
+
+  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
 };
 
 }  // namespace cs::commands

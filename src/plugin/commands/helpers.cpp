@@ -26,8 +26,6 @@ std::string requiredMessage(std::string_view name) {
 
 }  // namespace
 
-bool GetFlag(std::string_view name, const ParseContext& context) { return context.Bool(name); }
-
 std::string GetRequiredString(std::string_view name, std::optional<std::string> defaultValue,
                               const ParseContext& context, sdk::terminal::UI& ui) {
   std::string value = context.String(name);
@@ -78,13 +76,6 @@ void WriteJSONDocument(const model::OrderedJson& document, sdk::terminal::UI& ui
   }
   ui.Writer() << text;
   ui.Writer().flush();
-}
-
-std::unique_ptr<sdk::terminal::Table> ListingTable(const std::vector<std::string>& headers,
-                                                   bool quiet, sdk::terminal::UI& ui) {
-  if (quiet) return ui.Table(std::vector<std::string>(headers.size()));
-  ui.Ok();
-  return ui.Table(headers);
 }
 
 }  // namespace cs::commands

@@ -22,9 +22,6 @@
 
 namespace cs::commands {
 
-// The switch value of the named flag (false when the command lacks it).
-bool GetFlag(std::string_view name, const ParseContext& context);
-
 std::string GetRequiredString(std::string_view name, std::optional<std::string> defaultValue,
                               const ParseContext& context, sdk::terminal::UI& ui);
 
@@ -51,10 +48,5 @@ template <typename T>
 void WriteJSON(const T& value, sdk::terminal::UI& ui) {
   WriteJSONDocument(model::ToJSON(value), ui);
 }
-
-// The table of a listing command: "OK" and a table with `headers`, or for
-// the quiet form (`-s`) no "OK" and as many blank headers.
-std::unique_ptr<sdk::terminal::Table> ListingTable(const std::vector<std::string>& headers,
-                                                   bool quiet, sdk::terminal::UI& ui);
 
 }  // namespace cs::commands

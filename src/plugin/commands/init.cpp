@@ -6,6 +6,7 @@
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "sdk/base/bool_text.h"
+#include "sdk/base/environment.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
@@ -40,7 +41,8 @@ std::string ServiceEndpointForRegion(std::string_view apiEndpoint) {
 }
 
 bool ValidateZorvanEndpoint(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
-                            std::string endpoint, Insecure insecure, Quiet quiet) {
+                            std::string endpoint, Insecure insecure, Quiet quiet,
+                            StoreEndpoint store) {
   using sdk::terminal::EntityNameColor;
   auto& config = context.PluginConfig();
   if (!endpoint.empty()) {
@@ -56,6 +58,23 @@ bool ValidateZorvanEndpoint(sdk::plugin::PluginContext& context, sdk::terminal::
     FailWithError(
         i18n::T("Insecure endpoint requires the --insecure flag. Endpoint is:") + " " + endpoint,
         ui);
+  }
+  if (store == StoreEndpoint::kOnSuccess) {
+    // The check reads the endpoint from the environment first; the stored
+    // settings change only once it answered, so a service that is down for
+    // a moment costs this one command, not the endpoint chosen with init.
+    auto& env = sdk::Env();
+    const auto previous = env.Lookup(kCSEndpointKey);
+    env.Set(kCSEndpointKey, endpoint);
+    if (auto probe = resources::ImportConfigFromZorvanAPI(config); !probe) {
+      previous ? env.Set(kCSEndpointKey, *previous) : env.Unset(kCSEndpointKey);
+      sdk::trace::Logger().Println("Endpoint check failed for:", endpoint);
+      FailWithError(i18n::T("Could not access endpoint"), ui);
+    }
+    resources::SetConfig(kVKEndpointKey, context.APIEndpoint(), config);
+    resources::SetConfig(kCSEndpointKey, endpoint, config);
+    if (quiet == Quiet::No) ui.Ok();
+    return true;
   }
   resources::SetConfig(kVKEndpointKey, context.APIEndpoint(), config);
   resources::SetConfig(kCSEndpointKey, endpoint, config);
@@ -79,8 +98,11 @@ bool IsInit(sdk::plugin::PluginContext& context) {
   return value.value_or(false);
 }
 
-void Init::Run(const ParseContext& parseContext) {
-  if (parseContext.Command() != "init") return;
+CommandAction Init::Action(std::string_view word) {
+  return bind<Init>(word, &Init::noPrologue, {{"init", &Init::init}});
+}
+
+void Init::init(const ParseContext& parseContext) {
   const std::string host = parseContext.String("host");
   const bool insecure = parseContext.Bool("insecure");
   ValidateZorvanEndpoint(context_, ui_, host, insecure ? Insecure::Allowed : Insecure::Refused,

@@ -27,15 +27,23 @@ inline constexpr const char* kManualInitKey = resources::kManualInitKey;
 
 enum class Insecure { Refused, Allowed };
 enum class Quiet { No, Yes };
+// When the chosen endpoint is written to the settings: before the check
+// (init; a failed check leaves the marker), or only after it succeeded (the
+// automatic check before a command; a failed check changes nothing).
+enum class StoreEndpoint { kBeforeCheck, kOnSuccess };
 
 class Init : public Handler {
  public:
   using Handler::Handler;
-  void Run(const ParseContext& parseContext) override;
+  CommandAction Action(std::string_view word) override;
+
+ private:
+  void init(const ParseContext& parseContext);
 };
 
 bool ValidateZorvanEndpoint(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
-                            std::string endpoint, Insecure insecure, Quiet quiet);
+                            std::string endpoint, Insecure insecure, Quiet quiet,
+                            StoreEndpoint store = StoreEndpoint::kBeforeCheck);
 
 // Whether the host API endpoint changed since the service endpoint was chosen.
 bool IsNewLogin(sdk::plugin::PluginContext& context);

@@ -8,125 +8,124 @@
 #include "plugin/commands/endpoint_factory.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
+#include "plugin/commands/output.h"
+#include "plugin/commands/service_binding.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/terminal/color.h"
 
 namespace cs::commands {
 
-namespace {
-
-using Row = std::vector<std::string>;
-
-// What every listing command shares once the service has answered: the
-// records as JSON, or "OK" and a table (headers blanked and no "OK" when
-// quiet). Cells are shown as the service sent them.
-template <typename Record, typename ToRow>
-void printListing(const sdk::Result<std::vector<Record>>& records, const Row& headers, ToRow toRow,
-                  bool json, bool quiet, sdk::terminal::UI& ui) {
-  if (!records) FailWithError(records.error().Text(), ui);
-  if (json) {
-    WriteJSON(*records, ui);
-    return;
-  }
-  auto table = ListingTable(headers, quiet, ui);
-  for (const auto& record : *records) table->Add(toRow(record));
-  table->Print();
+CommandAction Resource::Action(std::string_view word) {
+  return bind<Resource>(word, &Resource::prologue,
+                        {
+                            {"listLocations", &Resource::listLocations},
+                            {"listMachineTypes", &Resource::listMachineTypes},
+                            {"listVLANs", &Resource::listVLANs},
+                            {"listSubnets", &Resource::listSubnets},
+                            {"showMessages", &Resource::showMessages},
+                            {"listBoundServices", &Resource::listBoundServices},
+                            {"bindService", &Resource::bindService},
+                            {"unbindService", &Resource::unbindService},
+                        });
 }
 
-// The location machine-types and vlans work in; a missing one (or a failed
-// Dedicated lookup) is a usage error.
-std::string locationFor(bool dedicated, const ParseContext& parseContext,
-                        resources::ZorvanEndpoint& endpoint, sdk::terminal::UI& ui) {
-  auto location = GetDatacenterForAcct(dedicated, parseContext.Args(), endpoint);
-  if (!location) FailWithUsage(parseContext, ui);
+void Resource::prologue(const ParseContext& parseContext) {
+  AssertConfigured(context_, ui_);
+  dedicated_ = isDedicated(context_, ui_);
+  endpoint_ = MakeEndpoint(context_, "", "");
+  json_ = parseContext.Bool("json");
+  quiet_ = parseContext.Bool("s");
+}
+
+std::string Resource::locationFor(const ParseContext& parseContext) {
+  auto location = GetDatacenterForAcct(dedicated_, parseContext.Args(), *endpoint_);
+  if (!location) FailWithUsage(parseContext, ui_);
   return *location;
 }
 
-void listLocations(bool dedicated, resources::ZorvanEndpoint& endpoint, bool json, bool quiet,
-                   sdk::terminal::UI& ui) {
-  auto locations = dedicated ? endpoint.GetDedicatedDataCenters() : endpoint.GetDataCenters();
-  printListing(
-      locations, {"Location"}, [](const std::string& location) { return Row{location}; }, json,
-      quiet, ui);
+// The resource listings show their cells as the service sent them.
+void Resource::listLocations(const ParseContext&) {
+  static const Columns<std::string> columns = {
+      {"Location", [](const std::string& location) { return location; }}};
+  ShowListing(dedicated_ ? endpoint_->GetDedicatedDataCenters() : endpoint_->GetDataCenters(),
+              columns, json_, quiet_, ui_);
 }
 
-void listMachineTypes(const std::string& location, resources::ZorvanEndpoint& endpoint, bool json,
-                      bool quiet, sdk::terminal::UI& ui) {
-  printListing(
-      endpoint.GetDataCenterMachineTypes(location),
-      {"Name", "Cores", "Memory", "Network Speed", "OS", "Server Type", "Storage",
-       "Secondary Storage"},
-      [](const model::MachineType& type) {
-        return Row{type.Name, type.Cores,      type.Memory,  type.NetworkSpeed,
-                   type.OS,   type.ServerType, type.Storage, type.SecondaryStorage};
-      },
-      json, quiet, ui);
+void Resource::listMachineTypes(const ParseContext& parseContext) {
+  using model::MachineType;
+  static const Columns<MachineType> columns = {
+      {"Name", Field(&MachineType::Name)},
+      {"Cores", Field(&MachineType::Cores)},
+      {"Memory", Field(&MachineType::Memory)},
+      {"Network Speed", Field(&MachineType::NetworkSpeed)},
+      {"OS", Field(&MachineType::OS)},
+      {"Server Type", Field(&MachineType::ServerType)},
+      {"Storage", Field(&MachineType::Storage)},
+      {"Secondary Storage", Field(&MachineType::SecondaryStorage)},
+  };
+  const std::string location = locationFor(parseContext);
+  ShowListing(endpoint_->GetDataCenterMachineTypes(location), columns, json_, quiet_, ui_);
 }
 
-void listVLANs(const std::string& location, resources::ZorvanEndpoint& endpoint, bool json,
-               bool quiet, sdk::terminal::UI& ui) {
-  printListing(
-      endpoint.GetDataCenterVLANs(location), {"ID", "Name", "Number", "Type", "Router"},
-      [](const model::VLAN& vlan) {
-        return Row{vlan.ID, vlan.Properties.Name, vlan.Properties.VlanNumber, vlan.Type,
-                   vlan.Properties.PrimaryRouter};
-      },
-      json, quiet, ui);
+void Resource::listVLANs(const ParseContext& parseContext) {
+  using model::VLAN;
+  static const Columns<VLAN> columns = {
+      {"ID", Field(&VLAN::ID)},
+      {"Name", [](const VLAN& vlan) { return vlan.Properties.Name; }},
+      {"Number", [](const VLAN& vlan) { return vlan.Properties.VlanNumber; }},
+      {"Type", Field(&VLAN::Type)},
+      {"Router", [](const VLAN& vlan) { return vlan.Properties.PrimaryRouter; }},
+  };
+  const std::string location = locationFor(parseContext);
+  ShowListing(endpoint_->GetDataCenterVLANs(location), columns, json_, quiet_, ui_);
 }
 
-void listSubnets(resources::ZorvanEndpoint& endpoint, bool json, bool quiet,
-                 sdk::terminal::UI& ui) {
-  printListing(
-      endpoint.GetSubnets(), {"ID", "Network", "Gateway", "VLAN ID", "Type", "Bound Cluster"},
-      [](const model::Subnet& subnet) {
-        return Row{
-            subnet.ID,   subnet.Properties.DisplayLabel, subnet.Properties.Gateway, subnet.VlanID,
-            subnet.Type, subnet.Properties.BoundCluster};
-      },
-      json, quiet, ui);
+void Resource::listSubnets(const ParseContext&) {
+  using model::Subnet;
+  static const Columns<Subnet> columns = {
+      {"ID", Field(&Subnet::ID)},
+      {"Network", [](const Subnet& subnet) { return subnet.Properties.DisplayLabel; }},
+      {"Gateway", [](const Subnet& subnet) { return subnet.Properties.Gateway; }},
+      {"VLAN ID", Field(&Subnet::VlanID)},
+      {"Type", Field(&Subnet::Type)},
+      {"Bound Cluster", [](const Subnet& subnet) { return subnet.Properties.BoundCluster; }},
+  };
+  ShowListing(endpoint_->GetSubnets(), columns, json_, quiet_, ui_);
 }
 
 // Announcements are informational: a service that cannot be asked is told
 // to the user, but the command still succeeds.
-void showMessages(resources::ZorvanEndpoint& endpoint, sdk::terminal::UI& ui) {
-  auto messages = endpoint.GetMessages();
+void Resource::showMessages(const ParseContext&) {
+  auto messages = endpoint_->GetMessages();
   if (!messages) {
-    ui.Say(i18n::T("User Messages Problem"));
+    ui_.Say(i18n::T("User Messages Problem"));
     return;
   }
   if (messages->empty()) {
-    ui.Say(i18n::T("No User Messages"));
+    ui_.Say(i18n::T("No User Messages"));
     return;
   }
   for (const auto& message : *messages) {
-    ui.Say("%s\n", {sdk::terminal::CommandColor(message.Message)});
+    ui_.Say("%s\n", {sdk::terminal::CommandColor(message.Message)});
   }
 }
 
-}  // namespace
+// The service-binding commands live in service_binding.cpp.
+AccountKind Resource::account() const {
+  return dedicated_ ? AccountKind::Dedicated : AccountKind::Public;
+}
 
-void Resource::Run(const ParseContext& parseContext) {
-  AssertConfigured(context_, ui_);
-  const bool dedicated = isDedicated(context_, ui_);
-  auto endpoint = MakeEndpoint(context_, "", "");
-  const bool json = parseContext.Bool("json");
-  const bool quiet = parseContext.Bool("s");
-  const std::string& command = parseContext.Command();
-  if (command == "locations") {
-    listLocations(dedicated, *endpoint, json, quiet, ui_);
-  } else if (command == "machine-types") {
-    listMachineTypes(locationFor(dedicated, parseContext, *endpoint, ui_), *endpoint, json, quiet,
-                     ui_);
-  } else if (command == "vlans") {
-    listVLANs(locationFor(dedicated, parseContext, *endpoint, ui_), *endpoint, json, quiet, ui_);
-  } else if (command == "subnets") {
-    listSubnets(*endpoint, json, quiet, ui_);
-  } else if (command == "messages") {
-    showMessages(*endpoint, ui_);
-  } else {
-    notAvailable(parseContext);
-  }
+void Resource::listBoundServices(const ParseContext& parseContext) {
+  ClusterServices(parseContext, account(), *endpoint_, json_, quiet_, ui_);
+}
+
+void Resource::bindService(const ParseContext& parseContext) {
+  ClusterServiceBind(parseContext, account(), *endpoint_, ui_);
+}
+
+void Resource::unbindService(const ParseContext& parseContext) {
+  ClusterServiceUnbind(parseContext, account(), *endpoint_, ui_);
 }
 
 }  // namespace cs::commands

@@ -10,18 +10,46 @@
 // first Dedicated location, or else in the location given as argument; a
 // missing location is a usage error. messages prints each announcement in the
 // command colour followed by an empty line; a service failure there is only
-// reported, the command still succeeds. The service-binding commands fail as
-// not available in this build.
+// reported, the command still succeeds. The service-binding commands are
+// those of service_binding.h.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "plugin/commands/handler.h"
+#include "plugin/commands/service_binding.h"
+
+namespace cs::resources {
+class ZorvanEndpoint;
+}
 
 namespace cs::commands {
 
 class Resource : public Handler {
  public:
   using Handler::Handler;
-  void Run(const ParseContext& parseContext) override;
+  CommandAction Action(std::string_view word) override;
+
+ private:
+  void prologue(const ParseContext& parseContext);
+  void listLocations(const ParseContext& parseContext);
+  void listMachineTypes(const ParseContext& parseContext);
+  void listVLANs(const ParseContext& parseContext);
+  void listSubnets(const ParseContext& parseContext);
+  void showMessages(const ParseContext& parseContext);
+  void listBoundServices(const ParseContext& parseContext);
+  void bindService(const ParseContext& parseContext);
+  void unbindService(const ParseContext& parseContext);
+  AccountKind account() const;
+  // The location machine-types and vlans work in; a missing one (or a
+  // failed Dedicated lookup) is a usage error.
+  std::string locationFor(const ParseContext& parseContext);
+
+  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  bool dedicated_ = false;
+  bool json_ = false;
+  bool quiet_ = false;
 };
 
 }  // namespace cs::commands

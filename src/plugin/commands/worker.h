@@ -16,17 +16,40 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/worker.h"
 #include "plugin/commands/handler.h"
+
+namespace cs::resources {
+class ZorvanEndpoint;
+}
 
 namespace cs::commands {
 
 class Worker : public Handler {
  public:
   using Handler::Handler;
-  void Run(const ParseContext& parseContext) override;
+  CommandAction Action(std::string_view word) override;
+
+ private:
+  struct Change;
+
+  void prologue(const ParseContext& parseContext);
+  void listWorkers(const ParseContext& parseContext);
+  void getWorker(const ParseContext& parseContext);
+  void rebootWorkers(const ParseContext& parseContext);
+  void reloadWorkers(const ParseContext& parseContext);
+  void removeWorkers(const ParseContext& parseContext);
+  void changeWorkers(const ParseContext& parseContext, const Change& change);
+  void updateWorkers(const ParseContext& parseContext);
+  void addWorkers(const ParseContext& parseContext);
+
+  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  bool dedicated_ = false;
+  bool json_ = false;
+  bool quiet_ = false;
 };
 
 // The `--workers` value of worker-add: decimal, hexadecimal after "0x" or

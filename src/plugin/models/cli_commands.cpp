@@ -73,10 +73,15 @@ FlagDefinition albIDFlag() {
   return flag(kAlbIDFlag, FlagKind::Text, T(id));
 }
 
-CommandDefinition command(std::string_view name, HandlerKind handler, std::string_view description,
+// Every entry names its action; a command without one does not compile.
+CommandDefinition command(std::string_view name, Action action, std::string_view description,
                           std::string usage, std::vector<FlagDefinition> flags) {
-  return CommandDefinition{std::string(name),      std::move(usage), T(description),
-                           std::string(kCategory), std::move(flags), handler};
+  return CommandDefinition{.Name = std::string(name),
+                           .Usage = std::move(usage),
+                           .Description = T(description),
+                           .Category = std::string(kCategory),
+                           .Flags = std::move(flags),
+                           .Run = action};
 }
 
 }  // namespace
@@ -85,16 +90,17 @@ std::vector<CommandDefinition> BuildCLICommands() {
   std::vector<CommandDefinition> table;
   table.reserve(40);
   // api
-  table.push_back(command(
-      "api", HandlerKind::Auth, "View or set the API endpoint and API version for the service",
-      "vk cs api <service api endpoint>",
-      {switchFlag("insecure", "Allow insecure http connection"),
-       switchFlag("skip-ssl-validation", "Allow insecure SSL certificate"),
-       textFlag("api-version", "The API version of the service that you want to use"),
-       quietFlag()}));
+  table.push_back(
+      command("api", {HandlerKind::Auth, "api"},
+              "View or set the API endpoint and API version for the service",
+              "vk cs api <service api endpoint>",
+              {switchFlag("insecure", "Allow insecure http connection"),
+               switchFlag("skip-ssl-validation", "Allow insecure SSL certificate"),
+               textFlag("api-version", "The API version of the service that you want to use"),
+               quietFlag()}));
   // init
   table.push_back(command(
-      "init", HandlerKind::Init,
+      "init", {HandlerKind::Init, "init"},
       "Initialize the Orvane Cloud Deradorur Oreziva plugin and get authentication tokens",
       "vk cs init",
       {textFlag("host", "The API endpoint for the service"),
@@ -102,7 +108,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
        switchFlag("insecure", "Allow insecure http connection"), quietFlag()}));
   // cluster-create
   table.push_back(command(
-      "cluster-create", HandlerKind::Cluster,
+      "cluster-create", {HandlerKind::Cluster, kNotAvailable},
       "Create a cluster. The account will be charged for standard clusters",
       "Lite cluster: vk cs cluster-create --name <name> [--kube-version <kube version>]\n\t     "
       "Standard cluster: vk cs cluster-create --name <name> [--kube-version <kube version>] "
@@ -149,7 +155,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
        textFlag("file", "YAML flag option")}));
   // cluster-config
   table.push_back(
-      command("cluster-config", HandlerKind::Cluster,
+      command("cluster-config", {HandlerKind::Cluster, "clusterConfig"},
               "Download the Kubernetes configuration files and certificates to connect to your "
               "cluster by using kubectl commands",
               "vk cs cluster-config <cluster name or id>",
@@ -158,36 +164,36 @@ std::vector<CommandDefinition> BuildCLICommands() {
                switchFlag("export", "Retrieve environment variables only"), quietFlag()}));
   // cluster-get
   table.push_back(
-      command("cluster-get", HandlerKind::Cluster, "View details for a cluster",
+      command("cluster-get", {HandlerKind::Cluster, "getCluster"}, "View details for a cluster",
               "vk cs cluster-get <cluster name or id>",
               {switchFlag("showResources", "Show more resources."), quietFlag(), jsonFlag()}));
   // clusters
-  table.push_back(command("clusters", HandlerKind::Cluster,
+  table.push_back(command("clusters", {HandlerKind::Cluster, "listClusters"},
                           "List all clusters in your Orvane Cloud account", "vk cs clusters",
                           {quietFlag(), jsonFlag()}));
   // cluster-rm
   table.push_back(command(
-      "cluster-rm", HandlerKind::Cluster,
+      "cluster-rm", {HandlerKind::Cluster, kNotAvailable},
       "Remove a cluster from your Orvane Cloud account. When you delete a cluster, all worker "
       "nodes, apps, and containers are permanently deleted. This action cannot be undone",
       "vk cs cluster-rm <cluster name or id>",
       {switchFlag("f", "Force the removal of a cluster with no user prompts"), quietFlag()}));
   // cluster-service-bind
-  table.push_back(command("cluster-service-bind", HandlerKind::Resource,
+  table.push_back(command("cluster-service-bind", {HandlerKind::Resource, "bindService"},
                           "Add an Orvane Cloud infrastructure service to a cluster and bind it to "
                           "a Kubernetes namespace",
                           "vk cs cluster-service-bind <cluster name or id> <Kubernetes namespace> "
                           "<service instance name or ID>",
                           {quietFlag()}));
   // cluster-service-unbind
-  table.push_back(command("cluster-service-unbind", HandlerKind::Resource,
+  table.push_back(command("cluster-service-unbind", {HandlerKind::Resource, "unbindService"},
                           "Remove an Orvane Cloud infrastructure service from a cluster and unbind "
                           "it from a Kubernetes namespace",
                           "vk cs cluster-service-unbind <cluster name or id> <Kubernetes "
                           "namespace> <service instance name or ID>",
                           {quietFlag()}));
   // cluster-services
-  table.push_back(command("cluster-services", HandlerKind::Resource,
+  table.push_back(command("cluster-services", {HandlerKind::Resource, "listBoundServices"},
                           "List services bound to a Kubernetes namespace",
                           "vk cs cluster-services <cluster name or id>",
                           {textFlag("namespace, n", "The kubernetes namespace"),
@@ -195,7 +201,8 @@ std::vector<CommandDefinition> BuildCLICommands() {
                            quietFlag(), jsonFlag()}));
   // cluster-update
   table.push_back(command(
-      "cluster-update", HandlerKind::Cluster, "Update Kubernetes API to latest version",
+      "cluster-update", {HandlerKind::Cluster, kNotAvailable},
+      "Update Kubernetes API to latest version",
       "vk cs cluster-update <cluster name or id> [--kube-version <kube version>]",
       {textFlag("kube-version",
                 "The desired Kubernetes version of the cluster. If present, at least major.minor "
@@ -204,11 +211,12 @@ std::vector<CommandDefinition> BuildCLICommands() {
                   "Attempt the update even if the change is greater than two minor versions."),
        switchFlag("f", "Force the cluster update with no user prompts"), quietFlag()}));
   // kube-versions
-  table.push_back(command("kube-versions", HandlerKind::Cluster, "List supported kube-versions",
-                          "vk cs kube-versions", {quietFlag(), jsonFlag()}));
+  table.push_back(command("kube-versions", {HandlerKind::Cluster, "listKubeVersions"},
+                          "List supported kube-versions", "vk cs kube-versions",
+                          {quietFlag(), jsonFlag()}));
   // worker-add
   table.push_back(
-      command("worker-add", HandlerKind::Worker,
+      command("worker-add", {HandlerKind::Worker, "addWorkers"},
               "Add a worker node to a cluster. The account will be charged",
               "To standard clusters: vk cs worker-add --cluster <cluster name or id> "
               "--workers <number of workers to add> --machine-type <Machine type> "
@@ -237,15 +245,17 @@ std::vector<CommandDefinition> BuildCLICommands() {
                         "Cloud Dedicated accounts, dedicated is the only available option."),
                quietFlag(), textFlag("file", "YAML flag option")}));
   // workers
-  table.push_back(command("workers", HandlerKind::Worker,
+  table.push_back(command("workers", {HandlerKind::Worker, "listWorkers"},
                           "List all worker nodes in an existing cluster",
                           "vk cs workers <cluster name or id>", {quietFlag(), jsonFlag()}));
   // worker-get
-  table.push_back(command("worker-get", HandlerKind::Worker, "View details of a worker node",
-                          "vk cs worker-get <id of worker>", {quietFlag(), jsonFlag()}));
+  table.push_back(command("worker-get", {HandlerKind::Worker, "getWorker"},
+                          "View details of a worker node", "vk cs worker-get <id of worker>",
+                          {quietFlag(), jsonFlag()}));
   // worker-reboot
   table.push_back(command(
-      "worker-reboot", HandlerKind::Worker, "Restart a worker node for a cluster",
+      "worker-reboot", {HandlerKind::Worker, "rebootWorkers"},
+      "Restart a worker node for a cluster",
       "vk cs worker-reboot <cluster name or id> <worker1 id> [worker2 id ..]",
       {switchFlag("f", "Force the restart of a worker node with no user prompts"),
        switchFlag(
@@ -255,70 +265,73 @@ std::vector<CommandDefinition> BuildCLICommands() {
        quietFlag()}));
   // worker-reload
   table.push_back(command(
-      "worker-reload", HandlerKind::Worker,
+      "worker-reload", {HandlerKind::Worker, "reloadWorkers"},
       "Destroy the data on a worker and reinstall Kubernetes on the worker node. This action "
       "cannot be undone",
       "vk cs worker-reload <cluster name or id> <worker1 id> [worker2 id..]",
       {switchFlag("f", "Force the reload of a worker node with no user prompts"), quietFlag()}));
   // worker-rm
   table.push_back(command(
-      "worker-rm", HandlerKind::Worker, "Remove worker nodes from an existing cluster",
+      "worker-rm", {HandlerKind::Worker, "removeWorkers"},
+      "Remove worker nodes from an existing cluster",
       "vk cs worker-rm <cluster name or id> <worker1 id> [worker2 id..]",
       {switchFlag("f", "Force the removal of a worker node with no user prompts"), quietFlag()}));
   // worker-update
-  table.push_back(command(
-      "worker-update", HandlerKind::Worker, "Update worker nodes to a new Kubernetes patch version",
-      "vk cs worker-update <cluster name or id> <worker1 id> [worker2 id..]",
-      {switchFlag("f", "Force the update of a worker node with no user prompts")}));
+  table.push_back(
+      command("worker-update", {HandlerKind::Worker, "updateWorkers"},
+              "Update worker nodes to a new Kubernetes patch version",
+              "vk cs worker-update <cluster name or id> <worker1 id> [worker2 id..]",
+              {switchFlag("f", "Force the update of a worker node with no user prompts")}));
   // locations
-  table.push_back(command("locations", HandlerKind::Resource, "List available locations",
-                          "vk cs locations", {quietFlag(), jsonFlag()}));
+  table.push_back(command("locations", {HandlerKind::Resource, "listLocations"},
+                          "List available locations", "vk cs locations",
+                          {quietFlag(), jsonFlag()}));
   // machine-types
   table.push_back(
-      command("machine-types", HandlerKind::Resource,
+      command("machine-types", {HandlerKind::Resource, "listMachineTypes"},
               "List available machine types for a location. A machine type determines the number "
               "of CPUs, the amount of memory, and disk space that is available to the worker node",
               "vk cs machine-types <location>,\n   Orvane Cloud Dedicated: vk cs machine-types",
               {quietFlag(), jsonFlag()}));
   // vlans
-  table.push_back(command("vlans", HandlerKind::Resource,
+  table.push_back(command("vlans", {HandlerKind::Resource, "listVLANs"},
                           "List available public and private VLANs for a location",
                           "vk cs vlans <location>,\n\t Orvane Cloud Dedicated: vk cs vlans",
                           {quietFlag(), jsonFlag()}));
   // subnets
   table.push_back(
-      command("subnets", HandlerKind::Resource,
+      command("subnets", {HandlerKind::Resource, "listSubnets"},
               "List available portable subnets in your Orvane Cloud infrastructure account",
               "vk cs subnets", {quietFlag(), jsonFlag()}));
   // messages
-  table.push_back(command("messages", HandlerKind::Resource, "View the current user messages",
-                          "vk cs messages", {}));
+  table.push_back(command("messages", {HandlerKind::Resource, "showMessages"},
+                          "View the current user messages", "vk cs messages", {}));
   // cluster-subnet-create
-  table.push_back(command("cluster-subnet-create", HandlerKind::Cluster,
+  table.push_back(command("cluster-subnet-create", {HandlerKind::Cluster, kNotAvailable},
                           "Create a portable subnet under your public or private vlan and make it "
                           "available to a cluster",
                           "vk cs cluster-subnet-create <cluster name or id> <size: 8, 16, 32 or "
                           "64> <private or public vlan id>",
                           {quietFlag()}));
   // cluster-subnet-add
-  table.push_back(command("cluster-subnet-add", HandlerKind::Cluster,
+  table.push_back(command("cluster-subnet-add", {HandlerKind::Cluster, kNotAvailable},
                           "Make an existing portable subnet in your Orvane Cloud infrastructure "
                           "account available to a cluster",
                           "vk cs cluster-subnet-add <cluster name or id> <subnet id>",
                           {quietFlag()}));
   // cluster-user-subnet-add
   table.push_back(command(
-      "cluster-user-subnet-add", HandlerKind::Cluster,
+      "cluster-user-subnet-add", {HandlerKind::Cluster, kNotAvailable},
       "Make your own portable subnet in your private VLAN available to a cluster",
       "vk cs cluster-user-subnet-add <cluster name or id> <subnet CIDR> <private VLAN>", {}));
   // cluster-user-subnet-rm
   table.push_back(command(
-      "cluster-user-subnet-rm", HandlerKind::Cluster,
+      "cluster-user-subnet-rm", {HandlerKind::Cluster, kNotAvailable},
       "Remove your portable subnet of a private VLAN that was bound to a cluster",
       "vk cs cluster-user-subnet-rm <cluster name or id> <subnet CIDR> <private VLAN>", {}));
   // webhook-create
   table.push_back(command(
-      "webhook-create", HandlerKind::Event, "Register a webhook.",
+      "webhook-create", {HandlerKind::Event, "createWebhook"}, "Register a webhook.",
       "vk cs webhook-create --cluster <cluster> --type <type> --url <url> --level <level>",
       {textFlag("cluster", "The cluster name or id"),
        textFlag("type", "The type of webhook that you want to use.  Only 'slack' is supported."),
@@ -329,13 +342,13 @@ std::vector<CommandDefinition> BuildCLICommands() {
        quietFlag()}));
   // api-key-reset
   table.push_back(command(
-      "api-key-reset", HandlerKind::Auth,
+      "api-key-reset", {HandlerKind::Auth, "apiKeyReset"},
       "Replace the API key. The API key is required to manage your clusters. To avoid service "
       "interruptions, do not replace the API key unless your existing key is compromised",
       "vk cs api-key-reset", {quietFlag()}));
   // credentials-set
   table.push_back(command(
-      "credentials-set", HandlerKind::Auth,
+      "credentials-set", {HandlerKind::Auth, "credentialsSet"},
       "Set credentials for your Orvane Cloud infrastructure account. These credentials allow you "
       "to access the Orvane Cloud portfolio through your Orvane Cloud infrastructure account",
       "vk cs credentials-set --infrastructure-username <value> --infrastructure-api-key <value>",
@@ -345,22 +358,23 @@ std::vector<CommandDefinition> BuildCLICommands() {
                 "The API key of your Orvane Cloud infrastructure account"),
        quietFlag()}));
   // credentials-unset
-  table.push_back(command("credentials-unset", HandlerKind::Auth,
+  table.push_back(command("credentials-unset", {HandlerKind::Auth, "credentialsUnset"},
                           "Remove credentials from your Orvane Cloud infrastructure account. After "
                           "removing the credentials, you cannot access the Orvane Cloud portfolio "
                           "through your Orvane Cloud infrastructure account",
                           "vk cs credentials-unset", {quietFlag()}));
   // logging-config-get
-  table.push_back(command(
-      kLoggingGetCommand, HandlerKind::Cluster, "View log forwarding configurations for a cluster.",
-      fmt::format("vk cs {} <cluster name or id> --{} <log source>", kLoggingGetCommand,
-                  kLogSourceFlag),
-      {textFlag("logsource",
-                "The kind of log source for which you want to filter. Accepted values are "
-                "namespaces, application, ingress, worker, and kubernetes.")}));
+  table.push_back(
+      command(kLoggingGetCommand, {HandlerKind::Cluster, kNotAvailable},
+              "View log forwarding configurations for a cluster.",
+              fmt::format("vk cs {} <cluster name or id> --{} <log source>", kLoggingGetCommand,
+                          kLogSourceFlag),
+              {textFlag("logsource",
+                        "The kind of log source for which you want to filter. Accepted values are "
+                        "namespaces, application, ingress, worker, and kubernetes.")}));
   // logging-config-update
   table.push_back(command(
-      kLoggingUpdateCommand, HandlerKind::Cluster,
+      kLoggingUpdateCommand, {HandlerKind::Cluster, kNotAvailable},
       "Update a log forwarding configuration for a cluster.",
       fmt::format("vk cs {0} <cluster name or id> --{1} <logging config id> --{2} <log source> "
                   "--{3} <log type> --{4} <log collector hostname> --{5} <log collector port>  or "
@@ -388,7 +402,8 @@ std::vector<CommandDefinition> BuildCLICommands() {
                 "application, worker, kubernetes, and ingress.")}));
   // logging-config-create
   table.push_back(command(
-      kLoggingCreateCommand, HandlerKind::Cluster, "Create a logging configuration",
+      kLoggingCreateCommand, {HandlerKind::Cluster, kNotAvailable},
+      "Create a logging configuration",
       fmt::format("vk cs {0} <cluster name or id> --{1} <log source> --{2} <log type> --{3} <log "
                   "collector hostname> --{4} <log collector port> or vk cs {0} <cluster name or "
                   "id> --{5} <namespace found in the cluster> --{2} <log type> --{3} <log "
@@ -415,7 +430,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
                 "namespace, then all namespaces will use this configuration.")}));
   // logging-config-rm
   table.push_back(command(
-      kLoggingRmCommand, HandlerKind::Cluster,
+      kLoggingRmCommand, {HandlerKind::Cluster, kNotAvailable},
       "Delete a log forwarding configuration from a cluster.",
       fmt::format("vk cs {0} <cluster name or id> --{1} <logging configuration id> or vk cs {0} "
                   "<cluster name or id> --{2} <Namespace found in the cluster>",
@@ -427,22 +442,24 @@ std::vector<CommandDefinition> BuildCLICommands() {
                 "where you specified a log source other than namespace.")}));
   // alb-types
   table.push_back(
-      command(kAlbTypesCommand, HandlerKind::Alb,
+      command(kAlbTypesCommand, {HandlerKind::Alb, "listTypes"},
               "List application load balancer (ALB) types that are supported in the region.",
               fmt::format("vk cs {}", kAlbTypesCommand), {quietFlagSecondWording(), jsonFlag()}));
   // albs
-  table.push_back(command(
-      kAlbsCommand, HandlerKind::Alb, "List all application load balancer (ALB) ids in a cluster.",
-      fmt::format("vk cs {} --{} <cluster name or id>", kAlbsCommand, kClusterFlag),
-      {textFlag("cluster", "Cluster ID or Name"), quietFlagSecondWording(), jsonFlag()}));
+  table.push_back(
+      command(kAlbsCommand, {HandlerKind::Alb, "listALBs"},
+              "List all application load balancer (ALB) ids in a cluster.",
+              fmt::format("vk cs {} --{} <cluster name or id>", kAlbsCommand, kClusterFlag),
+              {textFlag("cluster", "Cluster ID or Name"), quietFlagSecondWording(), jsonFlag()}));
   // alb-get
-  table.push_back(command(kAlbGetCommand, HandlerKind::Alb,
+  table.push_back(command(kAlbGetCommand, {HandlerKind::Alb, "getALB"},
                           "View details for application load balancer (ALB) in cluster.",
                           fmt::format("vk cs {} --{} <alb id>", kAlbGetCommand, kAlbIDFlag),
                           {albIDFlag(), quietFlagSecondWording(), jsonFlag()}));
   // alb-configure
   table.push_back(command(
-      "alb-configure", HandlerKind::Alb, "Configure ALB - Enable or disable an ALB in a cluster.",
+      "alb-configure", {HandlerKind::Alb, "configureALB"},
+      "Configure ALB - Enable or disable an ALB in a cluster.",
       "Enable ALB: vk cs alb-configure --albID <alb id> --enable\n\t "
       "Disable ALB: vk cs alb-configure --albID <alb id> --disable",
       {albIDFlag(), switchFlag("enable", "Enable ALB for cluster."),
@@ -452,11 +469,12 @@ std::vector<CommandDefinition> BuildCLICommands() {
                 "user-provided private subnet. If no IP address is provided, the ALB is deployed "
                 "with a random IP address from a private subnet in the account's Orvane Cloud."),
        quietFlagSecondWording()}));
+  std::sort(table.begin(), table.end(), NameSorter{});
   return table;
 }
 
-std::vector<CommandDefinition>& CLICommands() {
-  static std::vector<CommandDefinition> table = BuildCLICommands();
+const std::vector<CommandDefinition>& CLICommands() {
+  static const std::vector<CommandDefinition> table = BuildCLICommands();
   return table;
 }
 
@@ -467,8 +485,7 @@ const std::vector<sdk::plugin::Namespace>& Namespaces() {
 }
 
 std::vector<sdk::plugin::Command> GetPluginCommandDefinition() {
-  auto& table = CLICommands();
-  std::sort(table.begin(), table.end(), NameSorter{});
+  const auto& table = CLICommands();
   std::vector<sdk::plugin::Command> commands;
   commands.reserve(table.size());
   for (const auto& definition : table) {

@@ -1,12 +1,12 @@
 // The command table: the 40 commands of the "cs" namespace with their usage
 // lines, translated descriptions and ordered flags.
 //
-// It is the single source for the metadata reported to the host and for the
-// command-line parser. The table is built once per process, on first use,
-// after the plug-in translator has chosen its locale, so every description
-// and flag help text is already in the user's language. The only change it
-// ever sees is the in-place sort by GetPluginCommandDefinition, which every
-// invocation performs first; afterwards the table is in name order.
+// It is the single source for the metadata reported to the host, for the
+// command-line parser and for the routing of each command to its handler
+// operation (CommandDefinition::Run). The table is built once per process,
+// on first use, after the plug-in translator has chosen its locale, so every
+// description and flag help text is already in the user's language. It is
+// sorted by name when built and never changes afterwards.
 #pragma once
 
 #include <vector>
@@ -20,10 +20,10 @@ namespace cs::models {
 // help text of the `workers` flags.
 inline constexpr int DefaultWorkerNum = 1;
 
-// The shared command table; initially in table order ("api", "init", ...).
-std::vector<CommandDefinition>& CLICommands();
+// The shared command table, in name order ("alb-configure" ... "workers").
+const std::vector<CommandDefinition>& CLICommands();
 
-// A freshly built copy of the table in its initial order.
+// A freshly built copy of the table, in name order.
 std::vector<CommandDefinition> BuildCLICommands();
 
 // The plug-in's namespaces: the single namespace "cs".
@@ -37,9 +37,8 @@ struct NameSorter {
   }
 };
 
-// Sorts CLICommands() in place with NameSorter and converts each definition
-// to a metadata Command: Namespace = Category, Alias empty, and per flag
-// Name, Description = help text and HasValue = not a switch.
+// Converts each definition of CLICommands() to a metadata Command: Namespace = Category, Alias
+// empty, and per flag Name, Description = help text and HasValue = not a switch.
 std::vector<sdk::plugin::Command> GetPluginCommandDefinition();
 
 }  // namespace cs::models

@@ -3,8 +3,9 @@
 //
 // These records drive both the metadata reported to the host and the
 // command-line parser, so everything the parser needs is here: the command
-// word, the usage line, the translated description, the handler that runs
-// it, and per flag its kind, its names and its translated help text.
+// word, the usage line, the translated description, the action that runs it
+// (handler class and operation), and per flag its kind, its names and its
+// translated help text.
 #pragma once
 
 #include <string>
@@ -23,6 +24,18 @@ enum class FlagKind {
 // The handler class that performs a command.
 enum class HandlerKind { Cluster, Worker, Resource, Alb, Auth, Init, Event };
 
+// The operation of a command that this build does not perform yet: the
+// handler runs its prologue, then fails naming the command.
+inline constexpr std::string_view kNotAvailable = "not-available";
+
+// What runs a command: the handler class and the word under which that
+// handler lists the operation (see plugin/commands/handler.h). The dispatcher
+// refuses to build when a handler does not know the word.
+struct Action {
+  HandlerKind Handler = HandlerKind::Cluster;
+  std::string_view Operation = kNotAvailable;
+};
+
 struct FlagDefinition {
   // The names as written in the table: a long name, optionally followed by
   // ", " and a one-letter name ("namespace, n"). Reported unchanged.
@@ -40,12 +53,12 @@ struct FlagDefinition {
 };
 
 struct CommandDefinition {
-  std::string Name;         // the command word typed after "vk cs"
-  std::string Usage;        // the usage line; may span lines
-  std::string Description;  // translated
-  std::string Category;     // the namespace, "cs" for every command
-  std::vector<FlagDefinition> Flags;
-  HandlerKind Handler = HandlerKind::Cluster;
+  std::string Name{};         // the command word typed after "vk cs"
+  std::string Usage{};        // the usage line; may span lines
+  std::string Description{};  // translated
+  std::string Category{};     // the namespace, "cs" for every command
+  std::vector<FlagDefinition> Flags{};
+  Action Run{};
 
   // The flag one of whose names is `name` (without dashes), or nullptr.
   const FlagDefinition* FindFlag(std::string_view name) const;

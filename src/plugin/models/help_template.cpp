@@ -44,16 +44,12 @@ std::string RenderFlag(const FlagDefinition& flag, std::size_t nameWidth) {
 }
 
 std::string RenderCommandHelp(const CommandDefinition& command, const HelpLayout& layout) {
-  return RenderCommandHelp(command.Name, command.Description, command.Usage, command.Flags, layout);
-}
-
-std::string RenderCommandHelp(std::string_view name, std::string_view description,
-                              std::string_view usage, const std::vector<FlagDefinition>& flags,
-                              const HelpLayout& layout) {
+  const auto& flags = command.Flags;
   std::string out;
-  out.append(layout.NameHeading).append("\n\t\t").append(name).append(" - ").append(description);
+  out.append(layout.NameHeading).append("\n\t\t").append(command.Name).append(" - ");
+  out.append(command.Description);
   out.append("\n\n\t\t").append(layout.UsageHeading);
-  out.append("\n\t\t   ").append(usage).append("\n\t\t");
+  out.append("\n\t\t   ").append(command.Usage).append("\n\t\t");
   if (!flags.empty()) {
     out.append("\n\t\t").append(layout.OptionsHeading).append("\n\t\t");
     const std::size_t width = widestFlagNames(flags);
@@ -64,9 +60,9 @@ std::string RenderCommandHelp(std::string_view name, std::string_view descriptio
   return out;
 }
 
-std::string RenderGeneralHelp(const std::vector<CommandDefinition>& commands) {
+std::string RenderGeneralHelp(const std::vector<const CommandDefinition*>& commands) {
   std::size_t width = 0;
-  for (const auto& command : commands) width = std::max(width, command.Name.size());
+  for (const auto* command : commands) width = std::max(width, command->Name.size());
 
   std::string out;
   out += T("NAME:") + "\n   velmora cs";
@@ -75,10 +71,10 @@ std::string RenderGeneralHelp(const std::vector<CommandDefinition>& commands) {
   }
   out += "\n\n" + T("USAGE:") + "\n   vk cs <command> [arguments...] [command options]\n\n";
   out += T("COMMANDS:") + "\n";
-  for (const auto& command : commands) {
-    out += "   " + command.Name;
-    out.append(width - command.Name.size() + 3, ' ');
-    out += command.Description + "\n";
+  for (const auto* command : commands) {
+    out += "   " + command->Name;
+    out.append(width - command->Name.size() + 3, ' ');
+    out += command->Description + "\n";
   }
   return out;
 }

@@ -47,13 +47,9 @@ std::string RenderFlag(const FlagDefinition& flag, std::size_t nameWidth = 0);
 // The help text of one command in `layout`.
 std::string RenderCommandHelp(const CommandDefinition& command,
                               const HelpLayout& layout = HelpTemplate());
-// The same from the parts, for a parser that keeps its own command records.
-std::string RenderCommandHelp(std::string_view name, std::string_view description,
-                              std::string_view usage, const std::vector<FlagDefinition>& flags,
-                              const HelpLayout& layout = HelpTemplate());
 
 // The general help: what the plug-in is and every command of `commands`,
 // in their order, with its description.
-std::string RenderGeneralHelp(const std::vector<CommandDefinition>& commands);
+std::string RenderGeneralHelp(const std::vector<const CommandDefinition*>& commands);
 
 }  // namespace cs::models

@@ -1,17 +1,19 @@
 #include "plugin/resources/kube_config_download.h"
-#include "plugin/resources/zip_library.h"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string_view>
 
 #include "plugin/resources/service_path.h"
+#include "plugin/resources/zip_library.h"
 #include "sdk/base/file_system.h"
+#include "sdk/rest/body_limit.h"
 #include "sdk/rest/http_client.h"
 #include "sdk/rest/request.h"
 #include "sdk/trace/logger.h"
@@ -26,11 +28,6 @@ const ZipLibrary& zipLibrary() { return *LoadZip().value(); }
 // Credentials live below these: readable by the user alone.
 constexpr unsigned kPrivateDirectoryMode = 0700;
 constexpr unsigned kPrivateFileMode = 0600;
-
-int randomSuffix() {
-  static std::mt19937 generator{std::random_device{}()};
-  return std::uniform_int_distribution<int>(0, 9998)(generator);
-}
 
 // The cluster argument as one element of a local path.
 sdk::Status checkClusterDirectoryName(std::string_view cluster) {
@@ -72,14 +69,22 @@ std::optional<std::string> refusedEntryName(std::string_view name) {
 bool isSymbolicLink(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zipLibrary().file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
+  if (zipLibrary().file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+    return false;
   return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
 }
 
-std::string zipErrorText(zip_t* archive) { return zipLibrary().error_strerror(zipLibrary().get_error(archive)); }
+std::string zipErrorText(zip_t* archive) {
+  return zipLibrary().error_strerror(zipLibrary().get_error(archive));
+}
 
-sdk::Status extractAndWriteFile(const std::string& destination, zip_t* archive,
-                                zip_uint64_t index) {
+// What an archive may unpack to, counted across all its entries.
+struct InflateBudget {
+  std::uint64_t left = kKubeConfigMaxInflatedBytes;
+};
+
+sdk::Status extractAndWriteFile(const std::string& destination, zip_t* archive, zip_uint64_t index,
+                                InflateBudget& budget) {
   const char* rawName = zipLibrary().get_name(archive, index, ZIP_FL_ENC_GUESS);
   if (rawName == nullptr) return sdk::Error(zipErrorText(archive));
   const std::string name = rawName;
@@ -93,23 +98,31 @@ sdk::Status extractAndWriteFile(const std::string& destination, zip_t* archive,
   if (name.back() == '/') {
     return sdk::Files().MakeDirectories(target, kPrivateDirectoryMode);
   }
+  std::string parent = std::filesystem::path(target).parent_path().string();
+  if (auto made = sdk::Files().MakeDirectories(parent, kPrivateDirectoryMode); !made) return made;
 
   zip_file_t* entry = zipLibrary().fopen_index(archive, index, 0);
   if (entry == nullptr) return sdk::Error(zipErrorText(archive));
-  std::string content;
+  // Inflated a buffer at a time straight to disk; the declared sizes of a
+  // hostile archive mean nothing, only the bytes that come out count.
   char buffer[16384];
-  zip_int64_t count = 0;
-  while ((count = zipLibrary().fread(entry, buffer, sizeof buffer)) > 0) {
-    content.append(buffer, static_cast<std::size_t>(count));
-  }
-  std::string readError = count < 0 ? zipLibrary().error_strerror(zipLibrary().file_get_error(entry)) : "";
+  auto next = [&]() -> sdk::Result<std::string_view> {
+    zip_int64_t count = zipLibrary().fread(entry, buffer, sizeof buffer);
+    if (count < 0) {
+      return sdk::Error(
+          fmt::format("Unable to read archive entry {:?}: {}", name,
+                      zipLibrary().error_strerror(zipLibrary().file_get_error(entry))));
+    }
+    if (static_cast<std::uint64_t>(count) > budget.left) {
+      return sdk::Error(fmt::format("Refusing config archive: it inflates to more than {}",
+                                    sdk::rest::SizeText(kKubeConfigMaxInflatedBytes)));
+    }
+    budget.left -= static_cast<std::uint64_t>(count);
+    return std::string_view(buffer, static_cast<std::size_t>(count));
+  };
+  sdk::Status written = sdk::Files().WriteFileAtomicFrom(target, next, kPrivateFileMode);
   zipLibrary().fclose(entry);
-  if (count < 0)
-    return sdk::Error(fmt::format("Unable to read archive entry {:?}: {}", name, readError));
-
-  std::string parent = std::filesystem::path(target).parent_path().string();
-  if (auto made = sdk::Files().MakeDirectories(parent, kPrivateDirectoryMode); !made) return made;
-  return sdk::Files().WriteFileAtomic(target, content, kPrivateFileMode);
+  return written;
 }
 
 // Removes `path` (and what is below it) when the scope ends.
@@ -138,11 +151,13 @@ sdk::Status DownloadBinary(ZorvanEndpoint& endpoint, const std::string& path,
   if (!built) return built.error();
   sdk::trace::Logger().Printf("Downloading binary from {} to {}", path, target);
 
+  built->limits.success = kKubeConfigMaxDownloadBytes;
+
   auto response = endpoint.client().httpClient().Do(*built);
   if (!response) return response.error();
   if (response->statusCode > 299) {
     if (response->body.empty()) return sdk::Error(kKubeConfigReadError);
-    return sdk::Error(response->body);
+    return sdk::Error(sdk::rest::ShownErrorBody(response->body, response->bodyCut));
   }
   return sdk::Files().WriteFileAtomic(target, response->body, kPrivateFileMode);
 }
@@ -158,7 +173,8 @@ sdk::Status unzip(const std::string& archivePath, const std::string& destination
   zip_t* archive =
       source ? zipLibrary().open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
   if (archive == nullptr) {
-    std::string text = fmt::format("Unable to open config archive: {}", zipLibrary().error_strerror(&error));
+    std::string text =
+        fmt::format("Unable to open config archive: {}", zipLibrary().error_strerror(&error));
     if (source != nullptr) zipLibrary().source_free(source);
     zipLibrary().error_fini(&error);
     return sdk::Error(text);
@@ -167,8 +183,13 @@ sdk::Status unzip(const std::string& archivePath, const std::string& destination
 
   sdk::Status result = sdk::Files().MakeDirectories(destination, kPrivateDirectoryMode);
   const zip_int64_t entries = zipLibrary().get_num_entries(archive, 0);
+  if (entries > static_cast<zip_int64_t>(kKubeConfigMaxEntries)) {
+    result = sdk::Error(fmt::format("Refusing config archive: more than {} entries ({})",
+                                    kKubeConfigMaxEntries, entries));
+  }
+  InflateBudget budget;
   for (zip_int64_t index = 0; result.ok() && index < entries; ++index) {
-    result = extractAndWriteFile(destination, archive, static_cast<zip_uint64_t>(index));
+    result = extractAndWriteFile(destination, archive, static_cast<zip_uint64_t>(index), budget);
   }
   zipLibrary().discard(archive);  // read-only: nothing to write back; frees the source
   return result;
@@ -185,6 +206,36 @@ sdk::Result<std::string> kubeConfigDir(const std::string& base) {
   return sdk::Error(kKubeConfigDirNotFound);
 }
 
+namespace {
+
+sdk::Status replaceDirectory(const std::string& fresh, const std::string& target) {
+  const std::string base = std::filesystem::path(target).parent_path().string();
+  // Other runs for the same cluster may put their own copy in place at any
+  // moment; each attempt moves whatever is there aside, so every run ends
+  // with a complete directory in place and the last one wins.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    auto aside = sdk::Files().MakeTempDirectory(base + "/.old-");
+    if (!aside) return aside.error();
+    // Renaming a directory onto an empty one replaces it.
+    const bool moved = sdk::Files().Rename(target, *aside).ok();
+    if (sdk::Files().Rename(fresh, target).ok()) {
+      (void)sdk::Files().RemoveAll(*aside);
+      return sdk::Ok();
+    }
+    if (!sdk::Files().Exists(target)) {
+      if (moved) (void)sdk::Files().Rename(*aside, target);
+      (void)sdk::Files().RemoveAll(*aside);
+      break;
+    }
+    // Another run got in first; its copy is moved aside on the next turn.
+    (void)sdk::Files().RemoveAll(*aside);
+  }
+  return sdk::Error(
+      fmt::format("Unable to extract config archive to desired location: {}", target));
+}
+
+}  // namespace
+
 sdk::Result<std::string> StoreKubeConfig(ZorvanEndpoint& endpoint, const std::string& cluster,
                                          const std::string& baseDirectory,
                                          KubeConfigAccess access) {
@@ -194,36 +245,32 @@ sdk::Result<std::string> StoreKubeConfig(ZorvanEndpoint& endpoint, const std::st
   if (!sdk::Files().IsDirectory(baseDirectory)) {
     (void)sdk::Files().MakeDirectories(baseDirectory, kPrivateDirectoryMode);
   }
-  const int suffix = randomSuffix();
-  const std::string archive = fmt::format("{}/kubeConfig-{}.zip", baseDirectory, suffix);
+  // A fresh private directory of this run's own for the archive and what it
+  // holds, so concurrent runs never share a file and a stale directory of an
+  // earlier failed run is never picked up.
+  auto staging = sdk::Files().MakeTempDirectory(baseDirectory + "/.unpack-");
+  if (!staging) return staging.error();
+  RemoveOnExit removeStaging(*staging);
+  const std::string archive = *staging + "/kubeConfig.zip";
   if (auto downloaded = DownloadBinary(endpoint, *path, archive); !downloaded) {
     return downloaded.error();
   }
-  RemoveOnExit removeArchive(archive);
-
-  // A directory of its own, so the archive only ever sees a fresh tree and a
-  // stale directory of an earlier failed run is never picked up.
-  const std::string staging = fmt::format("{}/.unpack-{}", baseDirectory, suffix);
-  (void)sdk::Files().RemoveAll(staging);
-  RemoveOnExit removeStaging(staging);
-  if (auto unpacked = unzip(archive, staging); !unpacked) return unpacked.error();
-  auto extracted = kubeConfigDir(staging);
+  const std::string tree = *staging + "/tree";
+  if (auto unpacked = unzip(archive, tree); !unpacked) return unpacked.error();
+  auto extracted = kubeConfigDir(tree);
   if (!extracted) return extracted.error();
   sdk::trace::Logger().Printf("Located unzipped directory: {}", *extracted);
+  auto names = sdk::Files().List(*extracted);
+  if (!names) return names.error();
+  auto yml = std::find_if(names->begin(), names->end(), [](const std::string& name) {
+    return name.find(".yml") != std::string::npos;
+  });
+  if (yml == names->end()) return sdk::Error(kKubeConfigNotInArchive);
+  (void)sdk::Files().Chmod(*extracted, kPrivateDirectoryMode);
 
   const std::string target = targetDirectory(baseDirectory, cluster, access);
-  if (auto removed = sdk::Files().RemoveAll(target); !removed) return removed.error();
-  if (!sdk::Files().Rename(*extracted, target)) {
-    return sdk::Error(
-        fmt::format("Unable to extract config archive to desired location: {}", target));
-  }
-  (void)sdk::Files().Chmod(target, kPrivateDirectoryMode);
-  auto names = sdk::Files().List(target);
-  if (!names) return names.error();
-  for (const auto& name : *names) {
-    if (name.find(".yml") != std::string::npos) return target + "/" + name;
-  }
-  return sdk::Error(kKubeConfigNotInArchive);
+  if (auto replaced = replaceDirectory(*extracted, target); !replaced) return replaced.error();
+  return target + "/" + *yml;
 }
 
 sdk::Result<std::string> StoreKubeConfigYAML(ZorvanEndpoint& endpoint, const std::string& cluster,
@@ -236,8 +283,9 @@ sdk::Result<std::string> StoreKubeConfigYAML(ZorvanEndpoint& endpoint, const std
   if (!sdk::Files().IsDirectory(directory)) {
     (void)sdk::Files().MakeDirectories(directory, kPrivateDirectoryMode);
   }
+  // Written beside the old file and renamed over it when complete: a failed
+  // download leaves the working configuration in place.
   const std::string file = fmt::format("{}/kube-config-{}.yml", directory, cluster);
-  if (auto removed = sdk::Files().RemoveAll(file); !removed) return removed.error();
   if (auto downloaded = DownloadBinary(endpoint, *path, file); !downloaded) {
     return downloaded.error();
   }

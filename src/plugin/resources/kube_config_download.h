@@ -4,8 +4,10 @@
 //
 // DownloadBinary sends a GET with only Authorization, X-Auth-Refresh-Token,
 // X-Auth-Resource-Account and X-Region (the token is sent as stored, never
-// refreshed first) and writes the body to the target file. An answer above
-// 299 is an error whose text is the body.
+// refreshed first) and writes the body beside the target file, renaming it
+// over the target only once complete: a failed or refused download leaves
+// the previous file as it was. A body beyond 64 MiB is refused. An answer
+// above 299 is an error whose text is the body (its first 4 KiB).
 //
 // The cluster argument becomes one percent-encoded segment of the request
 // path and a directory name below the base directory; a name that could
@@ -13,17 +15,22 @@
 // refused before any request.
 //
 // Everything written holds credentials: directories are made 0700 and files
-// 0600, whatever the archive's entries say. The archive is unpacked into a
-// fresh private staging directory below the base directory, never into the
-// base directory itself, so an archive cannot touch the directories of other
-// clusters; an entry whose name is absolute, climbs out with "..", or is a
-// symbolic link is refused and the staging directory removed. The archive
-// file and the staging directory are removed on every path once the download
-// has succeeded.
+// 0600, whatever the archive's entries say. The archive is downloaded and
+// unpacked into a fresh private staging directory (mkdtemp) below the base
+// directory, never into the base directory itself, so an archive cannot
+// touch the directories of other clusters; an entry whose name is absolute,
+// climbs out with "..", or is a symbolic link is refused, and so is an
+// archive of more than 1,000 entries or one inflating to more than 64 MiB
+// in total (each entry is streamed to disk). Only a complete unpacked
+// directory replaces the target: the old one is moved aside, the new one
+// moved in, then the old one deleted (put back when the move fails).
+// Concurrent runs for one cluster all succeed and leave one complete
+// directory. The staging directory is removed on every path.
 //
 // Results: the path of the configuration file, "<base>/<cluster>[-admin]/<name>".
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "plugin/resources/zorvan_endpoint.h"
@@ -39,6 +46,12 @@ inline constexpr const char* kKubeConfigNotInArchive =
     "Unable to locate kube config in zip archive";
 inline constexpr const char* kKubeConfigDirNotFound =
     "Unable to locate extracted configuration directory";
+
+// Bounds for what a download may bring: the body as received (either
+// form), the archive's entries, and what all entries inflate to together.
+inline constexpr std::size_t kKubeConfigMaxDownloadBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kKubeConfigMaxEntries = 1000;
+inline constexpr std::size_t kKubeConfigMaxInflatedBytes = std::size_t{64} << 20;
 
 // GET BaseURL+path with the four download headers; the body goes to `target`.
 sdk::Status DownloadBinary(ZorvanEndpoint& endpoint, const std::string& path,

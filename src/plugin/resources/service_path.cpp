@@ -44,8 +44,20 @@ ServicePath& ServicePath::Segment(std::string_view value) {
     error_ = sdk::Error(fmt::format(
         "Invalid name or ID '{}': '.' and '..' do not name a resource of the service.", value));
   }
+  // An empty segment would address the collection, or whatever the service
+  // makes of "//", instead of one resource.
+  if (value.empty() && !error_) {
+    error_ =
+        sdk::Error("Invalid name or ID '': an empty name does not name a resource of the service.");
+  }
   path_.push_back('/');
   path_.append(EscapePathSegment(value));
+  return *this;
+}
+
+ServicePath& ServicePath::OptionalSegment(std::string_view value) {
+  if (!value.empty()) return Segment(value);
+  path_.push_back('/');
   return *this;
 }
 

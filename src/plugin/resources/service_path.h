@@ -5,7 +5,8 @@
 // characters (A-Z a-z 0-9 - . _ ~) go out unchanged, every other byte as
 // "%XX", so a name holding "/", "?", "#" or "%" cannot reach a different
 // resource or start a query. The values "." and ".." would be folded away
-// by URL normalisation and are refused before any request is made. Query
+// by URL normalisation, and an empty value would address the collection:
+// all three are refused before any request is made. Query
 // values are form-encoded the same way.
 //
 //   auto path = ServicePath("/clusters").Segment(cluster).Fixed("/workers").Text();
@@ -30,6 +31,8 @@ class ServicePath {
   ServicePath& Fixed(std::string_view text);
   // Appends "/" and `value` as one encoded segment.
   ServicePath& Segment(std::string_view value);
+  // Segment for a value that may be left out: an empty one appends "/" alone.
+  ServicePath& OptionalSegment(std::string_view value);
   // Appends "?name=value" (or "&name=value") with `value` form-encoded.
   ServicePath& Query(std::string_view name, std::string_view value);
 

@@ -4,7 +4,8 @@
 // unset, empty or not a decimal integer). The service transport uses that
 // many seconds for the connect, TLS handshake, TCP keep-alive, response
 // header, expect-continue and idle-connection limits (the response-header
-// limit is enforced as a low-speed rule by the transport), keeps at most 100
+// limit is enforced as a low-speed rule by the transport: below 1 KiB/s for
+// that long, waiting for the first byte included, aborts), keeps at most 100
 // idle connections, takes the proxy from HTTP(S)_PROXY / NO_PROXY in either
 // letter case, and has no overall deadline. Certificate verification and
 // not following redirects are fixed properties of the transport itself.

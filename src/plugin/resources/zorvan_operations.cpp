@@ -5,6 +5,7 @@
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/service_path.h"
 #include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/base/bool_text.h"
 
 namespace cs::resources {
 
@@ -13,8 +14,6 @@ namespace {
 ServicePath cluster(std::string_view prefix, const std::string& name) {
   return std::move(ServicePath(prefix).Segment(name));
 }
-
-const char* boolText(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
@@ -44,7 +43,8 @@ sdk::Result<std::vector<model::Cluster>> ZorvanEndpoint::GetAllClusters() {
 sdk::Result<model::Cluster> ZorvanEndpoint::GetCluster(const std::string& name,
                                                        bool showResources) {
   return fetch<model::Cluster>(
-      "GET", cluster("/clusters", name).Query("showResources", boolText(showResources)).Text());
+      "GET",
+      cluster("/clusters", name).Query("showResources", sdk::BoolText(showResources)).Text());
 }
 
 sdk::Status ZorvanEndpoint::CreateCluster(const model::ClusterConfig& config) {
@@ -261,7 +261,7 @@ sdk::Result<model::LoggingConfigExtension> ZorvanEndpoint::CreateLoggingConfig(
                                 .LogSource = logSource,
                                 .ID = id};
   return fetch<model::LoggingConfigExtension>(
-      "POST", cluster("/logging", name).Fixed("/loggingconfig").Segment(logSource).Text(),
+      "POST", cluster("/logging", name).Fixed("/loggingconfig").OptionalSegment(logSource).Text(),
       model::ToJSON(config));
 }
 

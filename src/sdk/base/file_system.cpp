@@ -62,33 +62,62 @@ Result<std::string> DiskFileSystem::ReadFile(const std::string& path) const {
   return content;
 }
 
+Status FileSystem::WriteFileAtomicFrom(const std::string& path, const ChunkReader& next,
+                                       unsigned mode) {
+  std::string content;
+  for (;;) {
+    auto piece = next();
+    if (!piece) return piece.error();
+    if (piece->empty()) break;
+    content.append(*piece);
+  }
+  return WriteFileAtomic(path, content, mode);
+}
+
 Status DiskFileSystem::WriteFileAtomic(const std::string& path, const std::string& content,
                                        unsigned mode) {
+  bool given = false;
+  return WriteFileAtomicFrom(
+      path,
+      [&]() -> Result<std::string_view> {
+        if (given) return std::string_view();
+        given = true;
+        return std::string_view(content);
+      },
+      mode);
+}
+
+Status DiskFileSystem::WriteFileAtomicFrom(const std::string& path, const ChunkReader& next,
+                                           unsigned mode) {
   fs::path target(path);
   fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string temporary =
       (directory / ("." + target.filename().string() + ".tmp-" + uniqueSuffix())).string();
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
   if (fd < 0) return systemError("open", temporary, errno);
-  size_t written = 0;
-  while (written < content.size()) {
-    ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int code = errno;
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return systemError("write", temporary, code);
+  auto abandon = [&](Error error) -> Status {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return error;
+  };
+  for (;;) {
+    auto piece = next();
+    if (!piece) return abandon(piece.error());
+    if (piece->empty()) break;
+    std::string_view rest = *piece;
+    while (!rest.empty()) {
+      ssize_t n = ::write(fd, rest.data(), rest.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return abandon(systemError("write", temporary, errno));
+      }
+      rest.remove_prefix(static_cast<size_t>(n));
     }
-    written += static_cast<size_t>(n);
   }
   // The umask may have narrowed the mode at creation; the result must carry
   // exactly `mode` even when an older file had looser permissions.
   if (::fchmod(fd, mode & 07777) != 0 || ::fsync(fd) != 0) {
-    int code = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return systemError("write", temporary, code);
+    return abandon(systemError("write", temporary, errno));
   }
   if (::close(fd) != 0) {
     int code = errno;
@@ -101,6 +130,12 @@ Status DiskFileSystem::WriteFileAtomic(const std::string& path, const std::strin
     return systemError("rename", path, code);
   }
   return Ok();
+}
+
+Result<std::string> DiskFileSystem::MakeTempDirectory(const std::string& prefix) {
+  std::string pattern = prefix + "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return systemError("mkdtemp", pattern, errno);
+  return pattern;
 }
 
 Status DiskFileSystem::MakeDirectories(const std::string& path, unsigned mode) {

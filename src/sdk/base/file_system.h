@@ -3,12 +3,18 @@
 // in-memory fake and never touch the user's home.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/base/result.h"
 
 namespace sdk {
+
+// The next piece of a file being written: an empty piece ends the file, an
+// error abandons it.
+using ChunkReader = std::function<Result<std::string_view>()>;
 
 class FileSystem {
  public:
@@ -22,6 +28,13 @@ class FileSystem {
   // see either the old or the new content, never a truncated file.
   virtual Status WriteFileAtomic(const std::string& path, const std::string& content,
                                  unsigned mode) = 0;
+  // WriteFileAtomic with the content read piece by piece from `next`, so a
+  // large file is never held whole; an error from `next` leaves `path` as
+  // it was. This default collects the pieces and writes them at once.
+  virtual Status WriteFileAtomicFrom(const std::string& path, const ChunkReader& next,
+                                     unsigned mode);
+  // A new empty directory `<prefix>XXXXXX` (mkdtemp), mode 0700; its path.
+  virtual Result<std::string> MakeTempDirectory(const std::string& prefix) = 0;
   // Creates `path` and missing parents with `mode`; an existing directory is fine.
   virtual Status MakeDirectories(const std::string& path, unsigned mode) = 0;
   virtual Status Remove(const std::string& path) = 0;
@@ -40,6 +53,9 @@ class DiskFileSystem : public FileSystem {
   Result<std::string> ReadFile(const std::string& path) const override;
   Status WriteFileAtomic(const std::string& path, const std::string& content,
                          unsigned mode) override;
+  Status WriteFileAtomicFrom(const std::string& path, const ChunkReader& next,
+                             unsigned mode) override;
+  Result<std::string> MakeTempDirectory(const std::string& prefix) override;
   Status MakeDirectories(const std::string& path, unsigned mode) override;
   Status Remove(const std::string& path) override;
   Status RemoveAll(const std::string& path) override;

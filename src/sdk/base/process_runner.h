@@ -1,8 +1,18 @@
 // ProcessRunner: starts a child program and collects its output, behind an
 // interface so that tests can answer for the program.
+//
+// The program runs from an argument vector, never through a shell: every
+// argument reaches it exactly as given, whatever characters it holds. It
+// inherits this process's environment and working directory; its standard
+// input is /dev/null. What is read of its output is bounded: a stream is
+// read up to its limit and then closed, so a child that keeps writing gets
+// a broken pipe instead of filling this process's memory.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/base/result.h"
@@ -10,25 +20,46 @@
 namespace sdk {
 
 struct ProcessOutput {
-  int exitStatus = 0;
+  int exitStatus = 0;  // the exit status, or 128 + the signal that ended the child
   std::string standardOutput;
   std::string standardError;
+};
+
+// What happens to the child's standard output.
+enum class OutputHandling {
+  Capture,  // collected into ProcessOutput::standardOutput (or handed to the sink)
+  Discard,  // connected to /dev/null
+};
+
+struct ProcessOptions {
+  OutputHandling standardOutput = OutputHandling::Capture;
+  // When set, captured standard output is handed over piece by piece as it
+  // arrives instead of being collected; reading stops once it returns false.
+  std::function<bool(std::string_view)> outputSink;
+  // Bytes of each stream kept at most; reading a stream ends beyond them.
+  std::size_t outputLimit = std::size_t{4} << 20;
+  std::size_t errorLimit = std::size_t{64} << 10;
 };
 
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
-  // Runs `program` (looked up on PATH when it holds no slash) with `args`,
-  // without a shell: arguments reach the program exactly as given. Standard
-  // input is closed. Fails only when the program cannot be started.
+  // Runs `program` (looked up on PATH when it holds no slash) with `args`
+  // and waits for it. Fails only when the program cannot be started.
   virtual Result<ProcessOutput> Run(const std::string& program,
-                                    const std::vector<std::string>& args) = 0;
+                                    const std::vector<std::string>& args,
+                                    const ProcessOptions& options) = 0;
+
+  Result<ProcessOutput> Run(const std::string& program, const std::vector<std::string>& args) {
+    return Run(program, args, ProcessOptions{});
+  }
 };
 
 class SystemProcessRunner : public ProcessRunner {
  public:
-  Result<ProcessOutput> Run(const std::string& program,
-                            const std::vector<std::string>& args) override;
+  using ProcessRunner::Run;
+  Result<ProcessOutput> Run(const std::string& program, const std::vector<std::string>& args,
+                            const ProcessOptions& options) override;
 };
 
 // The runner the program uses; the system one unless a test replaced it.

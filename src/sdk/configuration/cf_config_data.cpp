@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "build_settings.h"
+#include "sdk/base/json_depth.h"
 #include "sdk/configuration/json_field_decoder.h"
 
 namespace sdk::configuration {
@@ -85,6 +86,9 @@ Result<std::string> CFConfigData::Marshal() {
 }
 
 Status CFConfigData::Unmarshal(std::string_view bytes) {
+  if (!JSONNestingWithin(bytes)) {
+    return Error("the Cloud Foundry configuration nests too deeply");
+  }
   nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
   if (json.is_discarded()) return Error("invalid JSON in the Cloud Foundry configuration");
   CFConfigData fresh;

@@ -85,11 +85,31 @@ Status DiskPersistor::Update(DataInterface& data, const std::function<void()>& c
   return write(data, bytes.ok() ? &*bytes : nullptr);
 }
 
+namespace {
+
+// Every writer of the file holds the lock, so a temporary file of it that
+// exists now was left by a writer that was killed before its rename.
+void removeStaleTemporaries(const std::string& filePath) {
+  const std::string directory = parentDirectory(filePath);
+  const std::string prefix =
+      "." + filePath.substr(directory.empty() ? 0 : directory.size() + 1) + ".tmp-";
+  auto names = Files().List(directory.empty() ? "." : directory);
+  if (!names) return;
+  for (const auto& name : *names) {
+    if (name.rfind(prefix, 0) == 0) {
+      (void)Files().Remove((directory.empty() ? "" : directory + "/") + name);
+    }
+  }
+}
+
+}  // namespace
+
 Status DiskPersistor::write(DataInterface& data, const std::string* current) const {
   Result<std::string> bytes = data.Marshal();
   if (!bytes.ok()) return bytes.error();
   // A change that leaves the file's bytes as they are costs no write.
   if (current != nullptr && *current == *bytes) return Ok();
+  removeStaleTemporaries(filePath_);
   return Files().WriteFileAtomic(filePath_, *bytes, kFileMode);
 }
 

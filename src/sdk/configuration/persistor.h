@@ -17,7 +17,10 @@
 // write therefore happens under an advisory lock (FileLock), and Update
 // re-reads the file under that lock before applying a change, so a change
 // touches only its own fields and keeps what another process wrote. An
-// update that leaves the file's bytes unchanged writes nothing.
+// update that leaves the file's bytes unchanged writes nothing. A
+// writer removes, under the lock, the temporary files a killed writer left
+// beside the file. A file nested deeper than 64 levels counts as
+// undecodable (the records refuse it before decoding).
 #pragma once
 
 #include <functional>

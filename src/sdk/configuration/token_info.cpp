@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sdk/base/base64.h"
+#include "sdk/base/json_depth.h"
 #include "sdk/configuration/json_field_decoder.h"
 
 namespace sdk::configuration {
@@ -35,7 +36,7 @@ std::optional<nlohmann::json> claims(std::string_view token) {
   if (segment.size() % 4 == 2) segment += "==";
   if (segment.size() % 4 == 3) segment += "=";
   std::optional<std::string> bytes = DecodeBase64URL(segment);
-  if (!bytes) return std::nullopt;
+  if (!bytes || !JSONNestingWithin(*bytes)) return std::nullopt;
   nlohmann::json json = nlohmann::json::parse(*bytes, nullptr, false);
   if (json.is_discarded()) return std::nullopt;
   if (json.is_null()) return nlohmann::json::object();

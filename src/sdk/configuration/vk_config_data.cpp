@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "build_settings.h"
+#include "sdk/base/json_depth.h"
 #include "sdk/configuration/json_field_decoder.h"
 
 namespace sdk::configuration {
@@ -47,6 +48,7 @@ Result<std::string> VKConfigData::Marshal() {
 }
 
 Status VKConfigData::Unmarshal(std::string_view bytes) {
+  if (!JSONNestingWithin(bytes)) return Error("the host configuration nests too deeply");
   nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
   if (json.is_discarded()) return Error("invalid JSON in the host configuration");
   if (json.is_null()) {

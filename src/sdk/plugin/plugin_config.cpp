@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "sdk/base/bool_text.h"
+#include "sdk/base/json_depth.h"
 #include "sdk/i18n/translate.h"
 #include "sdk/plugin/fatal_error.h"
 
@@ -23,6 +24,7 @@ class PersistentPluginConfig::Data : public configuration::DataInterface {
   }
 
   Status Unmarshal(std::string_view bytes) override {
+    if (!JSONNestingWithin(bytes)) return Error("the plugin config nests too deeply");
     ConfigValue parsed = ConfigValue::parse(bytes, nullptr, false);
     if (parsed.is_discarded()) return Error("invalid JSON in the plugin config");
     if (parsed.is_null()) parsed = ConfigValue::object();
@@ -197,7 +199,7 @@ std::optional<double> ConfigValueToFloat(const ConfigValue& value) {
 
 std::optional<std::string> ConfigValueToString(const ConfigValue& value) {
   if (value.is_string()) return value.get<std::string>();
-  if (value.is_boolean()) return std::string(value.get<bool>() ? "true" : "false");
+  if (value.is_boolean()) return std::string(BoolText(value.get<bool>()));
   if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
   if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
   if (value.is_number_float()) return shortestDecimal(value.get<double>());

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <sstream>
+
+#include "sdk/trace/logger.h"
 
 namespace sdk::rest {
 
@@ -10,6 +13,36 @@ namespace {
 
 bool onlyWhitespace(const std::string& text) {
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// A decode failure in this system's words: where the text stops being JSON,
+// or the record's own wrong-type message without the library's prefix. The
+// library's text goes to the trace.
+std::string decodeFailureText(const nlohmann::json::exception& error, std::string_view body) {
+  trace::Logger().Printf("JSON decoder: {}", error.what());
+  if (const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&error)) {
+    size_t offset = parse->byte == 0 ? 0 : std::min<size_t>(parse->byte - 1, body.size());
+    size_t line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < offset; ++i) {
+      if (body[i] == '\n') {
+        ++line;
+        lineStart = i + 1;
+      }
+    }
+    if (offset >= body.size()) {
+      return fmt::format(
+          "invalid JSON at line {}, column {}: the text ends before the value is "
+          "complete",
+          line, offset - lineStart + 1);
+    }
+    return fmt::format("invalid JSON at line {}, column {}", line, offset - lineStart + 1);
+  }
+  std::string_view text = error.what();
+  if (text.starts_with("[json.exception.")) {
+    if (size_t end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
+  }
+  return std::string(text);
 }
 
 DoResult failed(DoResult result, Failure failure, Error error) {
@@ -42,7 +75,7 @@ Target Target::Bytes(std::ostream& sink) {
 
 std::string ErrorResponse::Text() const {
   return fmt::format("Error response from server. Status code: {}; message: {}", StatusCode,
-                     Message);
+                     ShownErrorBody(Message, Cut));
 }
 
 Error ErrEmptyResponseBody() { return Error(kEmptyResponseBodyText); }
@@ -87,7 +120,7 @@ DoResult Client::Send(HTTPRequest http, const Target& success, const Target& err
         // Not the error record: reported as the raw body below.
       }
     }
-    rest::ErrorResponse errorResponse{response.statusCode, response.body};
+    rest::ErrorResponse errorResponse{response.statusCode, response.body, response.bodyCut};
     result.errorResponse = errorResponse;
     return failed(std::move(result), Failure::kErrorResponse, Error(errorResponse.Text()));
   }
@@ -108,7 +141,7 @@ DoResult Client::Send(HTTPRequest http, const Target& success, const Target& err
     stream >> value;
     success.decode_(value);
   } catch (const nlohmann::json::exception& e) {
-    return failed(std::move(result), Failure::kDecode, Error(e.what()));
+    return failed(std::move(result), Failure::kDecode, Error(decodeFailureText(e, response.body)));
   }
   return result;
 }

@@ -60,9 +60,11 @@ class Target {
 // An error status whose body is not the caller's error record.
 struct ErrorResponse {
   int StatusCode = 0;
-  std::string Message;  // the raw body
+  std::string Message;  // the raw body, as far as it was read
+  bool Cut = false;     // the transport stopped reading it (body_limit.h)
 
-  // "Error response from server. Status code: <code>; message: <body>"
+  // "Error response from server. Status code: <code>; message: <body>",
+  // the body shortened for display (ShownErrorBody).
   std::string Text() const;
 };
 

@@ -22,6 +22,8 @@ constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
 // The bundle update-ca-certificates writes from the same certificates it
 // links into the hashed directory above.
 constexpr const char* kSystemCertificateBundle = "/etc/ssl/certs/ca-certificates.crt";
+// Bytes of response heads kept for one request.
+constexpr size_t kMaxHeadBytes = 1 << 20;
 
 std::optional<std::string> envValue(std::string_view name) {
   auto value = Env().Lookup(name);
@@ -70,26 +72,56 @@ bool isLoopback(const std::string& host) {
          });
 }
 
+// The response being received and the limit its body is held to.
+struct Exchange {
+  HTTPResponse* response;
+  BodyLimit limit;
+  size_t headBytes = 0;
+};
+
+// Every decoded chunk passes the limit; returning less than was offered
+// makes libcurl stop the transfer.
 size_t writeBody(char* data, size_t size, size_t count, void* userdata) {
-  static_cast<std::string*>(userdata)->append(data, size * count);
-  return size * count;
+  auto* exchange = static_cast<Exchange*>(userdata);
+  const size_t offered = size * count;
+  switch (exchange->limit.Accept(offered)) {
+    case BodyLimit::Verdict::kKeep:
+      exchange->response->body.append(data, offered);
+      return offered;
+    case BodyLimit::Verdict::kCut:
+      exchange->response->body.append(data, exchange->limit.KeepBytes());
+      exchange->response->bodyCut = true;
+      return 0;
+    case BodyLimit::Verdict::kRefuse:
+      return 0;
+  }
+  return 0;
+}
+
+int statusCodeOf(std::string_view status) {
+  int code = 0;
+  for (size_t i = 0; i < status.size() && i < 3 && status[i] >= '0' && status[i] <= '9'; ++i) {
+    code = code * 10 + (status[i] - '0');
+  }
+  return code;
 }
 
 // Collects the head of the final response; a new status line (after
 // "100 Continue" or a proxy's CONNECT answer) starts over.
-struct HeadCollector {
-  HTTPResponse* response;
-};
-
 size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
-  auto* response = static_cast<HeadCollector*>(userdata)->response;
+  auto* exchange = static_cast<Exchange*>(userdata);
+  auto* response = exchange->response;
   std::string_view line(data, size * count);
+  // A head is bounded like a body: an endless header stream is refused.
+  exchange->headBytes += line.size();
+  if (exchange->headBytes > kMaxHeadBytes) return 0;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.rfind("HTTP/", 0) == 0) {
     response->header.clear();
     size_t space = line.find(' ');
     response->proto = std::string(line.substr(0, space));
     response->status = space == std::string_view::npos ? "" : std::string(line.substr(space + 1));
+    exchange->limit.Start(statusCodeOf(response->status));
     return size * count;
   }
   size_t colon = line.find(':');
@@ -149,6 +181,7 @@ CURLSH* processShare(const CurlLibrary& lib) {
 TransportOptions DefaultTransportOptions() {
   TransportOptions options;
   options.connectTimeout = 30s;
+  options.responseHeaderTimeout = 30s;
   options.keepAlive = 30s;
   options.tlsHandshakeTimeout = 10s;
   options.expectContinueTimeout = 1s;
@@ -208,7 +241,7 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   CURL* curl = static_cast<CURL*>(handle_);
 
   HTTPResponse response;
-  HeadCollector head{&response};
+  Exchange exchange{&response, BodyLimit(request.limits)};
   char errorText[CURL_ERROR_SIZE] = {0};
 
   if (CURLSH* share = processShare(lib)) lib.easy_setopt(curl, CURLOPT_SHARE, share);
@@ -219,9 +252,9 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   lib.easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-  lib.easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+  lib.easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
   lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, writeHeader);
-  lib.easy_setopt(curl, CURLOPT_HEADERDATA, &head);
+  lib.easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
   lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
   // Method and body.
@@ -252,7 +285,7 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   }
   if (options_.responseHeaderTimeout > 0ms) {
     auto seconds = std::chrono::ceil<std::chrono::seconds>(options_.responseHeaderTimeout);
-    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, options_.minimumRate));
     lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds.count()));
   }
   if (options_.expectContinueTimeout > 0ms) {
@@ -317,7 +350,12 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   CURLcode code = lib.easy_perform(curl);
   lib.easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  if (code != CURLE_OK) {
+  if (code == CURLE_WRITE_ERROR && exchange.limit.Refused()) {
+    return Error(exchange.limit.RefusedText());
+  }
+  // Stopping after the kept start of an error body is not a failure.
+  const bool cutHere = code == CURLE_WRITE_ERROR && exchange.limit.Cut();
+  if (code != CURLE_OK && !cutHere) {
     return Error(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(code));
   }
   long status = 0;

@@ -39,9 +39,11 @@ struct TransportOptions {
   // TCP keep-alive probe period.
   std::chrono::seconds keepAlive{0};
   // Waiting for the response head. libcurl has no such deadline, so the
-  // limit becomes a low-speed rule: less than one byte per second for this
-  // long aborts the transfer. It bounds a stalled body the same way.
+  // limit becomes a low-speed rule: less than `minimumRate` bytes per second
+  // for this long aborts the transfer. It bounds a stalled or dripping body
+  // the same way.
   std::chrono::milliseconds responseHeaderTimeout{0};
+  long minimumRate = 1024;
   // How long to wait for "100 Continue" when the request asks for it.
   std::chrono::milliseconds expectContinueTimeout{0};
   // An idle connection older than this is not reused.
@@ -51,7 +53,8 @@ struct TransportOptions {
 };
 
 // The settings of the default client: 30 s connect and keep-alive, 10 s TLS
-// handshake, 1 s expect-continue, 90 s idle, 100 idle connections.
+// handshake, 30 s below 1 KiB/s (no first byte included), 1 s
+// expect-continue, 90 s idle, 100 idle connections.
 TransportOptions DefaultTransportOptions();
 
 class CurlTransport : public HTTPTransport {

@@ -36,6 +36,11 @@ std::string redacted(const std::string& url) {
 
 HTTPClient* overrideClient = nullptr;
 
+TransportOptions& defaultOptions() {
+  static TransportOptions options = DefaultTransportOptions();
+  return options;
+}
+
 }  // namespace
 
 HTTPClient::HTTPClient(std::shared_ptr<HTTPTransport> transport, std::chrono::milliseconds timeout)
@@ -55,10 +60,11 @@ HTTPClient& DefaultHTTPClient() {
   if (overrideClient != nullptr) return *overrideClient;
   // Never destroyed: the handle must not be torn down after OpenSSL's own
   // exit handlers have run.
-  static HTTPClient* client =
-      new HTTPClient(std::make_shared<CurlTransport>(DefaultTransportOptions()));
+  static HTTPClient* client = new HTTPClient(std::make_shared<CurlTransport>(defaultOptions()));
   return *client;
 }
+
+void SetDefaultTransportOptions(const TransportOptions& options) { defaultOptions() = options; }
 
 void SetDefaultHTTPClient(HTTPClient* client) { overrideClient = client; }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "sdk/base/result.h"
+#include "sdk/rest/body_limit.h"
 #include "sdk/rest/header.h"
 
 namespace sdk::rest {
@@ -24,6 +25,8 @@ struct HTTPRequest {
   std::string body;
   // Deadline for the whole exchange; zero means none. Filled by HTTPClient.
   std::chrono::milliseconds timeout{0};
+  // How much of the answer's body is kept (body_limit.h).
+  BodyLimits limits;
 };
 
 struct HTTPResponse {
@@ -34,6 +37,9 @@ struct HTTPResponse {
   std::string proto;
   Header header;
   std::string body;
+  // An error body longer than the request's error limit: `body` holds its
+  // start only.
+  bool bodyCut = false;
 };
 
 class HTTPTransport {
@@ -70,6 +76,10 @@ class HTTPClient {
 // certificate verification, no overall time-out until someone sets one).
 // Created on first use; libcurl itself starts with the first request.
 HTTPClient& DefaultHTTPClient();
+// The transport settings the default client is created with (see
+// DefaultTransportOptions); takes effect when called before its first use.
+struct TransportOptions;
+void SetDefaultTransportOptions(const TransportOptions& options);
 // Replaces the default client (tests); nullptr restores the built-in one.
 // The caller keeps ownership.
 void SetDefaultHTTPClient(HTTPClient* client);

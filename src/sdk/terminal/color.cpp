@@ -7,6 +7,7 @@
 
 #include "sdk/base/environment.h"
 #include "sdk/terminal/console.h"
+#include "sdk/terminal/control_text.h"
 
 namespace sdk::terminal {
 
@@ -73,8 +74,10 @@ void ForceColorMode(ColorMode mode) {
 }
 
 std::string ColorizeBold(std::string_view text, Color color) {
-  if (!colorsOn()) return std::string(text);
-  return fmt::format("\x1b[1;{}m{}\x1b[0m", color, text);
+  // The wrapped text is often a name from the service; escaped here, it
+  // cannot carry a sequence that looks like one of ours.
+  if (!colorsOn()) return EscapeControls(text);
+  return fmt::format("\x1b[1;{}m{}\x1b[0m", color, EscapeControls(text));
 }
 
 std::string HeaderColor(std::string_view text) { return ColorizeBold(text, kDefaultColor); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sdk/terminal/color.h"
+#include "sdk/terminal/control_text.h"
 
 namespace sdk::terminal {
 
@@ -80,7 +81,8 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
   split.reserve(cells.size());
   size_t height = 0;
   for (const auto& cell : cells) {
-    split.push_back(splitLines(cell));
+    // Cells hold service data; escaped before measuring so columns line up.
+    split.push_back(splitLines(EscapeControls(cell, OwnColors::kKeep)));
     height = std::max(height, split.back().size());
   }
   for (size_t line = 0; line < height; ++line) {

@@ -8,8 +8,10 @@
 #include <ostream>
 
 #include "sdk/base/ascii_case.h"
+#include "sdk/base/bool_text.h"
 #include "sdk/i18n/translate.h"
 #include "sdk/terminal/color.h"
+#include "sdk/terminal/control_text.h"
 #include "sdk/terminal/console.h"
 
 namespace sdk::terminal {
@@ -112,7 +114,7 @@ bool tryBind(std::any& holder, Destination::Kind& kind, std::string& typeName,
 Destination::Destination(bool& flag)
     : kind_(Kind::kBool),
       typeName_("*bool"),
-      current_([&flag] { return std::string(flag ? "true" : "false"); }),
+      current_([&flag] { return std::string(BoolText(flag)); }),
       currentBool_([&flag] { return flag; }),
       assign_([&flag](const std::string& answer) { return parseBool(answer, flag); }) {}
 
@@ -302,7 +304,8 @@ bool Prompt::inputIsTerminal() const {
 }
 
 void Prompt::write(std::string_view text) {
-  writer_->write(text.data(), static_cast<std::streamsize>(text.size()));
+  const std::string safe = EscapeControls(text, OwnColors::kKeep);
+  writer_->write(safe.data(), static_cast<std::streamsize>(safe.size()));
   writer_->flush();
 }
 

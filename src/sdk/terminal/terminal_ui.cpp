@@ -7,6 +7,7 @@
 
 #include "sdk/i18n/translate.h"
 #include "sdk/terminal/color.h"
+#include "sdk/terminal/control_text.h"
 #include "sdk/trace/logger.h"
 
 namespace sdk::terminal {
@@ -28,7 +29,8 @@ PromptOptions quickOptions() {
 }  // namespace
 
 void TerminalUI::writeLine(std::string_view text) {
-  std::string line(text);
+  // Messages carry names, states and error texts from the service.
+  std::string line = EscapeControls(text, OwnColors::kKeep);
   line += '\n';
   out_->write(line.data(), static_cast<std::streamsize>(line.size()));
   out_->flush();

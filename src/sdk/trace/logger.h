@@ -93,8 +93,8 @@ std::unique_ptr<Printer> NewNullLogger();
 // tracing setting is a PrinterCloser.
 std::unique_ptr<Printer> NewLogger(std::string_view setting);
 
-// A logger appending to `path`, created with mode 0666 (less the umask) when
-// missing. When the file cannot be opened the logger writes to standard
+// A logger appending to `path`, created with mode 0600 when missing
+// (records hold response bodies). When the file cannot be opened the logger writes to standard
 // error instead, and says so there first.
 std::unique_ptr<PrinterCloser> NewFileLogger(const std::string& path);
 

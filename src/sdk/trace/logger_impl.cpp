@@ -4,10 +4,14 @@
 
 #include "sdk/base/ascii_case.h"
 #include "sdk/i18n/translate.h"
+#include "sdk/trace/url_user_info.h"
 
 namespace sdk::trace {
 
-void LoggerImpl::WriteRecord(std::string_view record) {
+void LoggerImpl::WriteRecord(std::string_view rawRecord) {
+  // Endpoints may carry a password; the trace never shows it.
+  const std::string cleaned = RemoveURLUserInfo(rawRecord);
+  std::string_view record = cleaned;
   std::lock_guard lock(mutex_);
   if (!record.empty() && record.back() == '\n') {
     sink_->Write(record);

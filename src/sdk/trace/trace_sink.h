@@ -38,7 +38,7 @@ class FileSink : public TraceSink {
   int fd_;
 };
 
-// Opens `path` for appending (created with mode 0666 before the umask).
+// Opens `path` for appending (created with mode 0600: it holds response bodies).
 Result<std::unique_ptr<TraceSink>> OpenAppendSink(const std::string& path);
 
 // A fresh sink on the process's standard error. Closing it ends the sink, not

@@ -10,20 +10,18 @@ namespace {
 using models::FlagKind;
 
 std::vector<CliCommand> table() {
-  CliCommand services;
-  services.name = "cluster-services";
-  services.usage = "vk cs cluster-services --cluster <cluster>";
-  services.description = "List bound services.";
-  services.flags = {{"cluster", "The cluster", FlagKind::Text},
-                    {"namespace, n", "The namespace", FlagKind::Text},
-                    {"all-namespaces", "All", FlagKind::Switch},
-                    {"s", "Quiet", FlagKind::Switch},
-                    {"port", "Port", FlagKind::Integer}};
-  CliCommand plain;
-  plain.name = "messages";
-  plain.usage = "vk cs messages";
-  plain.description = "Show messages.";
-  return {services, plain};
+  static const models::CommandDefinition services{
+      .Name = "cluster-services",
+      .Usage = "vk cs cluster-services --cluster <cluster>",
+      .Description = "List bound services.",
+      .Flags = {{"cluster", "The cluster", FlagKind::Text},
+                {"namespace, n", "The namespace", FlagKind::Text},
+                {"all-namespaces", "All", FlagKind::Switch},
+                {"s", "Quiet", FlagKind::Switch},
+                {"port", "Port", FlagKind::Integer}}};
+  static const models::CommandDefinition plain{
+      .Name = "messages", .Usage = "vk cs messages", .Description = "Show messages."};
+  return {{&services, {}}, {&plain, {}}};
 }
 
 struct Case {
@@ -111,7 +109,7 @@ TEST(ParseCommandLineTest, UsageErrorsNameTheReason) {
     auto* usage = std::get_if<UsageError>(&outcome);
     ASSERT_NE(usage, nullptr);
     EXPECT_EQ(usage->reason, reason);
-    EXPECT_EQ(usage->command->name, line.front());
+    EXPECT_EQ(usage->command->Name(), line.front());
   }
 }
 
@@ -124,7 +122,7 @@ TEST(ParseCommandLineTest, HelpAndUnknownWords) {
            {"help", "messages"}, {"messages", "--help"}, {"messages", "-h"}}) {
     auto outcome = ParseCommandLine(commands, line);
     ASSERT_TRUE(std::holds_alternative<ShowCommandHelp>(outcome));
-    EXPECT_EQ(std::get<ShowCommandHelp>(outcome).command->name, "messages");
+    EXPECT_EQ(std::get<ShowCommandHelp>(outcome).command->Name(), "messages");
   }
   auto unknown = ParseCommandLine(commands, {"cluster", "--json"});
   ASSERT_TRUE(std::holds_alternative<UnknownCommand>(unknown));

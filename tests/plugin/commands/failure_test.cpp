@@ -54,11 +54,10 @@ TEST(WalkStructTest, ErrorRecordYieldsAllSixKeys) {
 TEST(FailWithUsageTest, PrintsTheRunningCommandsHelp) {
   fakes::StringUI ui;
   CliApp app;
-  CliCommand command;
-  command.name = "api";
-  command.usage = "vk cs api <endpoint>";
-  command.description = "View or set the API endpoint.";
-  app.commands = {command};
+  const models::CommandDefinition api{.Name = "api",
+                                      .Usage = "vk cs api <endpoint>",
+                                      .Description = "View or set the API endpoint."};
+  app.commands = {{&api, {}}};
   app.out = &ui->Writer();
   ParseContext context(&app.commands[0], {"a", "b"}, {}, &app);
   EXPECT_THROW(FailWithUsage(context, *ui), CommandFailure);

@@ -9,6 +9,7 @@
 #include "fakes/string_ui.h"
 #include "plugin/commands/account.h"
 #include "plugin/commands/cli_application.h"
+#include "plugin/commands/cluster.h"
 #include "plugin/commands/command_failure.h"
 #include "plugin/commands/endpoint_factory.h"
 #include "plugin/models/cli_commands.h"
@@ -113,25 +114,22 @@ class HandlersTest : public testing::Test {
   Calls calls_;
 };
 
-TEST_F(HandlersTest, EveryTableCommandHasARoute) {
+TEST_F(HandlersTest, EveryTableCommandHasAnActionAndUnknownOperationsDoNotBuild) {
   auto app = GetCLIApp(context_.Context(), *ui_);
-  ASSERT_EQ(app.commands.size(), 40u);
-  for (const auto& command : app.commands) EXPECT_TRUE(command.action) << command.name;
-  for (const auto& route : Routes()) {
-    const auto* definition = [&]() -> const models::CommandDefinition* {
-      for (const auto& d : models::CLICommands())
-        if (d.Name == route.command) return &d;
-      return nullptr;
-    }();
-    ASSERT_NE(definition, nullptr) << route.command;
-    EXPECT_EQ(definition->Handler, route.handler) << route.command;
-  }
+  ASSERT_EQ(app.commands.size(), models::CLICommands().size());
+  for (const auto& command : app.commands) EXPECT_TRUE(command.action) << command.Name();
+
+  // A table entry naming an operation its handler does not list stops the
+  // build of the dispatcher instead of leaving a command that does nothing.
+  auto handler = std::make_shared<Cluster>(*ui_, context_.Context());
+  EXPECT_THROW(handler->Action("listWorkers"), std::logic_error);
+  EXPECT_TRUE(handler->Action(models::kNotAvailable));
 }
 
 TEST_F(HandlersTest, CommandsOfLaterBuildsFailClearly) {
-  EXPECT_EQ(run({"cluster-services", "c"}), 1);
+  EXPECT_EQ(run({"cluster-subnet-add", "c", "s"}), 1);
   EXPECT_EQ(ui_.Output(),
-            "FAILED\nThe command 'cluster-services' is not available yet in this version of the "
+            "FAILED\nThe command 'cluster-subnet-add' is not available yet in this version of the "
             "plug-in.\n\n");
 }
 

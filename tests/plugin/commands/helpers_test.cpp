@@ -12,16 +12,15 @@ namespace {
 using models::FlagKind;
 
 CliCommand command() {
-  CliCommand c;
-  c.name = "worker-rm";
-  c.flags = {{"cluster", "", FlagKind::Text},
-             {"workers", "", FlagKind::Integer},
-             {"f", "", FlagKind::Switch}};
-  return c;
+  static const models::CommandDefinition definition{.Name = "worker-rm",
+                                                    .Flags = {{"cluster", "", FlagKind::Text},
+                                                              {"workers", "", FlagKind::Integer},
+                                                              {"f", "", FlagKind::Switch}}};
+  return {&definition, {}};
 }
 
 ParseContext parse(const CliCommand& c, std::vector<std::string> line) {
-  line.insert(line.begin(), c.name);
+  line.insert(line.begin(), c.Name());
   auto outcome = ParseCommandLine({c}, line);
   auto& invoke = std::get<Invoke>(outcome);
   // The outcome points into the temporary table; rebind to `c`.

@@ -22,12 +22,11 @@ std::vector<std::string> names(const std::vector<sdk::plugin::Command>& commands
   return out;
 }
 
-TEST(CommandTable, HoldsFortyUniqueCommandsOfTheCsNamespaceInTableOrder) {
+TEST(CommandTable, HoldsFortyUniqueCommandsOfTheCsNamespaceInNameOrder) {
   const auto table = BuildCLICommands();
   ASSERT_EQ(table.size(), 40u);
-  EXPECT_EQ(table.front().Name, "api");
-  EXPECT_EQ(table[1].Name, "init");
-  EXPECT_EQ(table.back().Name, "alb-configure");
+  EXPECT_EQ(table.front().Name, "alb-configure");
+  EXPECT_EQ(table.back().Name, "workers");
   std::set<std::string> unique;
   for (const auto& command : table) {
     unique.insert(command.Name);
@@ -211,9 +210,10 @@ TEST(CommandTable, RoutesEveryCommandToItsHandler) {
       {"worker-update", HandlerKind::Worker},
       {"albs", HandlerKind::Alb},
   };
-  for (const auto& [name, handler] : cases) EXPECT_EQ(find(table, name).Handler, handler) << name;
+  for (const auto& [name, handler] : cases)
+    EXPECT_EQ(find(table, name).Run.Handler, handler) << name;
   std::map<HandlerKind, int> perHandler;
-  for (const auto& command : table) ++perHandler[command.Handler];
+  for (const auto& command : table) ++perHandler[command.Run.Handler];
   EXPECT_EQ(perHandler[HandlerKind::Cluster], 15);
   EXPECT_EQ(perHandler[HandlerKind::Worker], 7);
   EXPECT_EQ(perHandler[HandlerKind::Resource], 8);

@@ -55,8 +55,8 @@ TEST_F(EnglishTexts, CatalogWordingsReplaceTheIds) {
 
 TEST_F(EnglishTexts, InitHelpStartsWithNameAndHasParameters) {
   const auto table = BuildCLICommands();
-  const auto& init = table[1];
-  ASSERT_EQ(init.Name, "init");
+  const auto& init =
+      *std::find_if(table.begin(), table.end(), [](auto& c) { return c.Name == "init"; });
   const std::string help = RenderCommandHelp(init);
   EXPECT_EQ(help.substr(0, help.find("\n\n")),
             "NAME:\n\t\tinit - Initialize the Orvane Cloud Deradorur Oreziva plugin and get "

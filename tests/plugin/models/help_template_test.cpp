@@ -61,7 +61,9 @@ TEST(HelpTemplate, FlagLinesShowDashesAndValuePlaceholders) {
 
 TEST(HelpTemplate, GeneralHelpListsEveryCommandWithItsDescription) {
   const auto table = BuildCLICommands();
-  const std::string help = RenderGeneralHelp(table);
+  std::vector<const CommandDefinition*> commands;
+  for (const auto& c : table) commands.push_back(&c);
+  const std::string help = RenderGeneralHelp(commands);
   std::size_t previous = 0;
   for (const auto& c : table) {
     const auto at = help.find("   " + c.Name + " ");

@@ -92,8 +92,7 @@ TEST(ServicePathTest, UserValuesBecomeSingleSegments) {
                                          {"q?x=1#f", "/clusters/q%3Fx%3D1%23f/workers"},
                                          {"100%", "/clusters/100%25/workers"},
                                          {"a b", "/clusters/a%20b/workers"},
-                                         {"...", "/clusters/.../workers"},
-                                         {"", "/clusters//workers"}}) {
+                                         {"...", "/clusters/.../workers"}}) {
     auto path = ServicePath("/clusters").Segment(c.value).Fixed("/workers").Text();
     ASSERT_TRUE(path.ok());
     EXPECT_EQ(*path, c.path);
@@ -102,11 +101,12 @@ TEST(ServicePathTest, UserValuesBecomeSingleSegments) {
   EXPECT_EQ(*query.Text(), "/clusters/c?size=8%26x%3D1&b=true");
 }
 
-TEST(ServicePathTest, DotSegmentsAreRefused) {
-  for (const char* value : {".", ".."}) {
+TEST(ServicePathTest, DotAndEmptySegmentsAreRefused) {
+  for (const char* value : {".", "..", ""}) {
     auto path = ServicePath("/clusters").Segment("ok").Fixed("/workers").Segment(value).Text();
     ASSERT_FALSE(path.ok());
     EXPECT_NE(path.error().message.find(std::string("'") + value + "'"), std::string::npos);
+    EXPECT_NE(path.error().message.find("name a resource"), std::string::npos);
   }
 }
 

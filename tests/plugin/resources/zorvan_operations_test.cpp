@@ -243,11 +243,13 @@ TEST_F(ServiceTest, DotNamesAreRefusedBeforeAnyRequest) {
       [&] { return endpoint.RemoveClusterWorker("c1", "."); },
       [&] { return statusOf(endpoint.GetDataCenterVLANs("..")); },
       [&] { return endpoint.UnbindServiceFromNamespace("c1", "..", "db"); },
+      [&] { return statusOf(endpoint.GetCluster("", true)); },
+      [&] { return endpoint.RemoveClusterWorker("c1", ""); },
   };
   for (auto& call : calls) {
     auto status = call();
     ASSERT_FALSE(status.ok());
-    EXPECT_NE(status.error().message.find("do not name a resource"), std::string::npos);
+    EXPECT_NE(status.error().message.find("name a resource"), std::string::npos);
   }
   EXPECT_TRUE(service_.Requests().empty());
 }

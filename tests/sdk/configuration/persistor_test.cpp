@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "fakes/capturing_logger.h"
@@ -61,6 +62,9 @@ TEST(DiskPersistorTest, UndecodableFileIsKeptBesideAndReplaced) {
       {"[1, 2]", ""},
       // The fields around a value of the wrong type survive.
       {R"({"Trace": "true", "Locale": 5, "ColorEnabled": "false"})", "true"},
+      // Too deep to walk safely: nothing of it is taken over.
+      {R"({"Trace": "true", "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       ""},
   };
   for (const Case& c : cases) {
     TempVelmoraHome home;
@@ -79,6 +83,20 @@ TEST(DiskPersistorTest, UndecodableFileIsKeptBesideAndReplaced) {
     EXPECT_EQ(TempVelmoraHome::Mode(persistor.CorruptCopyPath()), 0600);
     EXPECT_NE(logger.Text().find(persistor.CorruptCopyPath()), std::string::npos) << logger.Text();
   }
+}
+
+TEST(DiskPersistorTest, WriterRemovesTemporariesAKilledWriterLeft) {
+  TempVelmoraHome home;
+  std::string path = home.Path("config.json");
+  TempVelmoraHome::Write(home.Path(".config.json.tmp-0123456789"), "half a fi");
+  TempVelmoraHome::Write(home.Path(".other.json.tmp-0123456789"), "not ours");
+  DiskPersistor persistor(path);
+  VKConfigData data = VKConfigData::NewRecord(false);
+  ASSERT_TRUE(persistor.Save(data).ok());
+  auto names = Files().List(home.Path(""));
+  ASSERT_TRUE(names.ok());
+  EXPECT_EQ(std::count(names->begin(), names->end(), ".config.json.tmp-0123456789"), 0);
+  EXPECT_EQ(std::count(names->begin(), names->end(), ".other.json.tmp-0123456789"), 1);
 }
 
 TEST(DiskPersistorTest, WellFormedFileLoadsWithoutRewriting) {

@@ -11,6 +11,7 @@
 
 #include "fakes/memory_persistor.h"
 #include "fakes/temp_velmora_home.h"
+#include "sdk/base/file_system.h"
 #include "sdk/plugin/fatal_error.h"
 
 namespace sdk::plugin {
@@ -277,6 +278,24 @@ TEST(PluginConfigTest, KilledWriterNeverLeavesInvalidJSON) {
     ASSERT_FALSE(written.is_discarded()) << "round " << round;
     EXPECT_TRUE(written.contains("counter")) << "round " << round;
   }
+  // The next writer removes the temporary files the killed ones left.
+  ASSERT_TRUE(NewPluginConfig(path)->Set("after", true).ok());
+  auto names = sdk::Files().List(home.Path("plugins/cs"));
+  ASSERT_TRUE(names.ok());
+  for (const auto& name : *names) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+}
+
+TEST(PluginConfigTest, DeeplyNestedFileIsKeptAsideAndReplacedByAnEmptyObject) {
+  TempVelmoraHome home;
+  std::string path = home.Path("plugins/cs/config.json");
+  const std::string deep = R"({"api-cs-endpoint": "https://x", "n": )" + std::string(1000000, '[') +
+                           std::string(1000000, ']') + "}";
+  TempVelmoraHome::Write(path, deep);
+  auto config = NewPluginConfig(path);
+  EXPECT_FALSE(config->Exists("api-cs-endpoint"));
+  ASSERT_TRUE(config->Set("a", 1).ok());
+  EXPECT_EQ(TempVelmoraHome::Read(path), "{\n  \"a\": 1\n}");
+  EXPECT_EQ(TempVelmoraHome::Read(path + ".corrupt"), deep);
 }
 
 }  // namespace

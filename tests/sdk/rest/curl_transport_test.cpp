@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 Result<HTTPResponse> get(const std::string& url) {
   HTTPClient client(std::make_shared<CurlTransport>(DefaultTransportOptions()), 5s);
-  return client.Do(HTTPRequest{"GET", url, {}, "", 0ms});
+  return client.Do(HTTPRequest{"GET", url, {}, "", 0ms, {}});
 }
 
 TEST(CurlTransportTest, CertificatesAreVerifiedAgainstTheConfiguredTrust) {

@@ -14,6 +14,7 @@
 
 #include "sdk/trace/logger_impl.h"
 #include "sdk/trace/trace_sink.h"
+#include "sdk/trace/url_user_info.h"
 
 namespace sdk::trace {
 namespace {
@@ -146,14 +147,15 @@ TEST_F(LoggerTest, FileSettingAppendsAndKeepsEarlierContent) {
   EXPECT_EQ(read(mixed), "x\n");
 }
 
-TEST_F(LoggerTest, NewFileIsCreatedWithModeLessUmask) {
-  mode_t old = ::umask(022);
+TEST_F(LoggerTest, NewFileIsPrivateAndHoldsNoURLPassword) {
+  mode_t old = ::umask(0);
   auto path = dir_ / "new.log";
-  NewFileLogger(path.string())->Print("x");
+  NewFileLogger(path.string())->Print("GET https://user:secret@host/v1");
   ::umask(old);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(read(path), "GET https://host/v1\n");
 }
 
 TEST_F(LoggerTest, UnopenableFileFallsBackToStandardError) {
@@ -183,6 +185,28 @@ TEST(TraceSinkTest, StandardErrorCloseKeepsDescriptorOpen) {
   EXPECT_TRUE(sink->Close().ok());
   EXPECT_FALSE(sink->Close().ok());
   EXPECT_NE(::fcntl(STDERR_FILENO, F_GETFD), -1);
+}
+
+}  // namespace
+}  // namespace sdk::trace
+
+namespace sdk::trace {
+namespace {
+
+TEST(RemoveURLUserInfoTest, DropsUserInformationOfEveryURL) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"GET https://user:secret@host.example/v1 done", "GET https://host.example/v1 done"},
+      {"URL:http://a@b@[::1]:8080?x=1 and https://c:d@e#f",
+       "URL:http://[::1]:8080?x=1 and https://e#f"},
+      {"\"https://u:p@h\"", "\"https://h\""},
+      {"mail me@example.com at https://host/path@x", "mail me@example.com at https://host/path@x"},
+      {"no url here", "no url here"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RemoveURLUserInfo(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "plugin/user_messages.h"
+
+#include "model/json_codec.h"
+#include "plugin/commands/endpoint_factory.h"
+#include "plugin/reminder_throttle.h"
+#include "plugin/resources/endpoint_settings.h"
+#include "sdk/base/clock.h"
+#include "sdk/base/rfc3339.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/color.h"
+#include "sdk/trace/logger.h"
+
+namespace cs {
+
+namespace {
+
+// The list as the cache keeps it: a compact JSON array, "[]" when empty.
+// Encoding cannot fail: invalid UTF-8 in a text is written as U+FFFD.
+std::string encode(const std::vector<model::UserMessage>& messages) {
+  model::OrderedJson list = model::OrderedJson::array();
+  for (const auto& message : messages) list.push_back(model::ToJSON(message));
+  return model::Dump(list);
+}
+
+bool cacheIsFresh(const std::string& expiresAt) {
+  const auto until = sdk::ParseRFC3339(expiresAt);
+  return until && sdk::ProcessClock().Now() < *until;
+}
+
+}  // namespace
+
+std::vector<model::UserMessage> getMessages(sdk::plugin::PluginContext& context) {
+  auto& trace = sdk::trace::Logger();
+  auto& config = context.PluginConfig();
+
+  const std::string cached = resources::GetConfigWithDefault(UserMessagesCacheKey, "", config);
+  const std::string expiresAt =
+      resources::GetConfigWithDefault(UserMessagesCacheExpiresAt, "", config);
+  if (!cached.empty() && !expiresAt.empty() && cacheIsFresh(expiresAt)) {
+    trace.Println("Using cached user messages");
+    std::vector<model::UserMessage> messages;
+    if (model::Decode(cached, messages)) return messages;
+  }
+
+  auto endpoint = commands::MakeEndpoint(context);
+  if (const auto elapsed = secondsSinceFailure(
+          resources::GetConfigWithDefault(UserMessagesFailedAt, "", config), endpoint->BaseURL);
+      elapsed && *elapsed < UserMessagesCacheExpiresPeriod.count()) {
+    trace.Printf("Fetching the user messages failed {} seconds ago; next try after {} seconds",
+                 *elapsed, UserMessagesCacheExpiresPeriod.count());
+    return {};
+  }
+
+  endpoint->client().httpClient().SetTimeout(kMessagesTimeout);
+  auto fetched = endpoint->GetMessages();
+  if (!fetched) {
+    trace.Printf("Could not fetch the user messages: {}", fetched.error().Text());
+    resources::SetConfig(UserMessagesFailedAt, failureMark(endpoint->BaseURL), config);
+    return {};
+  }
+  resources::SetConfig(UserMessagesCacheExpiresAt, timeStamp(UserMessagesCacheExpiresPeriod),
+                       config);
+  const std::string encoded = encode(*fetched);
+  if (encoded != cached) resources::SetConfig(UserMessagesLastPrintedAt, "", config);
+  resources::SetConfig(UserMessagesCacheKey, encoded, config);
+  if (!resources::GetConfigWithDefault(UserMessagesFailedAt, "", config).empty()) {
+    resources::SetConfig(UserMessagesFailedAt, "", config);
+  }
+  return std::move(*fetched);
+}
+
+void CheckMessages(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
+  const auto messages = getMessages(context);
+  if (messages.empty()) return;
+  if (messagePrintedRecently(context, ReminderKind::UserMessages)) return;
+  for (const auto& message : messages) {
+    ui.Say("%s\n", {sdk::terminal::CommandColor(message.Message)});
+  }
+}
+
+}  // namespace cs

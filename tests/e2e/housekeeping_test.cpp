@@ -1,0 +1,157 @@
+// The housekeeping before a command against the emulator: the message of the
+// day and the update reminder shown once before the command's output, the
+// next command showing neither and asking nobody, the quiet switches, and a
+// repository and service that accept connections but never answer.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+
+#include "e2e/commands_e2e.h"
+
+namespace {
+
+using nlohmann::json;
+using std::chrono::steady_clock;
+
+constexpr const char* kListing = "/vk/list/container-service";
+const std::string kMessageOfTheDay = "Scheduled maintenance of dal10 tonight.";
+const std::string kReminder =
+    "\nPlugin version 0.1.404 is now available. To update run: "
+    "vk plugin update container-service -r Velmora\n\n";
+
+class Housekeeping : public e2e::SharedEmulatorTest<Housekeeping> {
+ protected:
+  void SetUp() override {
+    SharedEmulatorTest::SetUp();
+    emulator_->Hook("PUT", "/_emulator/messages",
+                    json::array({{{"id", "motd"}, {"message", kMessageOfTheDay}}}));
+    emulator_->Hook("PUT", "/_emulator/plugin-versions",
+                    json::array({{{"version", "0.1.397"}, {"updated", "2026-11-20T10:00:00Z"}},
+                                 {{"version", "0.1.404"}, {"updated", "2026-12-18T10:00:00Z"}}}));
+  }
+
+  static size_t HousekeepingRequests() {
+    return emulator_->RequestsTo("GET", kListing).size() +
+           emulator_->RequestsTo("GET", "/v1/messages").size();
+  }
+};
+
+TEST_F(Housekeeping, FirstCommandShowsTheMessageAndTheReminderThenTheNextShowsNeither) {
+  const auto quiet = home_->Cs({"kube-versions"});
+  ASSERT_EQ(quiet.exitStatus, 0) << quiet.err;
+  ASSERT_EQ(HousekeepingRequests(), 0u);
+
+  const auto first = home_->Cs({"kube-versions"}, "", e2e::LiveHousekeeping());
+  EXPECT_EQ(first.exitStatus, 0) << first.err;
+  EXPECT_EQ(first.out, kMessageOfTheDay + "\n\n" + kReminder + quiet.out);
+  EXPECT_EQ(emulator_->RequestsTo("GET", kListing).size(), 1u);
+  EXPECT_EQ(emulator_->RequestsTo("GET", "/v1/messages").size(), 1u);
+  const auto config = home_->PluginConfig();
+  EXPECT_EQ(config["latest-prod-version"], "0.1.404");
+  EXPECT_NE(config["latest-prod-version-checked"], "");
+  EXPECT_NE(config["latest-prod-version-informed"], "");
+  EXPECT_EQ(config["user-messages"], R"([{"id":"motd","message":")" + kMessageOfTheDay + "\"}]");
+  EXPECT_NE(config["user-messages-expires-at"], "");
+  EXPECT_NE(config["user-messages-printed-at"], "");
+
+  const auto second = home_->Cs({"kube-versions"}, "", e2e::LiveHousekeeping());
+  EXPECT_EQ(second.exitStatus, 0) << second.err;
+  EXPECT_EQ(second.out, quiet.out);
+  EXPECT_EQ(HousekeepingRequests(), 2u);
+}
+
+TEST_F(Housekeeping, QuietAndExportSwitchesSuppressBoth) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"clusters", "-s"}, {"kube-versions", "--s"}, {"cluster-config", "prod-east", "--export"}};
+  for (const auto& command : commands) {
+    const auto quiet = home_->Cs(command);
+    const auto live = home_->Cs(command, "", e2e::LiveHousekeeping());
+    EXPECT_EQ(live.exitStatus, 0) << live.err;
+    EXPECT_EQ(live.out, quiet.out) << command[0];
+  }
+  EXPECT_EQ(HousekeepingRequests(), 0u);
+  EXPECT_FALSE(home_->PluginConfig().contains("user-messages"));
+}
+
+// A loopback port whose connections are accepted and then left unanswered.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(fd_, 16) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("no silent server");
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] {
+      while (!stop_) {
+        pollfd watched{fd_, POLLIN, 0};
+        if (poll(&watched, 1, 50) <= 0) continue;
+        const int connection = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0) {
+          connections_.push_back(connection);
+          ++accepted_;
+        }
+      }
+    });
+  }
+  ~SilentServer() {
+    stop_ = true;
+    acceptor_.join();
+    for (int connection : connections_) close(connection);
+    close(fd_);
+  }
+  std::string URL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int Accepted() const { return accepted_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> accepted_{0};
+  std::vector<int> connections_;
+  std::thread acceptor_;
+};
+
+TEST_F(Housekeeping, SilentRepositoryAndServiceCostOneCommandTheCapOncePerPeriod) {
+  SilentServer silent;
+  // The housekeeping asks the silent port; the command itself talks to the
+  // emulator ("init" names its endpoint and skips the endpoint check).
+  auto variables = e2e::LiveHousekeeping();
+  variables["VELMORA_CS_PLUGIN_REPO_URL"] = silent.URL() + kListing;
+  variables["api-cs-endpoint"] = silent.URL();
+  const std::vector<std::string> init = {"init", "--host", emulator_->HostURL("containers")};
+  const auto expected = home_->Cs(init);
+
+  const auto seconds = [](steady_clock::time_point since) {
+    return std::chrono::duration<double>(steady_clock::now() - since).count();
+  };
+  auto start = steady_clock::now();
+  const auto first = home_->Cs(init, "", variables);
+  const double firstSeconds = seconds(start);
+  EXPECT_EQ(first.exitStatus, 0) << first.err;
+  EXPECT_EQ(first.out, expected.out);
+  EXPECT_EQ(silent.Accepted(), 2);
+  // Two lookups, each capped at 3 seconds.
+  EXPECT_LT(firstSeconds, 8.0);
+
+  start = steady_clock::now();
+  const auto second = home_->Cs(init, "", variables);
+  const double secondSeconds = seconds(start);
+  EXPECT_EQ(second.exitStatus, 0) << second.err;
+  EXPECT_EQ(second.out, expected.out);
+  EXPECT_EQ(silent.Accepted(), 2);
+  EXPECT_LT(secondSeconds, 2.0);
+  RecordProperty("first_run_seconds", std::to_string(firstSeconds));
+  RecordProperty("second_run_seconds", std::to_string(secondSeconds));
+  std::printf("silent repository and service: first run %.2f s, second run %.2f s\n", firstSeconds,
+              secondSeconds);
+}
+
+}  // namespace

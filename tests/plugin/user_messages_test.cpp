@@ -1,0 +1,162 @@
+#include "plugin/user_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "plugin/commands/endpoint_factory.h"
+#include "plugin/housekeeping_fixture.h"
+#include "plugin/reminder_throttle.h"
+
+namespace cs {
+namespace {
+
+using model::UserMessage;
+using std::chrono::hours;
+using std::chrono::minutes;
+using std::chrono::seconds;
+using Messages = std::vector<UserMessage>;
+
+// The service as GetMessages answers it: the next scripted answer each time
+// (the last one repeats).
+struct MessageService {
+  std::deque<sdk::Result<Messages>> answers;
+  int calls = 0;
+  std::chrono::milliseconds timeout{0};
+};
+
+class MessagesEndpoint : public resources::ZorvanEndpoint {
+ public:
+  explicit MessagesEndpoint(MessageService& service) : service_(service) {}
+  sdk::Result<Messages> GetMessages() override {
+    ++service_.calls;
+    service_.timeout = client().httpClient().Timeout();
+    auto answer = service_.answers.front();
+    if (service_.answers.size() > 1) service_.answers.pop_front();
+    return answer;
+  }
+
+ private:
+  MessageService& service_;
+};
+
+const Messages kOne{{.ID = "m1", .Message = "Maintenance on Saturday."}};
+const Messages kTwo{{.ID = "m1", .Message = "Maintenance on Saturday."},
+                    {.ID = "m2", .Message = "Kubernetes 1.10 is here."}};
+constexpr const char* kOneShown = "Maintenance on Saturday.\n\n";
+constexpr const char* kOneJSON = R"([{"id":"m1","message":"Maintenance on Saturday."}])";
+
+class UserMessages : public testing_support::HousekeepingTest {
+ protected:
+  UserMessages() {
+    commands::SetEndpointFactory([this](auto&, auto&, auto&) {
+      auto endpoint = std::make_unique<MessagesEndpoint>(service_);
+      endpoint->BaseURL = baseURL_;
+      return endpoint;
+    });
+  }
+  ~UserMessages() override { commands::SetEndpointFactory({}); }
+
+  void Answer(sdk::Result<Messages> answer) { service_.answers = {std::move(answer)}; }
+  std::string RunCheck() {
+    return Run([](auto& context, auto& ui) { CheckMessages(context, ui); });
+  }
+
+  MessageService service_;
+  std::string baseURL_ = "https://containers.test/v1";
+};
+
+TEST_F(UserMessages, FetchedListIsCachedForFiveMinutesAndShownOncePerTwelveHours) {
+  Answer(kOne);
+  EXPECT_EQ(RunCheck(), kOneShown);
+  EXPECT_EQ(service_.calls, 1);
+  EXPECT_EQ(service_.timeout, std::chrono::milliseconds(3000));
+  EXPECT_EQ(StoredText(UserMessagesCacheKey), kOneJSON);
+  EXPECT_EQ(sdk::ParseRFC3339(StoredText(UserMessagesCacheExpiresAt)),
+            clock_.Now() + UserMessagesCacheExpiresPeriod);
+  EXPECT_TRUE(StoredIsNow(UserMessagesLastPrintedAt));
+  const std::string shownAt = StoredText(UserMessagesLastPrintedAt);
+
+  // Within the five minutes the cache answers; one second later it is asked.
+  clock_.Advance(minutes(5) - seconds(1));
+  EXPECT_EQ(RunCheck(), "");
+  EXPECT_EQ(service_.calls, 1);
+  EXPECT_NE(trace_.Text().find("Using cached user messages\n"), std::string::npos);
+  clock_.Advance(seconds(1));
+  EXPECT_EQ(RunCheck(), "");
+  EXPECT_EQ(service_.calls, 2);
+
+  // The unchanged list keeps its showing time: shown again at twelve hours.
+  clock_.Set(sdk::ParseRFC3339(shownAt).value() + hours(12) - seconds(1));
+  EXPECT_EQ(RunCheck(), "");
+  EXPECT_EQ(StoredText(UserMessagesLastPrintedAt), shownAt);
+  clock_.Advance(seconds(1));
+  EXPECT_EQ(RunCheck(), kOneShown);
+  EXPECT_EQ(service_.calls, 3);
+}
+
+TEST_F(UserMessages, ChangedListIsShownAtOnce) {
+  Answer(kOne);
+  RunCheck();
+  clock_.Advance(minutes(10));
+  Answer(kTwo);
+  EXPECT_EQ(RunCheck(), "Maintenance on Saturday.\n\nKubernetes 1.10 is here.\n\n");
+  EXPECT_TRUE(StoredIsNow(UserMessagesLastPrintedAt));
+  EXPECT_EQ(model::Encode(kTwo), StoredText(UserMessagesCacheKey));
+}
+
+TEST_F(UserMessages, EmptyListShowsNothingAndKeepsTheShowingTime) {
+  Store({{UserMessagesLastPrintedAt, "2020-01-01T00:00:00Z"}, {UserMessagesCacheKey, "[]"}});
+  Answer(Messages{});
+  EXPECT_EQ(RunCheck(), "");
+  EXPECT_EQ(service_.calls, 1);
+  EXPECT_EQ(StoredText(UserMessagesCacheKey), "[]");
+  EXPECT_EQ(StoredText(UserMessagesLastPrintedAt), "2020-01-01T00:00:00Z");
+}
+
+TEST_F(UserMessages, FailedFetchLeavesTheCacheAndIsNotRetriedForFiveMinutes) {
+  Store({{UserMessagesCacheKey, kOneJSON}, {UserMessagesCacheExpiresAt, "2020-01-01T00:00:00Z"}});
+  Answer(sdk::Error("unable to connect to https://containers.test/v1/messages"));
+  EXPECT_EQ(RunCheck(), "");
+  EXPECT_EQ(StoredText(UserMessagesCacheKey), kOneJSON);
+  EXPECT_EQ(StoredText(UserMessagesCacheExpiresAt), "2020-01-01T00:00:00Z");
+  EXPECT_FALSE(Stored().contains(UserMessagesLastPrintedAt));
+  const std::string mark = StoredText(UserMessagesFailedAt);
+  EXPECT_EQ(mark, Now() + " https://containers.test/v1");
+
+  clock_.Advance(minutes(5) - seconds(1));
+  EXPECT_EQ(RunCheck(), "");
+  EXPECT_EQ(service_.calls, 1);
+  // Another endpoint (say, after "init" chose one) is asked at once.
+  baseURL_ = "https://containers.other.test/v1";
+  EXPECT_EQ(RunCheck(), "");
+  EXPECT_EQ(service_.calls, 2);
+
+  baseURL_ = "https://containers.test/v1";
+  Store({{UserMessagesFailedAt, mark}});
+  clock_.Advance(seconds(1));
+  Answer(kOne);
+  EXPECT_EQ(RunCheck(), kOneShown);
+  EXPECT_EQ(service_.calls, 3);
+  EXPECT_EQ(StoredText(UserMessagesFailedAt), "");
+}
+
+TEST_F(UserMessages, UnusableCacheAsksTheService) {
+  const std::pair<const char*, const char*> caches[] = {
+      {"not json", "2999-01-01T00:00:00Z"},
+      {kOneJSON, "soon"},
+      {R"({"id":"m1"})", "2999-01-01T00:00:00Z"},
+  };
+  Answer(kOne);
+  for (const auto& [list, expiresAt] : caches) {
+    pluginFile_.reset();
+    Store({{UserMessagesCacheKey, list}, {UserMessagesCacheExpiresAt, expiresAt}});
+    const int before = service_.calls;
+    EXPECT_EQ(RunCheck(), kOneShown) << list << " " << expiresAt;
+    EXPECT_EQ(service_.calls, before + 1);
+    EXPECT_EQ(StoredText(UserMessagesCacheKey), kOneJSON);
+  }
+}
+
+}  // namespace
+}  // namespace cs

@@ -1,0 +1,85 @@
+// The system process runner with real children started from /bin/sh
+// scripts: arguments reach the child verbatim, standard input is empty,
+// output is bounded and a reader that stops ends a child that keeps writing.
+#include "sdk/base/process_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+namespace sdk {
+namespace {
+
+Result<ProcessOutput> sh(const std::string& script, std::vector<std::string> args = {},
+                         const ProcessOptions& options = {}) {
+  args.insert(args.begin(), {"-c", script, "sh"});
+  SystemProcessRunner runner;
+  return runner.Run("/bin/sh", args, options);
+}
+
+TEST(ProcessRunnerTest, ArgumentsArriveVerbatimAndNothingElseRuns) {
+  auto scratch = std::filesystem::temp_directory_path() / "cs-runner-test-never";
+  std::filesystem::remove(scratch);
+  const std::vector<std::string> args = {"db;touch " + scratch.string(),
+                                         "$(touch " + scratch.string() + ")", "`id`", "a b", ""};
+  auto ran = sh(R"(for a in "$@"; do printf '[%s]' "$a"; done)", args);
+  ASSERT_TRUE(ran) << ran.error().Text();
+  std::string expected;
+  for (const auto& arg : args) expected += "[" + arg + "]";
+  EXPECT_EQ(ran->standardOutput, expected);
+  EXPECT_FALSE(std::filesystem::exists(scratch));
+}
+
+TEST(ProcessRunnerTest, StreamsExitStatusAndEmptyInput) {
+  auto ran = sh("cat; echo out; echo err >&2; exit 3");
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(ran->standardOutput, "out\n");
+  EXPECT_EQ(ran->standardError, "err\n");
+  EXPECT_EQ(ran->exitStatus, 3);
+
+  ProcessOptions discard;
+  discard.standardOutput = OutputHandling::Discard;
+  auto quiet = sh("echo out; echo err >&2", {}, discard);
+  ASSERT_TRUE(quiet);
+  EXPECT_EQ(quiet->standardOutput, "");
+  EXPECT_EQ(quiet->standardError, "err\n");
+}
+
+TEST(ProcessRunnerTest, OutputIsBoundedAndAStoppedReaderEndsTheChild) {
+  // Even when this process ignores broken pipes, the child does not.
+  auto previous = std::signal(SIGPIPE, SIG_IGN);
+  ProcessOptions limited;
+  limited.outputLimit = 10;
+  limited.errorLimit = 4;
+  auto capped = sh("yes out; ", {}, limited);
+  ASSERT_TRUE(capped);
+  EXPECT_EQ(capped->standardOutput, "out\nout\nou");
+  EXPECT_EQ(capped->exitStatus, 128 + SIGPIPE);
+  auto errors = sh("echo 123456789 >&2", {}, limited);
+  ASSERT_TRUE(errors);
+  EXPECT_EQ(errors->standardError, "1234");
+
+  std::string seen;
+  ProcessOptions sink;
+  sink.outputSink = [&seen](std::string_view piece) {
+    seen.append(piece);
+    return false;
+  };
+  auto stopped = sh("yes", {}, sink);
+  ASSERT_TRUE(stopped);
+  EXPECT_FALSE(seen.empty());
+  EXPECT_EQ(stopped->standardOutput, "");
+  EXPECT_EQ(stopped->exitStatus, 128 + SIGPIPE);
+  std::signal(SIGPIPE, previous);
+}
+
+TEST(ProcessRunnerTest, AMissingProgramIsAStartFailure) {
+  SystemProcessRunner runner;
+  auto ran = runner.Run("cs-no-such-program-here", {});
+  ASSERT_FALSE(ran);
+  EXPECT_EQ(ran.error().Text(), "cannot start cs-no-such-program-here: No such file or directory");
+}
+
+}  // namespace
+}  // namespace sdk
