@@ -17,6 +17,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,18 @@ OrderedJson ToJSON(const std::vector<T>& list) {
 template <typename T>
 std::string Encode(const T& value, int indent = -1) {
   return Dump(ToJSON(value), indent);
+}
+
+// `value` as JSON text on `out`, byte for byte what Dump(ToJSON(value),
+// indent) gives, written as it goes without building the document.
+template <typename T>
+void WriteJSON(std::ostream& out, const T& value, int indent = -1) {
+  if constexpr (std::is_same_v<T, Json>) {
+    out << Dump(value, indent);
+  } else {
+    JsonTextWriter writer(out, indent);
+    detail::ValueTypeOf<T>().Write(&value, writer);
+  }
 }
 
 // Fills `out` from JSON text; a failed decode leaves `out` as it was. When

@@ -16,7 +16,8 @@
 // wording is handed back separately for the trace.
 //
 // How a C++ type takes values is described by a ValueType; record files
-// make theirs from their field list (record_codec.h).
+// make theirs from their field list (record_codec.h). A ValueType also
+// writes values of its type as JSON text, for output without a document.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/json_writer.h"
 #include "sdk/base/result.h"
 
 namespace model::detail {
@@ -46,6 +48,8 @@ class ValueType {
   // Set for a record (takes an object) and a list (takes an array).
   virtual const RecordType* Record() const { return nullptr; }
   virtual const ListType* List() const { return nullptr; }
+  // Writes `value` (of this type) as JSON, the form ToJSON gives it.
+  virtual void Write(const void* value, JsonTextWriter& out) const = 0;
   // The message for a value of JSON kind `kind` this type does not take;
   // `record` and `key` name the field when the value is one, else null.
   virtual std::string Mismatch(std::string_view kind, const char* record,
@@ -107,6 +111,9 @@ class BooleanType final : public ValueType {
     *static_cast<bool*>(target) = value;
     return true;
   }
+  void Write(const void* value, JsonTextWriter& out) const override {
+    out.Boolean(*static_cast<const bool*>(value));
+  }
   std::string Mismatch(std::string_view kind, const char* record, const char* key) const override {
     return ScalarMismatch(kind, record, key, "boolean");
   }
@@ -117,6 +124,9 @@ class StringType final : public ValueType {
   bool String(void* target, std::string& value) const override {
     *static_cast<std::string*>(target) = std::move(value);
     return true;
+  }
+  void Write(const void* value, JsonTextWriter& out) const override {
+    out.String(*static_cast<const std::string*>(value));
   }
   std::string Mismatch(std::string_view kind, const char* record, const char* key) const override {
     return ScalarMismatch(kind, record, key, "string");
@@ -141,6 +151,14 @@ class IntegerType final : public ValueType {
     *static_cast<T*>(target) = static_cast<T>(value);
     return true;
   }
+  void Write(const void* value, JsonTextWriter& out) const override {
+    T number = *static_cast<const T*>(value);
+    if constexpr (std::is_signed_v<T>) {
+      out.Integer(number);
+    } else {
+      out.Unsigned(number);
+    }
+  }
   std::string Mismatch(std::string_view kind, const char* record, const char* key) const override {
     return ScalarMismatch(kind, record, key, "integer");
   }
@@ -157,6 +175,15 @@ class ListOf final : public ListType {
     return &static_cast<std::vector<E>*>(list)->emplace_back();
   }
   const ValueType& Element() const override { return ValueTypeOf<E>(); }
+  // An empty list is written as null, as ToJSON does.
+  void Write(const void* value, JsonTextWriter& out) const override {
+    const auto& list = *static_cast<const std::vector<E>*>(value);
+    if (list.empty()) return out.Null();
+    const ValueType& element = Element();
+    out.BeginArray();
+    for (const E& item : list) element.Write(&item, out);
+    out.EndArray();
+  }
 };
 
 template <typename T>

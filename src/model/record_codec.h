@@ -86,6 +86,18 @@ class RecordOf final : public RecordType {
     return found;
   }
 
+  // The object EncodeRecord makes, written as text.
+  void Write(const void* record, JsonTextWriter& out) const override {
+    out.BeginObject();
+    auto write = [&out](const char* name, const auto& value, Omit omit = Omit::Never) {
+      if (omit == Omit::WhenEmpty && IsEmptyValue(value)) return;
+      out.Key(name);
+      ValueTypeOf<std::decay_t<decltype(value)>>().Write(&value, out);
+    };
+    fields_(*static_cast<const RecordT*>(record), write);
+    out.EndObject();
+  }
+
  private:
   Fields fields_;
 };

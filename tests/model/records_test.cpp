@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,34 @@ TEST(LibraryConversionTest, JsonConstructionAndGetToFollowTheRecordRules) {
   EXPECT_EQ(workers.at(0).ID, "w");
 
   EXPECT_THROW(Json::parse(R"({"workerCount":"3"})").get_to(cluster), Json::exception);
+}
+
+}  // namespace
+}  // namespace model
+
+namespace model {
+namespace {
+
+// The text writer must give exactly the document's dump, in every form.
+TEST(WriteJSONTest, WritesWhatTheDocumentDumpWouldWrite) {
+  Cluster cluster{.ID = "c1",
+                  .Name = "quote\" back\\ tab\t ctl\x01 caf\xC3\xA9 bad\xFF",
+                  .WorkerCount = -3,
+                  .IsPaid = true};
+  cluster.Addons = {{"kube-dns", true}};
+  cluster.Vlans = {{"v1", {{.ID = "s", .IPs = {"10.0.0.1"}}}}, {"v2", {}}};
+  std::vector<Worker> workers{{.ID = "w1"}, {.ID = "w2", .KubeVersion = "1.9.7"}};
+  for (int indent : {4, 0, -1}) {
+    std::ostringstream one;
+    WriteJSON(one, cluster, indent);
+    EXPECT_EQ(one.str(), Dump(ToJSON(cluster), indent)) << indent;
+    std::ostringstream list;
+    WriteJSON(list, workers, indent);
+    EXPECT_EQ(list.str(), Dump(ToJSON(workers), indent)) << indent;
+    std::ostringstream none;
+    WriteJSON(none, std::vector<Worker>{}, indent);
+    EXPECT_EQ(none.str(), "null");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -129,6 +130,16 @@ size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  // The announced length sizes the body buffer once, instead of copying it
+  // at every doubling; only a hint, capped, as gzip and liars exist.
+  if (AsciiLower(line.substr(0, colon)) == "content-length") {
+    constexpr size_t kMaxReserve = size_t{64} << 20;
+    size_t length = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (ec == std::errc() && end == value.data() + value.size()) {
+      response->body.reserve(std::min(length, kMaxReserve));
+    }
+  }
   AddHeader(response->header, line.substr(0, colon), std::string(value));
   return size * count;
 }
