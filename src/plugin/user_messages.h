@@ -4,7 +4,8 @@
 // nothing happens (the showing time stays as it is); when
 // messagePrintedRecently(context, UserMessages) answers false, every
 // message is Said in list order as "<message in the command colour>\n", so
-// each is followed by an empty line. Texts are shown untranslated.
+// each is followed by an empty line. Texts are shown untranslated (the
+// terminal UI shows control characters in a visible form).
 //
 // getMessages(context), empty on any failure:
 // 1. a cached list and expiry time, both non-empty, with now before the

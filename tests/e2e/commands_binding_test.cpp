@@ -342,9 +342,32 @@ TEST_F(CommandsBinding, NoHostCLIOrAnOptionLikeInstanceSendsNoBinding) {
             "cannot start vk: No such file or directory: \n\n\n");
   EXPECT_TRUE(BindBodies("/v1/dedicated/clusters/prod-east/services").empty());
 
+  // After the unbinding, a missing host CLI is a failure, not an absent key;
+  // a listing keeps the service's names.
+  ASSERT_EQ(home_->Cs({"cluster-service-bind", "prod-east", "dev", "orders-db"}, "", Recording())
+                .exitStatus,
+            0);
+  auto listed = home_->Cs({"cluster-services", "prod-east", "-n", "dev"}, "",
+                          {{"PATH", bin_.path() + "/none"}});
+  EXPECT_EQ(listed.exitStatus, 0);
+  EXPECT_EQ(listed.out,
+            "OK\nService     Instance GUID                      Key              Namespace   \n"
+            "orders-db   " +
+                kOrdersGUID + "   kube-orders-db   dev   \n");
+  auto unbound = home_->Cs({"cluster-service-unbind", "prod-east", "dev", "orders-db"}, "",
+                           {{"PATH", bin_.path() + "/none"}});
+  EXPECT_EQ(unbound.exitStatus, 1);
+  EXPECT_EQ(unbound.out,
+            "Unbinding service instance...\nFAILED\n"
+            "cannot start vk: No such file or directory: \n\n\n");
+  EXPECT_EQ(Keys("orders-db").size(), 1u);
+  emulator_->Hook("DELETE", "/_emulator/service-instances/orders-db/keys/kube-orders-db");
+  emulator_->ClearRequests();
+  std::remove(Log().c_str());
+
   // An instance the host would read as an option is refused before anything runs.
   auto env = Recording();
-  for (const std::string& command : {"cluster-service-bind", "cluster-service-unbind"}) {
+  for (const char* command : {"cluster-service-bind", "cluster-service-unbind"}) {
     auto refused = home_->Cs({command, "prod-east", "dev", "--", "-f"}, "", env);
     EXPECT_EQ(refused.exitStatus, 1) << refused.out;
     EXPECT_NE(refused.out.find("FAILED\nThe service instance name or ID -f begins with '-', which "

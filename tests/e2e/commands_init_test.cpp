@@ -165,7 +165,9 @@ TEST_F(CommandsInit, HelpUnknownCommandsAndUsageErrors) {
   auto unknown = home_.Cs({"clusterz", "--json"});
   EXPECT_EQ(unknown.exitStatus, 1);
   EXPECT_EQ(unknown.out,
-            "'clusterz' is not a registered command. See 'vk cs help'.\n\n" + general.out);
+            "'clusterz' is not a registered command. See 'vk cs help'.\n"
+            "Did you mean 'clusters'?\n\n" +
+                general.out);
 
   emulator_.ClearRequests();
   for (const auto& [line, reason] : std::vector<std::pair<std::vector<std::string>, std::string>>{

@@ -105,6 +105,15 @@ TEST_F(UserMessages, ChangedListIsShownAtOnce) {
   EXPECT_EQ(model::Encode(kTwo), StoredText(UserMessagesCacheKey));
 }
 
+TEST_F(UserMessages, ControlCharactersReachTheTerminalOnlyInAVisibleForm) {
+  Answer(Messages{{.ID = "x",
+                   .Message = "a\x1b]0;owned\x07"
+                              "b\x7f\xc2\x9b"
+                              "2Jc\td\ne \xc3\xa9"}});
+  EXPECT_EQ(RunCheck(), R"(a\x1b]0;owned\x07b\x7f\u009b2Jc)"
+                        "\td\ne \xc3\xa9\n\n");
+}
+
 TEST_F(UserMessages, EmptyListShowsNothingAndKeepsTheShowingTime) {
   Store({{UserMessagesLastPrintedAt, "2020-01-01T00:00:00Z"}, {UserMessagesCacheKey, "[]"}});
   Answer(Messages{});

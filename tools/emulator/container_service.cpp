@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "emulator/cluster_lifecycle.h"
 #include "emulator/token_issuer.h"
 #include "sdk/base/base64.h"
 
@@ -42,7 +43,8 @@ Reply ClusterNotFound(const std::string& cluster) {
 }
 
 Reply WorkerNotFound(const std::string& worker) {
-  return ErrorReply(404, "E0007", "The specified worker node could not be found: " + worker + ".",
+  return ErrorReply(404, "E0007",
+                    "The specified worker node could not be found: " + worker + ".",
                     kWorkerRecovery, "Provisioning");
 }
 
@@ -131,6 +133,12 @@ bool ValidCIDR(const std::string& text) {
 const std::set<std::string> kLogSources = {"namespaces", "kubernetes", "ingress", "worker",
                                            "application"};
 
+// The log source of a stored configuration; one without is a namespace
+// configuration.
+std::string SourceOf(const model::NamespaceConfig& config) {
+  return config.LogSource.empty() ? "namespaces" : config.LogSource;
+}
+
 std::vector<std::string> LogSourcePaths(const std::string& source) {
   if (source == "kubernetes") return {"/var/log/kubelet.log", "/var/log/kube-proxy.log"};
   if (source == "worker") return {"/var/log/syslog", "/var/log/auth.log"};
@@ -187,8 +195,8 @@ sdk::Result<std::unique_ptr<ContainerService>> ContainerService::FromSeed(
     if (!service->pluginVersions_.is_array())
       return sdk::Error("seed: pluginVersions must be an array");
     for (const auto& item : seed.value("serviceInstances", nlohmann::json::array())) {
-      ServiceInstance instance{
-          Text(item, "name"), Text(item, "guid"), Text(item, "service"), Text(item, "plan"), {}};
+      ServiceInstance instance{Text(item, "name"), Text(item, "guid"), Text(item, "service"),
+                               Text(item, "plan"), {}};
       for (const auto& key : item.value("keys", nlohmann::json::array()))
         instance.keys.push_back({Text(key, "name"), Text(key, "guid"),
                                  key.value("credentials", nlohmann::json::object())});
@@ -212,10 +220,11 @@ sdk::Result<std::unique_ptr<ContainerService>> ContainerService::FromSeed(
     ClusterEntry entry;
     if (auto decoded = model::FromJSON(item, entry.cluster); !decoded)
       return sdk::Error("seed: clusters: " + decoded.error().Text());
-    for (auto status :
-         {SeedList(item, "workers", entry.workers), SeedList(item, "boundServices", entry.bound),
-          SeedList(item, "loggingConfigs", entry.logging), SeedList(item, "albs", entry.albs),
-          SeedList(item, "webhooks", entry.webhooks)}) {
+    for (auto status : {SeedList(item, "workers", entry.workers),
+                        SeedList(item, "boundServices", entry.bound),
+                        SeedList(item, "loggingConfigs", entry.logging),
+                        SeedList(item, "albs", entry.albs),
+                        SeedList(item, "webhooks", entry.webhooks)}) {
       if (!status) return status.error();
     }
     entry.progressing = item.is_object() && item.value("progressing", false);
@@ -426,6 +435,7 @@ Reply ContainerService::CreateCluster(const std::string& body) {
     return BadRequest("E0040",
                       "The Kubernetes version '" + config.MasterVersion + "' is not supported.",
                       kVersionRecovery);
+  if (auto refusal = CreationKindRefusal(config, dedicated_)) return *refusal;
 
   bool lite = config.DataCenter.empty() && !dedicated_;
   std::string location = config.DataCenter;
@@ -442,16 +452,17 @@ Reply ContainerService::CreateCluster(const std::string& body) {
     bool known = std::any_of(machineTypes_.begin(), machineTypes_.end(),
                              [&](const auto& type) { return type.Name == machineType; });
     if (!known)
-      return BadRequest(
-          "E0022", "The machine type '" + machineType + "' is not available in " + location + ".",
-          "To list machine types, run 'vk cs machine-types " + location + "'.");
+      return BadRequest("E0022", "The machine type '" + machineType + "' is not available in " +
+                                     location + ".",
+                        "To list machine types, run 'vk cs machine-types " + location + "'.");
     if (config.WorkerNum < 1)
       return BadRequest("E0015", "The number of workers must be at least 1.");
-    if (!config.Isolation.empty() && config.Isolation != "public" && config.Isolation != "private")
+    if (!config.Isolation.empty() && config.Isolation != "public" &&
+        config.Isolation != "private")
       return BadRequest("E0016", "The hardware isolation '" + config.Isolation +
                                      "' is not valid; use public or private.");
-    for (const auto& [vlanID, type] :
-         {std::pair{config.PrivateVlan, "private"}, std::pair{config.PublicVlan, "public"}}) {
+    for (const auto& [vlanID, type] : {std::pair{config.PrivateVlan, "private"},
+                                       std::pair{config.PublicVlan, "public"}}) {
       if (vlanID.empty()) continue;
       bool found = std::any_of(vlans_.begin(), vlans_.end(), [&](const model::VLAN& vlan) {
         return vlan.ID == vlanID && vlan.Type == type && vlan.Properties.Location == location;
@@ -524,16 +535,11 @@ Reply ContainerService::UpdateCluster(const std::string& cluster, const std::str
   if (!version)
     return BadRequest("E0040", "The Kubernetes version '" + command.Version + "' is not supported.",
                       kVersionRecovery);
-  auto current = ResolveVersion(kubeVersions_, PlainVersion(entry->cluster.MasterKubeVersion));
-  if (current && !command.Force &&
-      std::tie(version->Major, version->Minor) < std::tie(current->Major, current->Minor))
-    return ErrorReply(409, "E0043",
-                      "The master cannot be downgraded from " + VersionText(*current) + " to " +
-                          VersionText(*version) + ".",
-                      "To force the change, run the update with '--force-update'.", "Provisioning");
+  if (auto refusal = MasterUpdateRefusal(entry->cluster.MasterKubeVersion, *version, command.Force))
+    return *refusal;
   if (entry->cluster.State == "requested" || entry->cluster.State == "deploying")
-    return ErrorReply(409, "E0044", "The cluster master is busy; try again when it is normal.", "",
-                      "Provisioning");
+    return ErrorReply(409, "E0044", "The cluster master is busy; try again when it is normal.",
+                      "", "Provisioning");
   entry->cluster.TargetVersion = VersionText(*version);
   entry->cluster.State = "deploying";
   entry->progressing = true;
@@ -549,9 +555,8 @@ Reply ContainerService::RemoveCluster(const std::string& cluster,
     return BadRequest("E0045", "The value of deleteResources must be true or false.");
   std::string id = entry->cluster.ID;
   if (deleteResources == "true") {
-    std::erase_if(subnets_, [&](const model::Subnet& subnet) {
-      return subnet.Properties.BoundCluster == id;
-    });
+    std::erase_if(subnets_,
+                  [&](const model::Subnet& subnet) { return subnet.Properties.BoundCluster == id; });
   } else {
     for (auto& subnet : subnets_)
       if (subnet.Properties.BoundCluster == id) subnet.Properties.BoundCluster.clear();
@@ -611,18 +616,18 @@ Reply ContainerService::AddClusterWorkers(const std::string& cluster, const std:
   bool known = std::any_of(machineTypes_.begin(), machineTypes_.end(),
                            [&](const auto& type) { return type.Name == config.MachineType; });
   if (!known)
-    return BadRequest(
-        "E0022",
-        "The machine type '" + config.MachineType + "' is not available in " +
-            entry->cluster.DataCenter + ".",
-        "To list machine types, run 'vk cs machine-types " + entry->cluster.DataCenter + "'.");
+    return BadRequest("E0022", "The machine type '" + config.MachineType +
+                                   "' is not available in " + entry->cluster.DataCenter + ".",
+                      "To list machine types, run 'vk cs machine-types " +
+                          entry->cluster.DataCenter + "'.");
   if (!config.Isolation.empty() && config.Isolation != "public" && config.Isolation != "private")
     return BadRequest("E0016", "The hardware isolation '" + config.Isolation +
                                    "' is not valid; use public or private.");
   size_t next = entry->workers.size() + 1;
-  std::string base = config.Prefix.empty() ? "kube-" + entry->cluster.DataCenter + "-cr" +
-                                                 entry->cluster.ID.substr(0, 10) + "-w"
-                                           : config.Prefix + "-w";
+  std::string base = config.Prefix.empty()
+                         ? "kube-" + entry->cluster.DataCenter + "-cr" +
+                               entry->cluster.ID.substr(0, 10) + "-w"
+                         : config.Prefix + "-w";
   for (std::int64_t i = 0; i < config.WorkerNum; ++i, ++next) {
     model::Worker worker;
     std::string id;
@@ -654,7 +659,8 @@ Reply ContainerService::GetWorker(const std::string& workerID) {
   return reply;
 }
 
-Reply ContainerService::UpdateClusterWorker(const std::string& cluster, const std::string& workerID,
+Reply ContainerService::UpdateClusterWorker(const std::string& cluster,
+                                            const std::string& workerID,
                                             const std::string& body) {
   model::UpdateWorkerCommand command;
   if (auto failure = DecodeBody(body, command)) return *failure;
@@ -674,8 +680,8 @@ Reply ContainerService::UpdateClusterWorker(const std::string& cluster, const st
     std::string target = PlainVersion(entry->cluster.MasterKubeVersion);
     if (PlainVersion(worker->KubeVersion) == target)
       return ErrorReply(409, "E0032",
-                        "The worker " + workerID + " already runs the version of the master.", "",
-                        "Provisioning");
+                        "The worker " + workerID + " already runs the version of the master.",
+                        "", "Provisioning");
     worker->State = "updating";
     worker->Status = "Updating Kubernetes";
     worker->TargetVersion = entry->cluster.MasterKubeVersion;
@@ -691,8 +697,8 @@ Reply ContainerService::RemoveClusterWorker(const std::string& cluster,
   std::lock_guard lock(mutex_);
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
-  auto removed =
-      std::erase_if(entry->workers, [&](const model::Worker& item) { return item.ID == workerID; });
+  auto removed = std::erase_if(entry->workers,
+                               [&](const model::Worker& item) { return item.ID == workerID; });
   if (removed == 0) return WorkerNotFound(workerID);
   entry->cluster.WorkerCount = static_cast<std::int64_t>(entry->workers.size());
   return Reply{204, "", "application/json"};
@@ -747,8 +753,8 @@ Reply ContainerService::CreateClusterSubnet(const std::string& cluster, const st
   std::lock_guard lock(mutex_);
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
-  static const std::map<std::string, int> prefixes = {
-      {"8", 29}, {"16", 28}, {"32", 27}, {"64", 26}};
+  static const std::map<std::string, int> prefixes = {{"8", 29}, {"16", 28}, {"32", 27},
+                                                      {"64", 26}};
   auto prefix = prefixes.find(size);
   if (prefix == prefixes.end())
     return BadRequest("E0023", "The subnet size '" + size + "' is not valid; use 8, 16, 32 or 64.");
@@ -773,9 +779,8 @@ Reply ContainerService::CreateClusterSubnet(const std::string& cluster, const st
   subnet.Properties.BoundCluster = entry->cluster.ID;
   subnets_.push_back(subnet);
   auto& vlans = entry->cluster.Vlans;
-  auto configured =
-      std::find_if(vlans.begin(), vlans.end(),
-                   [&](const model::VlanConfigField& item) { return item.ID == vlanID; });
+  auto configured = std::find_if(vlans.begin(), vlans.end(),
+                                 [&](const model::VlanConfigField& item) { return item.ID == vlanID; });
   if (configured == vlans.end()) {
     vlans.push_back({vlanID, {}});
     configured = vlans.end() - 1;
@@ -818,14 +823,9 @@ Reply ContainerService::GetClusterUserSubnets(const std::string& cluster) {
   std::lock_guard lock(mutex_);
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
-  std::vector<model::VlanConfigField> out;
-  for (const auto& vlan : entry->cluster.Vlans) {
-    model::VlanConfigField user{vlan.ID, {}};
-    for (const auto& subnet : vlan.Subnets)
-      if (subnet.IsByOIP) user.Subnets.push_back(subnet);
-    if (!user.Subnets.empty()) out.push_back(user);
-  }
-  return JSONReply(ListJSON(out));
+  // Every subnet of the cluster's VLANs, the user-managed ones marked by
+  // is_byoip: removing one is up to the client to pick a user-managed one.
+  return JSONReply(ListJSON(entry->cluster.Vlans));
 }
 
 Reply ContainerService::AddClusterUserSubnet(const std::string& cluster, const std::string& body) {
@@ -842,9 +842,9 @@ Reply ContainerService::AddClusterUserSubnet(const std::string& cluster, const s
            vlan.Properties.Location == entry->cluster.DataCenter;
   });
   if (!privateVlan)
-    return BadRequest("E0027",
-                      "The private VLAN '" + request.VlanID + "' could not be found in location " +
-                          entry->cluster.DataCenter + ".",
+    return BadRequest("E0027", "The private VLAN '" + request.VlanID +
+                                   "' could not be found in location " +
+                                   entry->cluster.DataCenter + ".",
                       "To list VLANs, run 'vk cs vlans " + entry->cluster.DataCenter + "'.");
   auto& vlans = entry->cluster.Vlans;
   for (const auto& vlan : vlans)
@@ -865,15 +865,17 @@ Reply ContainerService::AddClusterUserSubnet(const std::string& cluster, const s
   return Reply{201, "", "application/json"};
 }
 
-Reply ContainerService::RemoveClusterUserSubnet(const std::string& cluster, const std::string& cidr,
+Reply ContainerService::RemoveClusterUserSubnet(const std::string& cluster,
+                                                const std::string& subnet,
                                                 const std::string& vlanID) {
   std::lock_guard lock(mutex_);
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
   for (auto& vlan : entry->cluster.Vlans) {
     if (vlan.ID != vlanID) continue;
-    auto removed = std::erase_if(vlan.Subnets, [&](const model::SubnetConfigField& subnet) {
-      return subnet.IsByOIP && subnet.CIDR == cidr;
+    // The subnet is named by its ID; its CIDR is accepted as well.
+    auto removed = std::erase_if(vlan.Subnets, [&](const model::SubnetConfigField& item) {
+      return item.IsByOIP && (item.ID == subnet || item.CIDR == subnet);
     });
     if (removed > 0) {
       std::erase_if(entry->cluster.Vlans,
@@ -883,8 +885,8 @@ Reply ContainerService::RemoveClusterUserSubnet(const std::string& cluster, cons
   }
   return ErrorReply(
       404, "E0029",
-      "The user subnet " + cidr + " on VLAN " + vlanID + " could not be found in the cluster.", "",
-      "Provisioning");
+      "The user subnet " + subnet + " on VLAN " + vlanID + " could not be found in the cluster.",
+      "", "Provisioning");
 }
 
 // ---------------------------------------------------------------- service bindings
@@ -913,10 +915,10 @@ Reply ContainerService::BindService(const std::string& cluster, const std::strin
     return item.name == request.ServiceInstanceGUID || item.guid == request.ServiceInstanceGUID;
   });
   if (instance == instances_.end())
-    return ErrorReply(
-        404, "E0035",
-        "The service instance '" + request.ServiceInstanceGUID + "' could not be found.",
-        "To list your service instances, run 'vk service list'.", "Provisioning");
+    return ErrorReply(404, "E0035",
+                      "The service instance '" + request.ServiceInstanceGUID +
+                          "' could not be found.",
+                      "To list your service instances, run 'vk service list'.", "Provisioning");
   for (const auto& bound : entry->bound)
     if (bound.ServiceID == instance->guid && bound.Namespace == request.NamespaceID)
       return ErrorReply(409, "E0036",
@@ -938,11 +940,9 @@ Reply ContainerService::BindService(const std::string& cluster, const std::strin
     auto key = std::find_if(instance->keys.begin(), instance->keys.end(),
                             [&](const ServiceKey& item) { return item.name == keyName; });
     if (key == instance->keys.end()) {
-      instance->keys.push_back(
-          {keyName,
-           RandomHex(16),
-           {{"apikey", RandomHex(16)},
-            {"url", "https://" + instance->name + ".services.velmora.example"}}});
+      instance->keys.push_back({keyName, RandomHex(16),
+                                {{"apikey", RandomHex(16)},
+                                 {"url", "https://" + instance->name + ".services.velmora.example"}}});
       key = instance->keys.end() - 1;
     }
     credentials = key->credentials;
@@ -970,8 +970,8 @@ Reply ContainerService::UnbindService(const std::string& cluster, const std::str
     return ErrorReply(404, "E0039",
                       "The service instance '" + instanceName + "' is not bound to the namespace " +
                           nameSpace + ".",
-                      "To list bound services, run 'vk cs cluster-services " + entry->cluster.Name +
-                          " --all-namespaces'.",
+                      "To list bound services, run 'vk cs cluster-services " +
+                          entry->cluster.Name + " --all-namespaces'.",
                       "Provisioning");
   model::BoundService removed = *bound;
   entry->bound.erase(bound);
@@ -1005,7 +1005,8 @@ Reply ContainerService::GetLoggingConfig(const std::string& cluster) {
 }
 
 Reply ContainerService::CreateLoggingConfig(const std::string& cluster,
-                                            const std::string& logSource, const std::string& body) {
+                                            const std::string& logSource,
+                                            const std::string& body) {
   model::NamespaceConfig request;
   if (auto failure = DecodeBody(body, request)) return *failure;
   std::lock_guard lock(mutex_);
@@ -1021,8 +1022,8 @@ Reply ContainerService::CreateLoggingConfig(const std::string& cluster,
   if (auto failure = LoggingTypeError(type)) return *failure;
   if (type == "syslog" && request.RemoteLogServer.empty()) return SyslogServerMissing();
   if (request.RemoteLogPort < 0 || request.RemoteLogPort > 65535)
-    return BadRequest("E0053",
-                      "The port " + std::to_string(request.RemoteLogPort) + " is not valid.");
+    return BadRequest("E0053", "The port " + std::to_string(request.RemoteLogPort) +
+                                   " is not valid.");
   if (source == "namespaces" && request.Namespace.empty())
     return BadRequest("E0054", "A namespace configuration needs the namespace.");
   for (const auto& existing : entry->logging)
@@ -1035,8 +1036,8 @@ Reply ContainerService::CreateLoggingConfig(const std::string& cluster,
   config.Namespace = source == "namespaces" ? request.Namespace : "";
   config.LoggingType = type;
   config.RemoteLogServer = request.RemoteLogServer;
-  config.RemoteLogPort =
-      request.RemoteLogPort != 0 ? request.RemoteLogPort : (type == "syslog" ? 514 : 9091);
+  config.RemoteLogPort = request.RemoteLogPort != 0 ? request.RemoteLogPort
+                                                    : (type == "syslog" ? 514 : 9091);
   config.LogSource = source;
   config.ID = RandomUUID();
   config.LogSourcePaths = LogSourcePaths(source);
@@ -1053,7 +1054,7 @@ Reply ContainerService::UpdateLoggingConfig(const std::string& cluster,
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
   for (auto& config : entry->logging) {
-    if (config.LogSource != logSource) continue;
+    if (SourceOf(config) != logSource) continue;
     if (config.ID != key && !(logSource == "namespaces" && config.Namespace == key)) continue;
     if (!request.LoggingType.empty()) {
       if (auto failure = LoggingTypeError(request.LoggingType)) return *failure;
@@ -1065,19 +1066,42 @@ Reply ContainerService::UpdateLoggingConfig(const std::string& cluster,
       return SyslogServerMissing();
     return JSONReply(model::ToJSON(config));
   }
-  return ErrorReply(
-      404, "E0056", "The logging configuration '" + key + "' could not be found.",
-      "To list logging configurations, run 'vk cs logging-config-get " + entry->cluster.Name + "'.",
-      "Provisioning");
+  // A namespace configuration is written by namespace: the first write
+  // creates it, with an ID of the service's own.
+  if (logSource == "namespaces") {
+    if (key.empty()) return BadRequest("E0054", "A namespace configuration needs the namespace.");
+    model::LoggingConfigExtension config;
+    config.Namespace = key;
+    config.LoggingType = request.LoggingType.empty() ? "syslog" : request.LoggingType;
+    if (auto failure = LoggingTypeError(config.LoggingType)) return *failure;
+    config.RemoteLogServer = request.RemoteLogServer;
+    if (config.LoggingType == "syslog" && config.RemoteLogServer.empty())
+      return SyslogServerMissing();
+    if (request.RemoteLogPort < 0 || request.RemoteLogPort > 65535)
+      return BadRequest("E0053",
+                        "The port " + std::to_string(request.RemoteLogPort) + " is not valid.");
+    config.RemoteLogPort = request.RemoteLogPort != 0
+                               ? request.RemoteLogPort
+                               : (config.LoggingType == "syslog" ? 514 : 9091);
+    config.LogSource = logSource;
+    config.ID = RandomUUID();
+    entry->logging.push_back(config);
+    return JSONReply(model::ToJSON(config), 201);
+  }
+  return ErrorReply(404, "E0056", "The logging configuration '" + key + "' could not be found.",
+                    "To list logging configurations, run 'vk cs logging-config-get " +
+                        entry->cluster.Name + "'.",
+                    "Provisioning");
 }
 
 Reply ContainerService::DeleteLoggingConfig(const std::string& cluster,
-                                            const std::string& logSource, const std::string& key) {
+                                            const std::string& logSource,
+                                            const std::string& key) {
   std::lock_guard lock(mutex_);
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
   auto removed = std::erase_if(entry->logging, [&](const model::LoggingConfigExtension& config) {
-    return config.LogSource == logSource &&
+    return SourceOf(config) == logSource &&
            (config.ID == key || (logSource == "namespaces" && config.Namespace == key));
   });
   if (removed == 0)
@@ -1164,8 +1188,7 @@ Reply ContainerService::RegisterWebhook(const std::string& cluster, const std::s
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
   if (request.Type != "slack")
-    return BadRequest("E0062",
-                      "The webhook type '" + request.Type + "' is not supported; use slack.");
+    return BadRequest("E0062", "The webhook type '" + request.Type + "' is not supported; use slack.");
   if (request.URL.rfind("https://", 0) != 0 && request.URL.rfind("http://", 0) != 0)
     return BadRequest("E0063", "The webhook URL '" + request.URL + "' is not a valid URL.");
   if (request.Level != "Normal" && request.Level != "Warning" && request.Level != "Critical")
@@ -1264,8 +1287,7 @@ sdk::Result<ServiceKey> ContainerService::CreateServiceKey(const std::string& in
     if (name.empty()) return sdk::Error("a service key needs a name");
     for (const auto& key : instance.keys)
       if (key.name == name) return sdk::Error("Service key " + name + " already exists");
-    ServiceKey key{name,
-                   RandomHex(16),
+    ServiceKey key{name, RandomHex(16),
                    {{"apikey", RandomHex(16)},
                     {"url", "https://" + instance.name + ".services.velmora.example"},
                     {"instance", instance.guid}}};

@@ -111,7 +111,7 @@ class ContainerService {
   Reply AddClusterSubnet(const std::string& cluster, const std::string& subnet);
   Reply GetClusterUserSubnets(const std::string& cluster);
   Reply AddClusterUserSubnet(const std::string& cluster, const std::string& body);
-  Reply RemoveClusterUserSubnet(const std::string& cluster, const std::string& cidr,
+  Reply RemoveClusterUserSubnet(const std::string& cluster, const std::string& subnet,
                                 const std::string& vlan);
 
   // Service bindings.

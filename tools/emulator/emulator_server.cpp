@@ -466,14 +466,12 @@ void EmulatorServer::installRoutes() {
   serve("POST", R"(/v1/logging/([^/]+)/loggingconfig/([^/]*))", T, [&s](auto& r, auto&) {
     return s.CreateLoggingConfig(r.matches[1], r.matches[2], r.body);
   });
-  serve("PUT", R"(/v1/logging/([^/]+)/loggingconfig/([^/]+)/([^/]+))", T,
-        [&s](auto& r, auto&) {
-          return s.UpdateLoggingConfig(r.matches[1], r.matches[2], r.matches[3], r.body);
-        });
-  serve("DELETE", R"(/v1/logging/([^/]+)/loggingconfig/([^/]+)/([^/]+))", T,
-        [&s](auto& r, auto&) {
-          return s.DeleteLoggingConfig(r.matches[1], r.matches[2], r.matches[3]);
-        });
+  serve("PUT", R"(/v1/logging/([^/]+)/loggingconfig/([^/]+)/([^/]*))", T, [&s](auto& r, auto&) {
+    return s.UpdateLoggingConfig(r.matches[1], r.matches[2], r.matches[3], r.body);
+  });
+  serve("DELETE", R"(/v1/logging/([^/]+)/loggingconfig/([^/]+)/([^/]*))", T, [&s](auto& r, auto&) {
+    return s.DeleteLoggingConfig(r.matches[1], r.matches[2], r.matches[3]);
+  });
 
   // Load balancers.
   serve("GET", "/v1/alb/albtypes", T, [&s](auto&, auto&) { return s.GetALBTypes(); });

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iostream>
 
+#include "plugin/commands/command_suggestion.h"
 #include "plugin/models/help_template.h"
 #include "sdk/base/bool_text.h"
 
@@ -193,8 +194,12 @@ int CliApp::Run(const std::vector<std::string>& argv) const {
     return 0;
   }
   if (auto* unknown = std::get_if<UnknownCommand>(&outcome)) {
+    std::vector<std::string> words;
+    for (const auto& command : commands) words.push_back(command.Name());
+    std::string suggestion = SuggestionLine(unknown->word, words);
     os << "'" << unknown->word << "' is not a registered command. See '" << invocation
-       << " help'.\n\n"
+       << " help'.\n"
+       << (suggestion.empty() ? "" : suggestion + "\n") << "\n"
        << GeneralHelp();
     return 1;
   }

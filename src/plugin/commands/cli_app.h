@@ -11,9 +11,10 @@
 //   arguments; "--" ends the flags. A flag given twice keeps the last value.
 // - "help", "-h", "--help" print the general help; "help <command>" and
 //   "<command> --help" print that command's help.
-// - A command word outside the table prints a message naming it and the
-//   general help (status 1); a malformed flag prints "FAILED",
-//   "Incorrect Usage.", the reason and the command's help (status 1).
+// - A command word outside the table prints a message naming it, a "Did
+//   you mean" line with the closest command words when one is within two
+//   edits (command_suggestion.h), and the general help (status 1); a malformed flag prints
+//   "FAILED", "Incorrect Usage.", the reason and the command's help (status 1).
 // ParseCommandLine is pure; CliApp does the printing and calls the action.
 #pragma once
 

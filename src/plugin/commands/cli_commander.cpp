@@ -18,21 +18,6 @@ std::string exitFailure(const HostCommand& command, int status) {
   return shortName(command) + " ended with exit status " + std::to_string(status);
 }
 
-sdk::Result<sdk::ProcessOutput> run(const HostCommand& command,
-                                    const sdk::ProcessOptions& options) {
-  auto& log = sdk::trace::Logger();
-  std::string line = command.Program();
-  for (const auto& arg : command.Args()) line += " '" + arg + "'";
-  log.Println("Running the host command ", line);
-  auto ran = sdk::Processes().Run(command.Program(), command.Args(), options);
-  if (!ran) {
-    log.Println(shortName(command), ": ", ran.error().Text());
-  } else {
-    log.Printf("{} ended with exit status {}", shortName(command), ran->exitStatus);
-  }
-  return ran;
-}
-
 }  // namespace
 
 bool CliLineSplitter::Take(std::string_view piece) {
@@ -66,12 +51,27 @@ bool CliLineSplitter::stop() {
   return false;
 }
 
+sdk::Result<sdk::ProcessOutput> HostCommand::start(const sdk::ProcessOptions& options) const {
+  auto& log = sdk::trace::Logger();
+  std::string line = program_;
+  for (const auto& arg : args_) line += " '" + arg + "'";
+  log.Println("Running the host command ", line);
+  auto ran = sdk::Processes().Run(program_, args_, options);
+  reached_ = ran ? HostReached::Yes : HostReached::No;
+  if (!ran) {
+    log.Println(shortName(*this), ": ", ran.error().Text());
+  } else {
+    log.Printf("{} ended with exit status {}", shortName(*this), ran->exitStatus);
+  }
+  return ran;
+}
+
 sdk::Result<CliLines> HostCommand::ReadLines() const {
   CliLines result;
   CliLineSplitter splitter(result.lines);
   sdk::ProcessOptions options;
   options.outputSink = [&splitter](std::string_view piece) { return splitter.Take(piece); };
-  auto ran = run(*this, options);
+  auto ran = start(options);
   if (!ran) return ran.error();
   splitter.Finish();
   result.standardError = std::move(ran->standardError);
@@ -82,14 +82,14 @@ sdk::Result<CliLines> HostCommand::ReadLines() const {
 sdk::Status HostCommand::Run() const {
   sdk::ProcessOptions options;
   options.standardOutput = sdk::OutputHandling::Discard;
-  auto ran = run(*this, options);
+  auto ran = start(options);
   if (!ran) return ran.error();
   if (ran->exitStatus != 0) return sdk::Error(exitFailure(*this, ran->exitStatus));
   return sdk::Ok();
 }
 
 sdk::Result<std::string> HostCommand::Output() const {
-  auto ran = run(*this, sdk::ProcessOptions{});
+  auto ran = start(sdk::ProcessOptions{});
   if (!ran) return ran.error();
   if (ran->exitStatus != 0) return sdk::Error(exitFailure(*this, ran->exitStatus));
   return std::move(ran->standardOutput);

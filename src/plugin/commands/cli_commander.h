@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sdk/base/process_runner.h"
 #include "sdk/base/result.h"
 
 namespace cs::commands {
@@ -37,6 +38,9 @@ inline constexpr const char* kHostCLIProgram = "vk";
 // Longest line ReadLines accepts, and the most it reads in all.
 inline constexpr std::size_t kCliMaxLine = std::size_t{64} << 10;
 inline constexpr std::size_t kCliMaxLines = std::size_t{1} << 20;
+
+// Whether a run got as far as starting the program.
+enum class HostReached { Yes, No };
 
 struct CliLines {
   std::vector<std::string> lines;
@@ -57,10 +61,15 @@ class HostCommand {
   sdk::Result<CliLines> ReadLines() const;
   sdk::Status Run() const;
   sdk::Result<std::string> Output() const;
+  // Whether the last run started the program (No before any run).
+  HostReached Reached() const { return reached_; }
 
  private:
+  sdk::Result<sdk::ProcessOutput> start(const sdk::ProcessOptions& options) const;
+
   std::string program_;
   std::vector<std::string> args_;
+  mutable HostReached reached_ = HostReached::No;
 };
 
 class CliCommander {

@@ -4,6 +4,7 @@
 
 #include "build_settings.h"
 #include "plugin/commands/account.h"
+#include "plugin/commands/cluster_lifecycle.h"
 #include "plugin/commands/endpoint_factory.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/helpers.h"
@@ -50,6 +51,17 @@ CommandAction Cluster::Action(std::string_view word) {
                            {"getCluster", &Cluster::getCluster},
                            {"clusterConfig", &Cluster::clusterConfig},
                            {"listKubeVersions", &Cluster::listKubeVersions},
+                           {"createCluster", &Cluster::createCluster},
+                           {"removeCluster", &Cluster::removeCluster},
+                           {"updateCluster", &Cluster::updateCluster},
+                           {"createClusterSubnet", &Cluster::createClusterSubnet},
+                           {"addClusterSubnet", &Cluster::addClusterSubnet},
+                           {"addClusterUserSubnet", &Cluster::addClusterUserSubnet},
+                           {"removeClusterUserSubnet", &Cluster::removeClusterUserSubnet},
+                           {"getLoggingConfigs", &Cluster::getLoggingConfigs},
+                           {"createLoggingConfig", &Cluster::createLoggingConfig},
+                           {"updateLoggingConfig", &Cluster::updateLoggingConfig},
+                           {"removeLoggingConfig", &Cluster::removeLoggingConfig},
                        });
 }
 
@@ -176,6 +188,19 @@ void Cluster::clusterConfig(const ParseContext& parseContext) {
 #endif
   sdk::trace::Logger().Printf("Current OS version detected: {}", kOperatingSystem);
   ui_.Say(CommandColor(KubeConfigExportLine(*stored, sdk::Env().Lookup("SHELL"))));
+}
+
+void Cluster::createCluster(const ParseContext& parseContext) {
+  RunClusterCreate(*endpoint_, parseContext,
+                   dedicated_ ? AccountKind::Dedicated : AccountKind::Public, ui_);
+}
+
+void Cluster::removeCluster(const ParseContext& parseContext) {
+  RunClusterRemove(*endpoint_, parseContext, ui_);
+}
+
+void Cluster::updateCluster(const ParseContext& parseContext) {
+  RunClusterUpdate(*endpoint_, parseContext, ui_);
 }
 
 bool HasUpdate(const model::Cluster& cluster) {

@@ -2,9 +2,9 @@
 //
 // Every command first runs the prologue: AssertConfigured, the dedicated
 // check, one service client without infrastructure credentials, and the
-// switches `json` and `s`. This build performs "clusters", "cluster-get",
-// "cluster-config" and "kube-versions"; the other cluster commands fail as
-// not available.
+// switches `json` and `s`. cluster-create, cluster-rm and cluster-update are
+// performed by cluster_lifecycle.h, the subnet commands by cluster_subnets.h
+// and the log forwarding commands by logging_config.h.
 //
 // Version rules: a cluster has an update when its target version is not a
 // substring of its master version (an empty target never is). The listing
@@ -36,6 +36,19 @@ class Cluster : public Handler {
   void getCluster(const ParseContext& parseContext);
   void listKubeVersions(const ParseContext& parseContext);
   void clusterConfig(const ParseContext& parseContext);
+  void createCluster(const ParseContext& parseContext);
+  void removeCluster(const ParseContext& parseContext);
+  void updateCluster(const ParseContext& parseContext);
+  // Subnets, in cluster_subnets.cpp.
+  void createClusterSubnet(const ParseContext& parseContext);
+  void addClusterSubnet(const ParseContext& parseContext);
+  void addClusterUserSubnet(const ParseContext& parseContext);
+  void removeClusterUserSubnet(const ParseContext& parseContext);
+  // Log forwarding, in logging_config.cpp.
+  void getLoggingConfigs(const ParseContext& parseContext);
+  void createLoggingConfig(const ParseContext& parseContext);
+  void updateLoggingConfig(const ParseContext& parseContext);
+  void removeLoggingConfig(const ParseContext& parseContext);
 
   std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
   bool dedicated_ = false;  // only cluster creation tells Dedicated accounts apart

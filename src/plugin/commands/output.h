@@ -1,8 +1,9 @@
 // Listings and detail blocks described as data, and the one printer of each.
 //
 // A listing is a list of columns: a header and the function that fills the
-// cell of a record. PrintListing prints "OK" and the table, or for the quiet
-// form (`-s`) no "OK" and as many blank headers as there are columns.
+// cell of a record. PrintTable prints just the table; PrintListing prints
+// "OK" and the table, or for the quiet form (`-s`) no "OK" and as many blank
+// headers as there are columns.
 // ShowListing adds what every listing command does with the service's
 // answer: a failure ends the command, `--json` writes the records as JSON.
 //
@@ -44,14 +45,17 @@ std::function<std::string(const Record&)> Shown(std::string Record::*member) {
   return [member](const Record& record) { return GetDisplayParameter(record.*member); };
 }
 
-// Prints `records` as the listing of `columns`.
+enum class Headers { Shown, Blank };
+
+// Prints the table of `columns` over `records`, nothing before it: the
+// header line (blank cells for Headers::Blank), then one row per record.
 template <typename Record>
-void PrintListing(const std::vector<Record>& records, const Columns<Record>& columns, bool quiet,
-                  sdk::terminal::UI& ui) {
+void PrintTable(const std::vector<Record>& records, const Columns<Record>& columns,
+                sdk::terminal::UI& ui, Headers headerCells = Headers::Shown) {
   std::vector<std::string> headers;
   headers.reserve(columns.size());
-  for (const auto& column : columns) headers.push_back(quiet ? std::string() : column.header);
-  if (!quiet) ui.Ok();
+  for (const auto& column : columns)
+    headers.push_back(headerCells == Headers::Blank ? std::string() : column.header);
   auto table = ui.Table(headers);
   for (const auto& record : records) {
     std::vector<std::string> row;
@@ -60,6 +64,14 @@ void PrintListing(const std::vector<Record>& records, const Columns<Record>& col
     table->Add(row);
   }
   table->Print();
+}
+
+// Prints `records` as the listing of `columns`.
+template <typename Record>
+void PrintListing(const std::vector<Record>& records, const Columns<Record>& columns, bool quiet,
+                  sdk::terminal::UI& ui) {
+  if (!quiet) ui.Ok();
+  PrintTable(records, columns, ui, quiet ? Headers::Blank : Headers::Shown);
 }
 
 enum class Listed { AsJson, AsTable };

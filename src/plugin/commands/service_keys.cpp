@@ -52,7 +52,7 @@ bool IsHostOperand(std::string_view value) { return value.empty() || value.front
 
 KeyAnswer getDedicatedServiceKey(const std::string& instance, const std::string& wanted) {
   auto listed = hostService({"keys", instance}).ReadLines();
-  if (!listed) return {"", listed.error()};
+  if (!listed) return {"", listed.error(), HostReached::No};
   const auto& lines = listed->lines;
   std::string candidate;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -67,7 +67,7 @@ KeyAnswer getDedicatedServiceKey(const std::string& instance, const std::string&
 
 KeyAnswer getDedicatedServiceKeyDetails(const std::string& instance, const std::string& name) {
   auto shown = hostService({"key-show", instance, name}).ReadLines();
-  if (!shown) return {"", shown.error()};
+  if (!shown) return {"", shown.error(), HostReached::No};
   std::string text = joined(shown->lines, "");
   auto brace = keyJSONStart(text);
   if (brace == std::string::npos)
@@ -112,7 +112,12 @@ KeyDeletion dedicatedVelmoraCliKeyDelete(const std::string& keyName, const std::
       deletion.note = i18n::T("The service key was not created by bind");
       return deletion;
     }
-    if (!getDedicatedServiceKeyDetails(instance, keyName).status) {
+    auto details = getDedicatedServiceKeyDetails(instance, keyName);
+    if (details.reached == HostReached::No) {
+      deletion.failure = failureText(details);
+      return deletion;
+    }
+    if (!details.status) {
       deletion.note = i18n::T("The key indicated in the annotation was already absent");
       return deletion;
     }
@@ -122,7 +127,12 @@ KeyDeletion dedicatedVelmoraCliKeyDelete(const std::string& keyName, const std::
     }
     toDelete = keyName;
   } else {
-    if (!getDedicatedServiceKeyDetails(instance, bindKey).status) {
+    auto details = getDedicatedServiceKeyDetails(instance, bindKey);
+    if (details.reached == HostReached::No) {
+      deletion.failure = failureText(details);
+      return deletion;
+    }
+    if (!details.status) {
       deletion.note = i18n::T("The service key could not be found or did not match");
       return deletion;
     }
@@ -138,7 +148,10 @@ std::vector<model::BoundService> dedicatedVelmoraCliKeyShow(
   for (auto& service : services) {
     // The service's own record stays as it is when its ID cannot be passed.
     if (!IsHostOperand(service.ServiceID)) continue;
-    auto shown = hostService({"show", service.ServiceID}).Output();
+    auto command = hostService({"show", service.ServiceID});
+    auto shown = command.Output();
+    // Without a host CLI nothing is known about any instance.
+    if (!shown && command.Reached() == HostReached::No) break;
     if (!shown) {
       service.ServiceName += " Service Has Been Deleted";
       service.ServiceID.clear();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "model/service_binding.h"
+#include "plugin/commands/cli_commander.h"
 #include "sdk/base/result.h"
 
 namespace cs::commands {
@@ -36,6 +37,7 @@ bool IsHostOperand(std::string_view value);
 struct KeyAnswer {
   std::string value;
   sdk::Status status;
+  HostReached reached = HostReached::Yes;
 };
 
 // The key of `instance` to bind with: `wanted` when the host lists it, else
@@ -61,12 +63,14 @@ struct KeyDeletion {
 
 // After an unbinding: deletes the key `keyName` (the one the service
 // recorded at bind time; "" when none) of `instance`, when it is the key
-// a binding made.
+// a binding made. A host CLI that cannot be started is a failure, not a
+// sign that the key is absent.
 KeyDeletion dedicatedVelmoraCliKeyDelete(const std::string& keyName, const std::string& instance);
 
 // The records with the service names the host shows for their instances; an
 // instance the host cannot show is marked " Service Has Been Deleted" with
-// its instance GUID and key cleared.
+// its instance GUID and key cleared. When the host CLI cannot be started at
+// all, the records stay as the service sent them.
 std::vector<model::BoundService> dedicatedVelmoraCliKeyShow(
     std::vector<model::BoundService> services);
 

@@ -283,7 +283,8 @@ void Worker::addWorkers(const ParseContext& parseContext) {
     config.PublicVlan = flagOr(parseContext, "public-vlan", file.PublicVlan);
     config.PrivateVlan = flagOr(parseContext, "private-vlan", file.PrivateVlan);
     const std::string hardware =
-        flagOr(parseContext, "hardware", file.Isolation.empty() ? "shared" : file.Isolation);
+        flagOr(parseContext, "hardware",
+               file.Isolation.empty() ? models::DefaultHardware : file.Isolation);
     const std::string lowered = sdk::AsciiLower(hardware);
     if (lowered == "shared") {
       config.Isolation = "public";

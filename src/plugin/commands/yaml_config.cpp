@@ -2,6 +2,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "plugin/commands/yaml_bounds.h"
 #include "sdk/base/file_system.h"
 #include "sdk/trace/logger.h"
 
@@ -17,7 +18,11 @@ void readKey(const YAML::Node& document, const char* key, T& field) {
 
 }  // namespace
 
-sdk::Result<YamlConfig> ParseYamlConfig(std::string_view text) {
+sdk::Result<YamlConfig> ParseYamlConfig(std::string_view text, std::string_view subject) {
+  if (text.size() > MaxYamlBytes) return YamlFileTooLarge(subject);
+  // The tree is built only for a document known to be small once its
+  // aliases are resolved.
+  if (auto bounded = CheckYamlBounds(text, subject); !bounded) return bounded.error();
   YamlConfig config;
   try {
     const YAML::Node document = YAML::Load(std::string(text));
@@ -41,12 +46,14 @@ sdk::Result<YamlConfig> ParseYamlConfig(std::string_view text) {
 
 sdk::Result<YamlConfig> LoadYamlConfig(const std::string& path) {
   sdk::trace::Logger().Printf("Filename specified: {}", path);
-  auto text = sdk::Files().ReadFile(path);
+  const std::string subject = "The file " + path;
+  auto text = sdk::Files().ReadFilePrefix(path, MaxYamlBytes + 1);
+  if (text && text->size() > MaxYamlBytes) text = YamlFileTooLarge(subject);
   if (!text) {
     sdk::trace::Logger().Printf("yamlFile.Get err   #{} ", text.error().Text());
     return text.error();
   }
-  auto config = ParseYamlConfig(*text);
+  auto config = ParseYamlConfig(*text, subject);
   if (!config) sdk::trace::Logger().Printf("Unmarshal: {}", config.error().Text());
   return config;
 }

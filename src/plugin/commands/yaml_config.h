@@ -4,7 +4,10 @@
 // Keys not listed are ignored; a missing key (or an empty document) leaves
 // its field empty, false or 0. A document that is not a mapping, or a value
 // of the wrong type (a word for "workerNum", a list for a text), fails with
-// the YAML reader's error text.
+// the YAML reader's error text. The file comes from the user and is bounded
+// (yaml_bounds.h): larger than 1 MiB, nested deeper than 64 levels or more
+// than 10,000 nodes once aliases are resolved fails with an error naming the
+// file, before any node tree is built.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +31,13 @@ struct YamlConfig {
   std::string KubeVersion{};  // "kube-version"
 };
 
-sdk::Result<YamlConfig> ParseYamlConfig(std::string_view text);
+// `subject` names the document in the error of a breached bound.
+sdk::Result<YamlConfig> ParseYamlConfig(std::string_view text,
+                                        std::string_view subject = "The YAML document");
 
 // Reads and parses the file at `path` through sdk::Files(), writing the
-// file name and any read or parse error to the trace log.
+// file name and any read or parse error to the trace log. No more than one
+// byte beyond the size bound is read.
 sdk::Result<YamlConfig> LoadYamlConfig(const std::string& path);
 
 }  // namespace cs::commands

@@ -108,7 +108,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
        switchFlag("insecure", "Allow insecure http connection"), quietFlag()}));
   // cluster-create
   table.push_back(command(
-      "cluster-create", {HandlerKind::Cluster, kNotAvailable},
+      "cluster-create", {HandlerKind::Cluster, "createCluster"},
       "Create a cluster. The account will be charged for standard clusters",
       "Lite cluster: vk cs cluster-create --name <name> [--kube-version <kube version>]\n\t     "
       "Standard cluster: vk cs cluster-create --name <name> [--kube-version <kube version>] "
@@ -173,7 +173,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
                           {quietFlag(), jsonFlag()}));
   // cluster-rm
   table.push_back(command(
-      "cluster-rm", {HandlerKind::Cluster, kNotAvailable},
+      "cluster-rm", {HandlerKind::Cluster, "removeCluster"},
       "Remove a cluster from your Orvane Cloud account. When you delete a cluster, all worker "
       "nodes, apps, and containers are permanently deleted. This action cannot be undone",
       "vk cs cluster-rm <cluster name or id>",
@@ -201,7 +201,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
                            quietFlag(), jsonFlag()}));
   // cluster-update
   table.push_back(command(
-      "cluster-update", {HandlerKind::Cluster, kNotAvailable},
+      "cluster-update", {HandlerKind::Cluster, "updateCluster"},
       "Update Kubernetes API to latest version",
       "vk cs cluster-update <cluster name or id> [--kube-version <kube version>]",
       {textFlag("kube-version",
@@ -307,26 +307,26 @@ std::vector<CommandDefinition> BuildCLICommands() {
   table.push_back(command("messages", {HandlerKind::Resource, "showMessages"},
                           "View the current user messages", "vk cs messages", {}));
   // cluster-subnet-create
-  table.push_back(command("cluster-subnet-create", {HandlerKind::Cluster, kNotAvailable},
+  table.push_back(command("cluster-subnet-create", {HandlerKind::Cluster, "createClusterSubnet"},
                           "Create a portable subnet under your public or private vlan and make it "
                           "available to a cluster",
                           "vk cs cluster-subnet-create <cluster name or id> <size: 8, 16, 32 or "
                           "64> <private or public vlan id>",
                           {quietFlag()}));
   // cluster-subnet-add
-  table.push_back(command("cluster-subnet-add", {HandlerKind::Cluster, kNotAvailable},
+  table.push_back(command("cluster-subnet-add", {HandlerKind::Cluster, "addClusterSubnet"},
                           "Make an existing portable subnet in your Orvane Cloud infrastructure "
                           "account available to a cluster",
                           "vk cs cluster-subnet-add <cluster name or id> <subnet id>",
                           {quietFlag()}));
   // cluster-user-subnet-add
   table.push_back(command(
-      "cluster-user-subnet-add", {HandlerKind::Cluster, kNotAvailable},
+      "cluster-user-subnet-add", {HandlerKind::Cluster, "addClusterUserSubnet"},
       "Make your own portable subnet in your private VLAN available to a cluster",
       "vk cs cluster-user-subnet-add <cluster name or id> <subnet CIDR> <private VLAN>", {}));
   // cluster-user-subnet-rm
   table.push_back(command(
-      "cluster-user-subnet-rm", {HandlerKind::Cluster, kNotAvailable},
+      "cluster-user-subnet-rm", {HandlerKind::Cluster, "removeClusterUserSubnet"},
       "Remove your portable subnet of a private VLAN that was bound to a cluster",
       "vk cs cluster-user-subnet-rm <cluster name or id> <subnet CIDR> <private VLAN>", {}));
   // webhook-create
@@ -365,7 +365,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
                           "vk cs credentials-unset", {quietFlag()}));
   // logging-config-get
   table.push_back(
-      command(kLoggingGetCommand, {HandlerKind::Cluster, kNotAvailable},
+      command(kLoggingGetCommand, {HandlerKind::Cluster, "getLoggingConfigs"},
               "View log forwarding configurations for a cluster.",
               fmt::format("vk cs {} <cluster name or id> --{} <log source>", kLoggingGetCommand,
                           kLogSourceFlag),
@@ -374,7 +374,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
                         "namespaces, application, ingress, worker, and kubernetes.")}));
   // logging-config-update
   table.push_back(command(
-      kLoggingUpdateCommand, {HandlerKind::Cluster, kNotAvailable},
+      kLoggingUpdateCommand, {HandlerKind::Cluster, "updateLoggingConfig"},
       "Update a log forwarding configuration for a cluster.",
       fmt::format("vk cs {0} <cluster name or id> --{1} <logging config id> --{2} <log source> "
                   "--{3} <log type> --{4} <log collector hostname> --{5} <log collector port>  or "
@@ -402,7 +402,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
                 "application, worker, kubernetes, and ingress.")}));
   // logging-config-create
   table.push_back(command(
-      kLoggingCreateCommand, {HandlerKind::Cluster, kNotAvailable},
+      kLoggingCreateCommand, {HandlerKind::Cluster, "createLoggingConfig"},
       "Create a logging configuration",
       fmt::format("vk cs {0} <cluster name or id> --{1} <log source> --{2} <log type> --{3} <log "
                   "collector hostname> --{4} <log collector port> or vk cs {0} <cluster name or "
@@ -430,7 +430,7 @@ std::vector<CommandDefinition> BuildCLICommands() {
                 "namespace, then all namespaces will use this configuration.")}));
   // logging-config-rm
   table.push_back(command(
-      kLoggingRmCommand, {HandlerKind::Cluster, kNotAvailable},
+      kLoggingRmCommand, {HandlerKind::Cluster, "removeLoggingConfig"},
       "Delete a log forwarding configuration from a cluster.",
       fmt::format("vk cs {0} <cluster name or id> --{1} <logging configuration id> or vk cs {0} "
                   "<cluster name or id> --{2} <Namespace found in the cluster>",

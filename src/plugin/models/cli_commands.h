@@ -19,6 +19,10 @@ namespace cs::models {
 // The worker count a command applies when none is given; quoted in the
 // help text of the `workers` flags.
 inline constexpr int DefaultWorkerNum = 1;
+// The machine type of a lite cluster.
+inline constexpr const char* DefaultMachineType = "free";
+// The hardware isolation when none is given: shared machines.
+inline constexpr const char* DefaultHardware = "shared";
 
 // The shared command table, in name order ("alb-configure" ... "workers").
 const std::vector<CommandDefinition>& CLICommands();

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <ctime>
 
 #include "build_settings.h"
 #include "plugin/resources/endpoint_settings.h"
@@ -11,6 +10,7 @@
 #include "plugin/resources/sanitize.h"
 #include "plugin/resources/service_transport.h"
 #include "sdk/base/clock.h"
+#include "sdk/base/rfc3339.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/curl_transport.h"
 #include "sdk/rest/http_client.h"
@@ -29,20 +29,6 @@ std::string_view hostOf(std::string_view url) {
     url.remove_prefix(scheme + 3);
   }
   return url.substr(0, url.find('/'));
-}
-
-// RFC 3339 with seconds and the local zone offset ("Z" for UTC).
-std::string rfc3339(Clock::time_point when) {
-  std::time_t seconds = Clock::to_time_t(when);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
-  long offset = local.tm_gmtoff;
-  if (offset == 0) return std::string(stamp) + "Z";
-  char sign = offset < 0 ? '-' : '+';
-  if (offset < 0) offset = -offset;
-  return fmt::format("{}{}{:02}:{:02}", stamp, sign, offset / 3600, offset % 3600 / 60);
 }
 
 // A header value on one line, so that masking a line masks all of it (the
@@ -108,6 +94,8 @@ std::string_view failureName(sdk::rest::Failure failure) {
       return "empty response body";
     case sdk::rest::Failure::kDecode:
       return "decode";
+    case sdk::rest::Failure::kBodyLimit:
+      return "body limit";
     case sdk::rest::Failure::kSink:
       return "sink";
   }
@@ -206,8 +194,8 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
     return built.error();
   }
   if (log.Enabled()) {
-    log.Printf("\n{} [{}]\n{}\n", sdk::terminal::HeaderColor("REQUEST:"), rfc3339(start),
-               Sanitize(dumpRequest(*built)));
+    log.Printf("\n{} [{}]\n{}\n", sdk::terminal::HeaderColor("REQUEST:"),
+               sdk::FormatRFC3339(start), Sanitize(dumpRequest(*built)));
   }
 
   model::ErrorResponse errorRecord;
@@ -257,8 +245,8 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   std::string json = model::Dump(result.Encode(), 4);
   auto elapsed = std::chrono::duration<double, std::milli>(end - start).count();
   log.Printf("\n{} [{}] {} {:.0f}ms\n{}\n{}\n{}\n\n", sdk::terminal::HeaderColor("RESPONSE:"),
-             rfc3339(end), sdk::terminal::HeaderColor("Elapsed:"), elapsed, Sanitize(head),
-             sdk::terminal::HeaderColor("Body:"), json);
+             sdk::FormatRFC3339(end), sdk::terminal::HeaderColor("Elapsed:"), elapsed,
+             Sanitize(head), sdk::terminal::HeaderColor("Body:"), json);
   return sdk::Ok();
 }
 

@@ -151,7 +151,7 @@ class ZorvanEndpoint {
       const std::string& cluster);
   virtual sdk::Status AddClusterUserSubnet(const std::string& cluster, const std::string& cidr,
                                            const std::string& vlan);
-  virtual sdk::Status RmClusterUserSubnet(const std::string& cluster, const std::string& cidr,
+  virtual sdk::Status RmClusterUserSubnet(const std::string& cluster, const std::string& subnetID,
                                           const std::string& vlan);
 
   // Service bindings; an empty namespace lists the bindings of all namespaces.

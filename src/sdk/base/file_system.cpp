@@ -42,13 +42,25 @@ bool DiskFileSystem::IsDirectory(const std::string& path) const {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+Result<std::string> FileSystem::ReadFilePrefix(const std::string& path,
+                                               std::size_t maxBytes) const {
+  auto content = ReadFile(path);
+  if (content && content->size() > maxBytes) content->resize(maxBytes);
+  return content;
+}
+
 Result<std::string> DiskFileSystem::ReadFile(const std::string& path) const {
+  return ReadFilePrefix(path, std::string::npos);
+}
+
+Result<std::string> DiskFileSystem::ReadFilePrefix(const std::string& path,
+                                                   std::size_t maxBytes) const {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return systemError("open", path, errno);
   std::string content;
   char buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (content.size() < maxBytes) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, maxBytes - content.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       int code = errno;

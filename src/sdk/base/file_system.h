@@ -3,6 +3,7 @@
 // in-memory fake and never touch the user's home.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ class FileSystem {
   virtual bool Exists(const std::string& path) const = 0;
   virtual bool IsDirectory(const std::string& path) const = 0;
   virtual Result<std::string> ReadFile(const std::string& path) const = 0;
+  // The first `maxBytes` bytes of `path` (all of a shorter file), read
+  // without holding more than that: to refuse an oversized file, ask for one
+  // byte more than the limit. The default reads the whole file first.
+  virtual Result<std::string> ReadFilePrefix(const std::string& path, std::size_t maxBytes) const;
   // Replaces `path` atomically: the bytes go to a temporary file in the same
   // directory, are flushed, given `mode` and renamed into place, so readers
   // see either the old or the new content, never a truncated file.
@@ -51,6 +56,7 @@ class DiskFileSystem : public FileSystem {
   bool Exists(const std::string& path) const override;
   bool IsDirectory(const std::string& path) const override;
   Result<std::string> ReadFile(const std::string& path) const override;
+  Result<std::string> ReadFilePrefix(const std::string& path, std::size_t maxBytes) const override;
   Status WriteFileAtomic(const std::string& path, const std::string& content,
                          unsigned mode) override;
   Status WriteFileAtomicFrom(const std::string& path, const ChunkReader& next,

@@ -21,6 +21,12 @@ void closePair(int fds[2]) {
   if (fds[1] >= 0) ::close(fds[1]);
 }
 
+// What happens to a stream once its limit is reached.
+enum class BeyondLimit {
+  Close,    // the child gets a broken pipe when it writes more
+  Discard,  // read on and dropped, so the child runs to its end
+};
+
 // One stream read from the child until it ends, its limit is reached or its
 // reader has had enough.
 struct Stream {
@@ -28,7 +34,9 @@ struct Stream {
   std::string* collected = nullptr;
   std::size_t limit = 0;
   const std::function<bool(std::string_view)>* sink = nullptr;
+  BeyondLimit beyond = BeyondLimit::Close;
   std::size_t read = 0;
+  bool full = false;
 
   void close() {
     if (fd >= 0) ::close(fd);
@@ -36,8 +44,9 @@ struct Stream {
   }
   // Takes one piece; false when the stream is to be closed.
   bool take(std::string_view piece) {
+    if (full) return beyond == BeyondLimit::Discard;
     std::size_t room = limit - read;
-    bool full = piece.size() >= room;
+    full = piece.size() >= room;
     if (full) piece = piece.substr(0, room);
     read += piece.size();
     if (sink != nullptr && *sink) {
@@ -45,7 +54,7 @@ struct Stream {
     } else {
       collected->append(piece);
     }
-    return !full;
+    return !full || beyond == BeyondLimit::Discard;
   }
 };
 
@@ -102,7 +111,8 @@ Result<ProcessOutput> SystemProcessRunner::Run(const std::string& program,
   ProcessOutput result;
   Stream streams[2] = {
       {out[0], &result.standardOutput, options.outputLimit, &options.outputSink},
-      {err[0], &result.standardError, options.errorLimit, nullptr},
+      // Diagnostics beyond the limit are dropped, not a reason to end the child.
+      {err[0], &result.standardError, options.errorLimit, nullptr, BeyondLimit::Discard},
   };
   char buffer[4096];
   while (streams[0].fd >= 0 || streams[1].fd >= 0) {

@@ -4,9 +4,11 @@
 // The program runs from an argument vector, never through a shell: every
 // argument reaches it exactly as given, whatever characters it holds. It
 // inherits this process's environment and working directory; its standard
-// input is /dev/null. What is read of its output is bounded: a stream is
-// read up to its limit and then closed, so a child that keeps writing gets
-// a broken pipe instead of filling this process's memory.
+// input is /dev/null. What is kept of its output is bounded: standard
+// output is read up to its limit (or until the sink has had enough) and
+// then closed, so a child that keeps writing gets a broken pipe instead of
+// filling this process's memory; standard error beyond its limit is read
+// and dropped, so a child with long diagnostics still runs to its end.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +38,7 @@ struct ProcessOptions {
   // When set, captured standard output is handed over piece by piece as it
   // arrives instead of being collected; reading stops once it returns false.
   std::function<bool(std::string_view)> outputSink;
-  // Bytes of each stream kept at most; reading a stream ends beyond them.
+  // Bytes of each stream kept at most.
   std::size_t outputLimit = std::size_t{4} << 20;
   std::size_t errorLimit = std::size_t{64} << 10;
 };

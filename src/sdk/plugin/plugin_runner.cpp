@@ -8,6 +8,7 @@
 #include "sdk/i18n/translate.h"
 #include "sdk/plugin/fatal_error.h"
 #include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/color.h"
 
 namespace sdk::plugin {
 
@@ -39,6 +40,7 @@ void runCommand(Plugin& plugin, const std::vector<std::string>& args) {
     if (auto selected = i18n::SelectLocale(context->Locale()); !selected) {
       endWith(selected.error().Text(), 1);
     }
+    terminal::SetHostColorSetting(context->ColorEnabled());
   } catch (const FatalError& error) {
     endWith(error.Text(), error.ExitStatus());
   }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <string>
 
 #include "sdk/base/environment.h"
 #include "sdk/terminal/console.h"
@@ -16,6 +17,7 @@ namespace {
 struct ColorState {
   bool initialised = false;
   bool enabled = false;
+  std::string hostSetting;
 };
 
 ColorState& state() {
@@ -60,8 +62,11 @@ bool ColorsEnabled() {
   auto setting = Env().Lookup("VELMORA_COLOR");
   if (setting == "false") return false;
   if (setting == "true") return true;
+  if (!Env().Get("NO_COLOR").empty() && state().hostSetting != "true") return false;
   return TerminalSupportsColors();
 }
+
+void SetHostColorSetting(std::string_view setting) { state().hostSetting = std::string(setting); }
 
 void InitColorSupport() {
   state().enabled = ColorsEnabled();

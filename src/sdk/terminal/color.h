@@ -1,9 +1,11 @@
 // Colours of the terminal UI.
 //
 // One decision per process says whether output is coloured: VELMORA_COLOR
-// "false" turns colour off, "true" on (even into a file or a pipe), any other
-// value or none leaves it to whether standard output is a terminal. The
-// comparisons are exact, so "TRUE" counts as unset. InitColorSupport makes
+// "false" turns colour off, "true" on (even into a file or a pipe); with any
+// other value or none, a non-empty NO_COLOR turns colour off unless the
+// host's colour setting is "true", and otherwise it is left to whether
+// standard output is a terminal. The comparisons are exact, so "TRUE"
+// counts as unset. InitColorSupport makes
 // the decision; it runs once during start-up, and the first colour call makes
 // it if start-up did not. Every role function consults that decision.
 #pragma once
@@ -25,8 +27,12 @@ inline constexpr Color kCyan = 36;
 
 // Whether standard output is a terminal (a failed check counts as no).
 bool TerminalSupportsColors();
-// The colour decision from VELMORA_COLOR and TerminalSupportsColors.
+// The colour decision from VELMORA_COLOR, NO_COLOR, the host's colour
+// setting and TerminalSupportsColors.
 bool ColorsEnabled();
+// The host's colour setting (the plug-in context's ColorEnabled), recorded
+// by the plug-in runner before the first colour call; "" until then.
+void SetHostColorSetting(std::string_view setting);
 // Computes the decision and installs the matching colouring function. Tests
 // call it again after changing the environment or the console seam.
 void InitColorSupport();

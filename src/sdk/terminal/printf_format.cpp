@@ -87,6 +87,23 @@ std::string quoteRune(long long rune) {
   return "'" + utf8 + "'";
 }
 
+// Widths and precisions above this are ignored (taken as 0), as the Go
+// formatter the messages were written for does: a translation with
+// "%99999999999s" must not ask for gigabytes of padding or overflow.
+constexpr int kMaxCount = 1'000'000;
+
+// The decimal number at `i` (advanced past its digits); 0 when too large.
+int parseCount(std::string_view format, size_t& i) {
+  int count = 0;
+  bool tooLarge = false;
+  while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) {
+    if (!tooLarge) count = count * 10 + (format[i] - '0');
+    if (count > kMaxCount) tooLarge = true;
+    ++i;
+  }
+  return tooLarge ? 0 : count;
+}
+
 struct Directive {
   bool leftAlign = false;
   bool zeroPad = false;
@@ -139,7 +156,7 @@ std::string render(const Directive& directive, const FormatValue& value) {
       int precision = directive.precision.value_or(6);
       std::string text = directive.verb == 'e'   ? fmt::format("{:.{}e}", *number, precision)
                          : directive.verb == 'g' ? fmt::format("{:.{}g}", *number, precision)
-                                            : fmt::format("{:.{}f}", *number, precision);
+                                                 : fmt::format("{:.{}f}", *number, precision);
       return directive.plus && *number >= 0 ? "+" + text : text;
     }
     case 'x':
@@ -216,16 +233,10 @@ std::string Sprintf(std::string_view format, const FormatValues& values) {
       if (format[i] == '+') directive.plus = true;
       ++i;
     }
-    while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) {
-      directive.width = directive.width * 10 + static_cast<size_t>(format[i++] - '0');
-    }
+    directive.width = static_cast<size_t>(parseCount(format, i));
     if (i < format.size() && format[i] == '.') {
       ++i;
-      int precision = 0;
-      while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) {
-        precision = precision * 10 + (format[i++] - '0');
-      }
-      directive.precision = precision;
+      directive.precision = parseCount(format, i);
     }
     if (i >= format.size()) {
       out += "%!(NOVERB)";

@@ -126,13 +126,6 @@ TEST_F(HandlersTest, EveryTableCommandHasAnActionAndUnknownOperationsDoNotBuild)
   EXPECT_TRUE(handler->Action(models::kNotAvailable));
 }
 
-TEST_F(HandlersTest, CommandsOfLaterBuildsFailClearly) {
-  EXPECT_EQ(run({"cluster-subnet-add", "c", "s"}), 1);
-  EXPECT_EQ(ui_.Output(),
-            "FAILED\nThe command 'cluster-subnet-add' is not available yet in this version of the "
-            "plug-in.\n\n");
-}
-
 TEST_F(HandlersTest, ClustersTableWithUpdateHintForTheLastOutdatedCluster) {
   calls_.clusters = {cluster("a", "1.7.4_1502", "1.7.4"), cluster("b", "1.7.4_1502", "1.8.1"),
                      cluster("c", "1.8.0_1", "1.9.2"), cluster("d", "1.9.2", "")};

@@ -10,6 +10,13 @@
 #include "plugin/commands/cli_commander.h"
 #include "sdk/base/process_runner.h"
 
+namespace model {
+void PrintTo(const BoundService& service, std::ostream* out) {
+  *out << "{" << service.ServiceName << "|" << service.ServiceID << "|" << service.ServiceKeyName
+       << "|" << service.Namespace << "}";
+}
+}  // namespace model
+
 namespace cs::commands {
 namespace {
 
@@ -222,12 +229,23 @@ TEST(ServiceKeysTest, UnbindDeletesOnlyTheKeyTheBindingMade) {
   };
   for (const auto& c : cases) {
     HostAnswers host;
+    // The host runs, but finds only the keys that exist.
+    for (const std::string key : {"k1", "kube-db1"})
+      host.answers["service key-show db1 " + key] = out("FAILED\nNo service key " + key + "\n", 1);
     for (const auto& key : c.existing) host.answers["service key-show db1 " + key] = out(kKeyJSON);
     host.answers["service key-delete -f db1 kube-db1"] = out("OK\n", c.deleteFails ? 1 : 0);
     auto deletion = dedicatedVelmoraCliKeyDelete(c.keyName, "db1");
     EXPECT_EQ(deletion.note, c.note) << c.keyName;
     EXPECT_EQ(deletion.failure, c.failure) << c.keyName;
     EXPECT_EQ(host.calls, c.calls) << c.keyName;
+  }
+  // Without a host CLI nothing is known about the key: a failure, no note.
+  for (const std::string keyName : {"kube-db1", ""}) {
+    HostAnswers missing;
+    auto deletion = dedicatedVelmoraCliKeyDelete(keyName, "db1");
+    EXPECT_EQ(deletion.note, "");
+    EXPECT_EQ(deletion.failure, "cannot start vk: not found: ");
+    EXPECT_EQ(missing.calls, std::vector<std::string>{"vk service key-show db1 kube-db1"});
   }
 }
 
@@ -236,6 +254,7 @@ TEST(ServiceKeysTest, ListedInstancesGetTheHostsServiceName) {
   host.answers["service show g1"] =
       out("Showing info of service g1 as u...\n\nService instance: db1\nService:  cloudant \r\n"
           "Plan: lite\n");
+  host.answers["service show g2"] = out("FAILED\nService instance g2 not found\n", 1);
   host.answers["service show g3"] = out("Plan: lite\n");
   std::vector<model::BoundService> listed = {{"db1", "g1", "kube-db1", "default"},
                                              {"old", "g2", "kube-old", "dev"},
@@ -248,6 +267,11 @@ TEST(ServiceKeysTest, ListedInstancesGetTheHostsServiceName) {
                                               {"odd", "-g4", "k4", "dev"}}));
   EXPECT_EQ(host.calls, (std::vector<std::string>{"vk service show g1", "vk service show g2",
                                                   "vk service show g3"}));
+
+  // Without a host CLI the records stay as the service sent them.
+  HostAnswers missing;
+  EXPECT_EQ(dedicatedVelmoraCliKeyShow(listed), listed);
+  EXPECT_EQ(missing.calls, std::vector<std::string>{"vk service show g1"});
 }
 
 TEST(CliLineSplitterTest, LinesAsTheHostWroteThem) {

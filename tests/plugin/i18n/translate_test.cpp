@@ -222,7 +222,7 @@ TEST(PluginCatalogsTest, LocalesTranslateTheEnglishIdsKeepingPlaceholders) {
     }
     for (const auto& [id, text] : translated)
       EXPECT_TRUE(english.count(id)) << locale << ": " << id;
-    EXPECT_EQ(lacking.size(), 11u) << locale;
+    EXPECT_EQ(lacking.size(), 9u) << locale;
     // Every translated locale lacks the same recent messages.
     if (!absent) absent = lacking;
     EXPECT_EQ(lacking, *absent) << locale;

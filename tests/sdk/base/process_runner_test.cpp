@@ -56,9 +56,12 @@ TEST(ProcessRunnerTest, OutputIsBoundedAndAStoppedReaderEndsTheChild) {
   ASSERT_TRUE(capped);
   EXPECT_EQ(capped->standardOutput, "out\nout\nou");
   EXPECT_EQ(capped->exitStatus, 128 + SIGPIPE);
-  auto errors = sh("echo 123456789 >&2", {}, limited);
+  // Long diagnostics are cut, the child still runs to its end.
+  auto errors = sh("echo 123456789 >&2; yes err | head -c 300000 >&2; echo done", {}, limited);
   ASSERT_TRUE(errors);
   EXPECT_EQ(errors->standardError, "1234");
+  EXPECT_EQ(errors->standardOutput, "done\n");
+  EXPECT_EQ(errors->exitStatus, 0);
 
   std::string seen;
   ProcessOptions sink;

@@ -33,6 +33,35 @@ TEST(ColorTest, DecisionFollowsEnvironmentThenTerminal) {
   }
 }
 
+TEST(ColorTest, NoColorTurnsColourOffUnlessAskedForIt) {
+  struct Case {
+    std::optional<std::string> velmoraColor;
+    std::string hostSetting;
+    const char* noColor;
+    bool expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, "", "1", false},
+      {std::nullopt, "", "", true},  // empty: not set
+      {std::nullopt, "false", "1", false},
+      {std::nullopt, "true", "1", true},
+      {"true", "", "1", true},
+      {"false", "true", "", false},
+      {"yes", "", "1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.velmoraColor.value_or("<unset>") + " host=" + c.hostSetting +
+                 " NO_COLOR=" + c.noColor);
+    testing::ScopedTerminalFakes fakes;
+    fakes.console.terminals.insert(STDOUT_FILENO);
+    if (c.velmoraColor) fakes.env.Set("VELMORA_COLOR", *c.velmoraColor);
+    fakes.env.Set("NO_COLOR", c.noColor);
+    SetHostColorSetting(c.hostSetting);
+    EXPECT_EQ(ColorsEnabled(), c.expected);
+  }
+  SetHostColorSetting("");
+}
+
 TEST(ColorTest, TerminalCheckLooksAtStandardOutputOnly) {
   testing::ScopedTerminalFakes fakes;
   fakes.console.terminals = {STDIN_FILENO, STDERR_FILENO};

@@ -29,6 +29,9 @@ TEST(SprintfTest, Placeholders) {
       {"%d", {static_cast<unsigned long long>(18446744073709551615ull)}, "18446744073709551615"},
       {"trailing %", {}, "trailing %!(NOVERB)"},
       {"%T", {"x"}, "string"},
+      // Widths and precisions too large to be meant are ignored, not allocated.
+      {"[%99999999999999999999s]", {"ab"}, "[ab]"},
+      {"[%.9999999999f]", {1.5}, "[2]"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sprintf(c.format, c.values), c.expected) << c.format;
 }

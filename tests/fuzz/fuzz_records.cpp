@@ -1,0 +1,100 @@
+// Service record decoding. The first byte chooses the record type of one of
+// the service operations, the rest is the response body. The body goes the
+// way a command's response goes: UTF-8 repair, one JSON value from the start
+// of the body, the record's decoder through ResponseRecord, and then the
+// record encoded again for the trace dump and --json. An error body goes to
+// the failure renderer as a command's failed request would.
+//
+// Invariants: nothing throws out of the decoders, and a decoded record
+// survives encode -> decode -> encode unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fakes/string_ui.h"
+#include "fuzz_check.h"
+#include "model/records.h"
+#include "plugin/commands/command_failure.h"
+#include "plugin/commands/failure.h"
+#include "plugin/resources/zorvan_endpoint.h"
+
+namespace {
+
+using cs::resources::ResponseRecord;
+
+template <typename Record>
+void decodeAs(const std::string& body) {
+  model::Json value;
+  try {
+    std::istringstream stream(model::RepairUTF8(body));
+    stream >> value;
+  } catch (const model::Json::exception&) {
+    return;
+  }
+  Record record{};
+  auto target = ResponseRecord::Of(record);
+  if (!target.Decode(value)) return;
+  const std::string encoded = model::Dump(target.Encode(), 4);
+
+  Record again{};
+  auto second = ResponseRecord::Of(again);
+  model::Json reparsed;
+  FUZZ_CHECK(model::Parse(encoded, reparsed).ok(), "an encoded record is valid JSON");
+  FUZZ_CHECK(second.Decode(reparsed).ok(), "an encoded record decodes again");
+  FUZZ_CHECK(model::Dump(second.Encode(), 4) == encoded, "encode/decode round trip is stable");
+}
+
+void renderFailure(const std::string& body) {
+  model::ErrorResponse record;
+  (void)cs::commands::DecodeErrorResponse(body, record);
+  fakes::StringUI ui;
+  try {
+    cs::commands::FailWithError(body, ui.ui());
+  } catch (const cs::commands::CommandFailure&) {
+  }
+}
+
+using Decoder = void (*)(const std::string&);
+
+const std::vector<Decoder>& decoders() {
+  static const std::vector<Decoder> all = {
+      decodeAs<std::vector<model::Cluster>>,
+      decodeAs<model::Cluster>,
+      decodeAs<std::vector<model::Worker>>,
+      decodeAs<model::Worker>,
+      decodeAs<std::vector<model::KubeVersion>>,
+      decodeAs<std::vector<std::string>>,
+      decodeAs<std::vector<model::MachineType>>,
+      decodeAs<std::vector<model::VLAN>>,
+      decodeAs<std::vector<model::Subnet>>,
+      decodeAs<std::vector<model::VlanConfigField>>,
+      decodeAs<std::vector<model::BoundService>>,
+      decodeAs<model::ServiceBindResponse>,
+      decodeAs<model::ServiceUnbindResponse>,
+      decodeAs<std::vector<model::UserMessage>>,
+      decodeAs<model::DedicatedConfig>,
+      decodeAs<std::vector<model::LoggingConfigExtension>>,
+      decodeAs<model::LoggingConfigExtension>,
+      decodeAs<std::vector<model::ALBConfig>>,
+      decodeAs<model::ALBConfig>,
+      decodeAs<model::ClusterALB>,
+      decodeAs<model::VelmoraConfig>,
+      decodeAs<model::ConfigProbeError>,
+      decodeAs<model::ErrorResponse>,
+      decodeAs<model::Json>,
+      renderFailure,
+  };
+  return all;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const auto& all = decoders();
+  const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+  all[data[0] % all.size()](body);
+  return 0;
+}
