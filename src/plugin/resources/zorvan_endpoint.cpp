@@ -136,12 +136,16 @@ sdk::rest::Client& ZorvanEndpoint::client() {
 }
 
 sdk::rest::Request ZorvanEndpoint::newRequest(std::string_view method, std::string_view path,
-                                              const RequestBody& body) const {
+                                              const RequestBody& body, HeaderSet headers) const {
   auto request = sdk::rest::NewRequest(BaseURL + std::string(path));
   request.Method(std::string(method));
   request.Set("Authorization", AccessToken);
   request.Set("X-Auth-Refresh-Token", RefreshToken);
   request.Set("X-Auth-Resource-Account", AccountID);
+  if (headers == HeaderSet::kDownload) {
+    request.Set("X-Region", Context ? getRegion(BaseURL, *Context) : "");
+    return request;
+  }
   if (!SpaceID.empty()) request.Set("X-Auth-Resource-Space", SpaceID);
   request.Set("X-Region", Context ? getRegion(BaseURL, *Context) : "");
   request.Set("Accept", "application/json");
@@ -194,8 +198,8 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
     return built.error();
   }
   if (log.Enabled()) {
-    log.Printf("\n{} [{}]\n{}\n", sdk::terminal::HeaderColor("REQUEST:"),
-               sdk::FormatRFC3339(start), Sanitize(dumpRequest(*built)));
+    log.Printf("\n{} [{}]\n{}\n", sdk::terminal::HeaderColor("REQUEST:"), sdk::FormatRFC3339(start),
+               Sanitize(dumpRequest(*built)));
   }
 
   model::ErrorResponse errorRecord;

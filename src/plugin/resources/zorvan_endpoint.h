@@ -78,6 +78,10 @@ class ResponseRecord {
   std::function<model::OrderedJson()> encode_;
 };
 
+// Which headers a request carries: the service's full set, or the four of
+// a kube configuration download.
+enum class HeaderSet { kService, kDownload };
+
 // A request body: nothing, or a JSON document (model::ToJSON(record)).
 using RequestBody = std::optional<model::OrderedJson>;
 
@@ -107,9 +111,11 @@ class ZorvanEndpoint {
   // A request with the standard headers, in this order: Authorization,
   // X-Auth-Refresh-Token, X-Auth-Resource-Account, X-Auth-Resource-Space
   // (when non-empty), X-Region, Accept, Content-Type, X-Auth-Ironleaf-Username
-  // and X-Auth-Ironleaf-Apikey (each when non-empty).
+  // and X-Auth-Ironleaf-Apikey (each when non-empty). The download set is
+  // the first three and X-Region only.
   sdk::rest::Request newRequest(std::string_view method, std::string_view path,
-                                const RequestBody& body) const;
+                                const RequestBody& body,
+                                HeaderSet headers = HeaderSet::kService) const;
   // The REST client over the service transport, created on first use.
   sdk::rest::Client& client();
   // Refreshes the identity token through the context when it has expired.
