@@ -1,13 +1,14 @@
 // The plug-in against a hostile service and hostile files: escape sequences
 // in every printed field, bombs, endless and huge bodies, servers that never
 // answer or drip, hostile archives, concurrent and failed downloads, deep
-// configuration files. Every case must end within seconds, in bounded
+// configuration files, writers killed mid-write. Every case must end within seconds, in bounded
 // memory, with a clear failure or success and nothing lost.
 //
 // The byte-level attacks come from fakes::HostileServer (plain HTTP on
 // loopback, set with "init --insecure"); the emulator issues the tokens and
 // serves the escape-sequence seed. Each run's time and peak RSS are printed
 // ("[figures]") for the record.
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -456,6 +457,31 @@ TEST_F(HostileService, DeepConfigurationFilesAreSetAsideNotFatal) {
   EXPECT_EQ(e2e::ReadFile(pluginConfig + ".corrupt"), deep);
   EXPECT_EQ(home_->PluginConfig()["api-cs-endpoint"], server_->URL());
   EXPECT_EQ(home_->Cs({"clusters"}).exitStatus, 0);
+}
+
+TEST_F(HostileService, KilledWritersLeaveAWholeConfigurationAndTheNextWriterTidiesUp) {
+  server_->Route("/v1/clusters", HostileServer::Fixed(200, "[]"));
+  StartAndInit();
+  const std::vector<std::string> args = {"init", "--host", server_->URL(), "--insecure"};
+  for (int round = 0; round < 20; ++round) {
+    e2e::Child child(e2e::PluginBinary(), args, home_->workspace().Environment());
+    // The first line comes just before the settings are written; the kill
+    // lands a little later every round.
+    ASSERT_TRUE(child.ReadLine(10s).has_value()) << round;
+    std::atomic<int> spin{0};
+    while (spin.fetch_add(1, std::memory_order_relaxed) < round * 20000) {
+    }
+    ::kill(child.pid(), SIGKILL);
+    child.Finish(10s);
+    const json written = home_->PluginConfig();
+    ASSERT_TRUE(written.is_object()) << "round " << round;
+  }
+  auto next = home_->Cs({"clusters"});
+  EXPECT_EQ(next.exitStatus, 0) << next.out << next.err;
+  EXPECT_EQ(home_->PluginConfig()["api-cs-endpoint"], server_->URL());
+  for (const auto& entry : fs::directory_iterator(home_->workspace().PluginDir())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(HostileService, TraceHoldsNoURLPasswordAndIsPrivate) {

@@ -66,6 +66,8 @@ bool ColorsEnabled() {
   return TerminalSupportsColors();
 }
 
+bool ColorOutputOn() { return colorsOn(); }
+
 void SetHostColorSetting(std::string_view setting) { state().hostSetting = std::string(setting); }
 
 void InitColorSupport() {

@@ -37,6 +37,9 @@ void SetHostColorSetting(std::string_view setting);
 // call it again after changing the environment or the console seam.
 void InitColorSupport();
 
+// The decision in force (made now if start-up did not make it).
+bool ColorOutputOn();
+
 // Sets the decision directly, bypassing environment and terminal (tests that
 // compare output byte for byte). InitColorSupport decides afresh.
 enum class ColorMode { kOff, kOn };

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "sdk/terminal/color.h"
+
 namespace sdk::terminal {
 
 namespace {
@@ -48,6 +50,8 @@ bool needsWork(std::string_view text) {
 std::string EscapeControls(std::string_view text, OwnColors colors) {
   // Most texts are plain ASCII without controls.
   if (!needsWork(text)) return std::string(text);
+  // With colour off no sequence of ours exists, so none is let through.
+  if (colors == OwnColors::kKeep && !ColorOutputOn()) colors = OwnColors::kEscape;
   std::string out;
   out.reserve(text.size() + 16);
   for (size_t i = 0; i < text.size();) {

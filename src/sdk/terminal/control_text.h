@@ -10,9 +10,10 @@
 // escaped form is printable, so escaping twice changes nothing more.
 //
 // The terminal UI and its tables call this on every line they write. With
-// OwnColors::kKeep the exact sequences the colour functions of color.h emit
-// (ESC "[1;<digits>m" and ESC "[0m") pass; the colour functions escape the
-// text they wrap, so outside text inside a coloured span cannot smuggle one.
+// OwnColors::kKeep, and only while colour output is on, the exact sequences
+// the colour functions of color.h emit (ESC "[1;<digits>m" and ESC "[0m")
+// pass; the colour functions escape the text they wrap, so outside text
+// inside a coloured span cannot smuggle one.
 #pragma once
 
 #include <string>

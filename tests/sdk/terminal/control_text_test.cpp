@@ -43,6 +43,8 @@ TEST(EscapeControlsTest, KeepsOnlyTheColourFunctionsOwnSequences) {
   // Outside text wrapped in colour cannot carry a lookalike sequence.
   EXPECT_EQ(EntityNameColor("\x1b[1;32mfake"), "\x1b[1;36m\\x1b[1;32mfake\x1b[0m");
   ForceColorMode(ColorMode::kOff);
+  // With colour off nothing looks like one of ours.
+  EXPECT_EQ(EscapeControls(own, OwnColors::kKeep), "\\x1b[1;36mname\\x1b[0m");
   EXPECT_EQ(EntityNameColor("a\x1b"
                             "b"),
             "a\\x1bb");
