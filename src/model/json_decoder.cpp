@@ -215,7 +215,7 @@ sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText
                                 /*strict=*/false);
   if (parsed) return sdk::Ok();
   if (parserText != nullptr) *parserText = handler.parserText();
-  return sdk::Error(handler.error());
+  return sdk::Error(handler.error(), sdk::ErrorKind::Decode);
 }
 
 }  // namespace model::detail

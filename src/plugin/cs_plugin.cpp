@@ -10,6 +10,7 @@
 #include "plugin/plugin_version_check.h"
 #include "plugin/run_sequence.h"
 #include "plugin/user_messages.h"
+#include "sdk/base/text_parsing.h"
 #include "sdk/plugin/plugin_context.h"
 
 namespace cs {
@@ -23,12 +24,9 @@ constexpr std::int64_t kDevelopmentBuild = 10000;
 std::int64_t buildNumber() {
   const std::string& text = DynamicBuildNumber;
   if (text.empty()) return kDevelopmentBuild;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  // The build refuses a non-decimal build number at configure time, so this
-  // is only reached when a test sets one; treat it like a development build.
-  if (error != std::errc() || end != text.data() + text.size()) return kDevelopmentBuild;
-  return value;
+  // The build refuses a non-decimal build number at configure time, so a
+  // bad one only comes from a test; treat it like a development build.
+  return sdk::ParseInteger(text).value_or(kDevelopmentBuild);
 }
 
 }  // namespace
@@ -47,13 +45,11 @@ PlgnEnvironment getEnvironment(sdk::plugin::PluginContext& context) {
 }
 
 sdk::plugin::PluginMetadata CsPlugin::GetMetadata() {
-  sdk::plugin::PluginMetadata metadata;
-  metadata.Name = std::string(kPluginName);
-  metadata.Version = PluginVersion();
-  metadata.MinCliVersion = kMinCliVersion;
-  metadata.Namespaces = models::Namespaces();
-  metadata.Commands = models::GetPluginCommandDefinition();
-  return metadata;
+  return {.Name = std::string(kPluginName),
+          .Version = PluginVersion(),
+          .MinCliVersion = kMinCliVersion,
+          .Namespaces = models::Namespaces(),
+          .Commands = models::GetPluginCommandDefinition()};
 }
 
 CsPlugin::CsPlugin() = default;

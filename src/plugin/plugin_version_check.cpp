@@ -10,6 +10,7 @@
 #include "plugin/resources/endpoint_settings.h"
 #include "sdk/base/environment.h"
 #include "sdk/base/rfc3339.h"
+#include "sdk/base/text_parsing.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/client.h"
 #include "sdk/terminal/color.h"
@@ -97,13 +98,7 @@ bool olderThan(const VersionType& own, const VersionType& latest) {
          std::tie(latest.Major, latest.Minor, latest.Build);
 }
 
-std::int64_t versionPart(std::string_view part) {
-  if (!part.empty() && part.front() == '+') part.remove_prefix(1);
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-  if (error != std::errc() || end != part.data() + part.size()) return 0;
-  return value;
-}
+std::int64_t versionPart(std::string_view part) { return sdk::ParseInteger(part).value_or(0); }
 
 // Asks the repository; the latest version, or the reason there is none.
 sdk::Result<VersionType> lookUp(const std::string& url, const EnvironmentKeys& keys,

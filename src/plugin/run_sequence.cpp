@@ -11,6 +11,7 @@
 #include "plugin/resources/endpoint_settings.h"
 #include "plugin/resources/service_transport.h"
 #include "sdk/base/environment.h"
+#include "sdk/base/text_parsing.h"
 #include "sdk/plugin/fatal_error.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/http_client.h"
@@ -75,13 +76,9 @@ int failWithText(const std::string& text, sdk::terminal::UI& ui, int status = 1)
 }  // namespace
 
 std::optional<int> ExitStatusFromText(const std::string& text) {
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty() || digits.front() == '+') return std::nullopt;
-  long long value = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return static_cast<int>(value);
+  auto value = sdk::ParseInteger(text);
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 int RunSequence(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,

@@ -4,9 +4,9 @@
 //
 //   e2e::Emulator emulator;                 // https on 127.0.0.1:<free port>
 //   e2e::Workspace home(emulator);          // temp VELMORA_HOME, env for children
-//   home.Login();                           // vk login --apikey ... -a https://api.localhost:<port>
-//   home.InstallPlugin();                   // vk plugin install <build>/container-service
-//   auto result = home.Cs({"clusters"});    // vk cs clusters
+//   home.Login();                           // vk login --apikey ... -a
+//   https://api.localhost:<port> home.InstallPlugin();                   // vk plugin install
+//   <build>/container-service auto result = home.Cs({"clusters"});    // vk cs clusters
 //   EXPECT_EQ(result.exitStatus, 0) << result.err;
 //   auto journal = emulator.Requests();     // what reached the service
 //
@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -32,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -194,7 +194,8 @@ class Child {
         kill(pid_, SIGKILL);
         killed = true;
       }
-      pollfd watched[2] = {{outOpen ? stdout_ : -1, POLLIN, 0}, {errOpen ? stderr_ : -1, POLLIN, 0}};
+      pollfd watched[2] = {{outOpen ? stdout_ : -1, POLLIN, 0},
+                           {errOpen ? stderr_ : -1, POLLIN, 0}};
       if (poll(watched, 2, 200) <= 0) continue;
       char buffer[4096];
       for (int i = 0; i < 2; ++i) {
@@ -264,8 +265,8 @@ class Emulator {
   int Port() const { return port_; }
   // The same server under a *.localhost name, e.g. HostURL("api").
   std::string HostURL(const std::string& label) const {
-    return std::string(tls_ ? "https" : "http") + "://" + label + ".localhost:" +
-           std::to_string(port_);
+    return std::string(tls_ ? "https" : "http") + "://" + label +
+           ".localhost:" + std::to_string(port_);
   }
   std::string CAFile() const { return dir_ / "ca.pem"; }
   bool TLS() const { return tls_; }
@@ -286,7 +287,9 @@ class Emulator {
     if (!response || response->status != 200) throw std::runtime_error("no tokens");
     return nlohmann::json::parse(response->body);
   }
-  std::string BearerToken() const { return "Bearer " + Tokens()["access_token"].get<std::string>(); }
+  std::string BearerToken() const {
+    return "Bearer " + Tokens()["access_token"].get<std::string>();
+  }
 
   // Hook helpers.
   nlohmann::json Hook(const std::string& method, const std::string& path,
@@ -294,10 +297,10 @@ class Emulator {
     auto client = Client();
     std::string text = body.is_null() ? "" : body.dump();
     httplib::Result response =
-        method == "GET"      ? client->Get(path.c_str())
-        : method == "POST"   ? client->Post(path.c_str(), text, "application/json")
-        : method == "PUT"    ? client->Put(path.c_str(), text, "application/json")
-                             : client->Delete(path.c_str());
+        method == "GET"    ? client->Get(path.c_str())
+        : method == "POST" ? client->Post(path.c_str(), text, "application/json")
+        : method == "PUT"  ? client->Put(path.c_str(), text, "application/json")
+                           : client->Delete(path.c_str());
     if (!response) throw std::runtime_error("hook " + path + " unreachable");
     return nlohmann::json::parse(response->body, nullptr, false);
   }
@@ -339,12 +342,9 @@ inline std::string UTCStampNow() {
 // blank them again with LiveHousekeeping().
 inline EnvMap QuietHousekeeping() {
   const std::string now = UTCStampNow();
-  return {{"user-messages", "[]"},
-          {"user-messages-expires-at", "2999-12-31T00:00:00Z"},
-          {"latest-prod-version", "0.0.0"},
-          {"latest-prod-version-checked", now},
-          {"latest-stage-version", "0.0.0"},
-          {"latest-stage-version-checked", now}};
+  return {{"user-messages", "[]"},           {"user-messages-expires-at", "2999-12-31T00:00:00Z"},
+          {"latest-prod-version", "0.0.0"},  {"latest-prod-version-checked", now},
+          {"latest-stage-version", "0.0.0"}, {"latest-stage-version-checked", now}};
 }
 inline EnvMap LiveHousekeeping() {
   EnvMap blank;
@@ -367,11 +367,13 @@ class Workspace {
   EnvMap Environment(const EnvMap& extra = {}) const {
     EnvMap env = QuietHousekeeping();
     const std::string listing = "/vk/list/container-service";
-    env.insert({{"VELMORA_HOME", home_.path()},
-                {"HOME", home_.path()},
-                {"PATH", BinaryDir() + "/tools:" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
-                {"VELMORA_CS_PLUGIN_REPO_URL", emulator_.HostURL("plugins") + listing},
-                {"VELMORA_CS_PLUGIN_STAGE_REPO_URL", emulator_.HostURL("plugins-stage") + listing}});
+    env.insert(
+        {{"VELMORA_HOME", home_.path()},
+         {"HOME", home_.path()},
+         {"PATH", BinaryDir() + "/tools:" +
+                      std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
+         {"VELMORA_CS_PLUGIN_REPO_URL", emulator_.HostURL("plugins") + listing},
+         {"VELMORA_CS_PLUGIN_STAGE_REPO_URL", emulator_.HostURL("plugins-stage") + listing}});
     if (emulator_.TLS()) env["SSL_CERT_FILE"] = emulator_.CAFile();
     for (const auto& [name, value] : env_) env[name] = value;
     for (const auto& [name, value] : extra) env[name] = value;

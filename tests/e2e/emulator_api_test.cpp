@@ -72,7 +72,9 @@ TEST_F(EmulatorAPI, RequestsNeedAValidUnexpiredTokenOfTheirAccount) {
       {"not a JWT", {{"Authorization", "Bearer abc"}}, 401, "E0003"},
       {"forged signature", {{"Authorization", forged}}, 401, "E0003"},
       {"expired", {{"Authorization", expired}}, 401, "E0003"},
-      {"other account", {{"Authorization", token_}, {"X-Auth-Resource-Account", "other"}}, 403,
+      {"other account",
+       {{"Authorization", token_}, {"X-Auth-Resource-Account", "other"}},
+       403,
        "E0004"},
   };
   for (const auto& c : cases) {
@@ -89,10 +91,11 @@ TEST_F(EmulatorAPI, RequestsNeedAValidUnexpiredTokenOfTheirAccount) {
 }
 
 TEST_F(EmulatorAPI, CreatedClusterDeploysOverReadsAndIsRemoved) {
-  json config = {{"name", "e2e-one"},     {"dataCenter", "dal10"},   {"noSubnet", false},
-                 {"masterVersion", "1.10"}, {"machineType", "u2c.2x4"}, {"privateVlan", "2234945"},
-                 {"publicVlan", "2234947"}, {"isolation", "public"},   {"workerNum", 2},
-                 {"prefix", ""}};
+  json config = {{"name", "e2e-one"},        {"dataCenter", "dal10"},
+                 {"noSubnet", false},        {"masterVersion", "1.10"},
+                 {"machineType", "u2c.2x4"}, {"privateVlan", "2234945"},
+                 {"publicVlan", "2234947"},  {"isolation", "public"},
+                 {"workerNum", 2},           {"prefix", ""}};
   auto created = Send("POST", "/v1/clusters", config.dump());
   ASSERT_TRUE(created);
   ASSERT_EQ(created->status, 201) << created->body;
@@ -127,10 +130,10 @@ TEST_F(EmulatorAPI, InvalidBodiesGetTheServiceErrorBody) {
       {"no name", R"({"dataCenter":"dal10"})", "E0013"},
       {"bad name", R"({"name":"1-bad"})", "E0014"},
       {"unknown version", R"({"name":"v","masterVersion":"0.1"})", "E0040"},
-      {"unknown location", R"({"name":"l","dataCenter":"mars01","machineType":"u2c.2x4","workerNum":1})",
-       "E0021"},
-      {"unknown machine type", R"({"name":"m","dataCenter":"dal10","machineType":"huge","workerNum":1})",
-       "E0022"},
+      {"unknown location",
+       R"({"name":"l","dataCenter":"mars01","machineType":"u2c.2x4","workerNum":1})", "E0021"},
+      {"unknown machine type",
+       R"({"name":"m","dataCenter":"dal10","machineType":"huge","workerNum":1})", "E0022"},
       {"VLAN of another location",
        R"({"name":"n","dataCenter":"dal10","machineType":"u2c.2x4","workerNum":1,"privateVlan":"1502180"})",
        "E0020"},
@@ -149,8 +152,9 @@ TEST_F(EmulatorAPI, InvalidBodiesGetTheServiceErrorBody) {
 
 TEST_F(EmulatorAPI, ChangesReallyChangeTheState) {
   // Master update: pending target, deploying, then the new master version.
-  ASSERT_EQ(Send("PUT", "/v1/clusters/legacy-app", R"({"action":"update","version":"1.9"})")->status,
-            200);
+  ASSERT_EQ(
+      Send("PUT", "/v1/clusters/legacy-app", R"({"action":"update","version":"1.9"})")->status,
+      200);
   json cluster = Body(Get("/v1/clusters/legacy-app"));
   EXPECT_EQ(cluster["state"], "deploying");
   EXPECT_EQ(cluster["targetVersion"], "1.9.7");
@@ -158,16 +162,18 @@ TEST_F(EmulatorAPI, ChangesReallyChangeTheState) {
 
   // Worker reload and removal.
   std::string worker = "kube-dal10-crf4c9a26d7a-w3";
-  ASSERT_EQ(Send("PUT", "/v1/clusters/prod-east/workers/" + worker, R"({"action":"reload"})")->status,
-            200);
+  ASSERT_EQ(
+      Send("PUT", "/v1/clusters/prod-east/workers/" + worker, R"({"action":"reload"})")->status,
+      200);
   EXPECT_EQ(Body(Get("/v1/workers/" + worker))["state"], "reloading");
   EXPECT_EQ(Body(Get("/v1/workers/" + worker))["state"], "normal");
   ASSERT_EQ(Send("DELETE", "/v1/clusters/prod-east/workers/" + worker)->status, 204);
   EXPECT_EQ(Body(Get("/v1/clusters/prod-east"))["workerCount"], 2);
 
   // Logging configuration: create, update by id, delete.
-  auto created = Send("POST", "/v1/logging/prod-east/loggingconfig/namespaces",
-                      R"({"namespace":"dev","loggingType":"syslog","remoteLogServer":"h","remoteLogPort":514})");
+  auto created = Send(
+      "POST", "/v1/logging/prod-east/loggingconfig/namespaces",
+      R"({"namespace":"dev","loggingType":"syslog","remoteLogServer":"h","remoteLogPort":514})");
   ASSERT_EQ(created->status, 201) << created->body;
   std::string id = Body(created)["id"];
   auto updated = Send("PUT", "/v1/logging/prod-east/loggingconfig/namespaces/dev",
@@ -184,15 +190,17 @@ TEST_F(EmulatorAPI, ChangesReallyChangeTheState) {
   EXPECT_EQ(Body(Get("/v1/clusters/prod-east/services/dev")).size(), 1u);
   EXPECT_EQ(Body(Get("/v1/clusters/prod-east/services")).size(), 2u);
   auto unbound = Send("DELETE", "/v1/dedicated/clusters/prod-east/services/dev/orders-db");
-  EXPECT_EQ(Body(unbound), (json{{"serviceKeyGUID", "kube-orders-db"},
-                                 {"serviceKeyShouldBeDeleted", true}}));
+  EXPECT_EQ(Body(unbound),
+            (json{{"serviceKeyGUID", "kube-orders-db"}, {"serviceKeyShouldBeDeleted", true}}));
 
   // User subnet with a slash in the path.
   ASSERT_EQ(Send("POST", "/v1/clusters/prod-east/usersubnets",
-                 R"({"cidr":"172.30.0.0/24","vlan_id":"2234945"})")->status,
+                 R"({"cidr":"172.30.0.0/24","vlan_id":"2234945"})")
+                ->status,
             201);
-  ASSERT_EQ(Send("DELETE", "/v1/clusters/prod-east/usersubnets/172.30.0.0/24/vlans/2234945")->status,
-            204);
+  ASSERT_EQ(
+      Send("DELETE", "/v1/clusters/prod-east/usersubnets/172.30.0.0/24/vlans/2234945")->status,
+      204);
 
   // ALB disable and enable.
   std::string alb = "public-crf4c9a26d7a0c4b0db0e6a0f1b7e3c111-alb1";
@@ -209,7 +217,7 @@ TEST_F(EmulatorAPI, FaultsAnswerMatchingRequestsThenStop) {
                       {"status", 503},
                       {"body", "busy"},
                       {"contentType", "text/plain"}});
-  EXPECT_EQ(Get("/v1/clusters")->status, 200);  // path does not match
+  EXPECT_EQ(Get("/v1/clusters")->status, 200);                          // path does not match
   EXPECT_EQ(Send("PUT", "/v1/clusters/prod-east", "{}")->status, 400);  // method does not match
   for (int i = 0; i < 2; ++i) {
     auto faulted = Get("/v1/clusters/prod-east");
@@ -228,7 +236,8 @@ TEST_F(EmulatorAPI, FaultsAnswerMatchingRequestsThenStop) {
   EXPECT_EQ(Get("/v1/datacenters")->status, 200);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
 
-  auto refused = emulator_.Client()->Post("/_emulator/faults", R"({"path":"("})", "application/json");
+  auto refused =
+      emulator_.Client()->Post("/_emulator/faults", R"({"path":"("})", "application/json");
   EXPECT_EQ(refused->status, 400);
 }
 
@@ -251,7 +260,8 @@ TEST_F(EmulatorAPI, JournalRecordsWhatClientsSentUntilCleared) {
       found |= vlan["id"] == "2234947" && subnet["cidr"].get<std::string>().ends_with("/29") &&
                subnet["id"] != "1602829";
   EXPECT_TRUE(found) << withResources.dump();
-  Send("PUT", "/v1/clusters/prod-east/workers/kube-dal10-crf4c9a26d7a-w1", R"({"action":"os_reboot"})");
+  Send("PUT", "/v1/clusters/prod-east/workers/kube-dal10-crf4c9a26d7a-w1",
+       R"({"action":"os_reboot"})");
   EXPECT_EQ(emulator_.Requests().back()["body"], R"({"action":"os_reboot"})");
   emulator_.ClearRequests();
   EXPECT_TRUE(emulator_.Requests().empty());
@@ -303,12 +313,13 @@ TEST_F(EmulatorAPI, TokenEndpointsGrantAndRefuseLikeTheIdentityService) {
   }
   auto uaa = emulator_.Client();
   uaa->set_basic_auth("cf", "");
-  auto uaaRefresh = uaa->Post("/oauth/token", httplib::Params{{"grant_type", "refresh_token"},
-                                                             {"refresh_token", tokens["uaa_refresh_token"]}});
+  auto uaaRefresh =
+      uaa->Post("/oauth/token", httplib::Params{{"grant_type", "refresh_token"},
+                                                {"refresh_token", tokens["uaa_refresh_token"]}});
   ASSERT_EQ(uaaRefresh->status, 200);
   EXPECT_EQ(json::parse(uaaRefresh->body)["token_type"], "bearer");
-  auto uaaRefused = uaa->Post("/oauth/token", httplib::Params{{"grant_type", "refresh_token"},
-                                                             {"refresh_token", "stale"}});
+  auto uaaRefused = uaa->Post(
+      "/oauth/token", httplib::Params{{"grant_type", "refresh_token"}, {"refresh_token", "stale"}});
   EXPECT_EQ(json::parse(uaaRefused->body)["error"], "invalid-token");
 }
 
@@ -321,7 +332,8 @@ TEST_F(EmulatorAPI, KubeConfigArchiveHoldsConfigurationAndCertificates) {
 
     e2e::TempDir dir;
     zip_error_t error;
-    zip_source_t* source = zip_source_buffer_create(archive->body.data(), archive->body.size(), 0, &error);
+    zip_source_t* source =
+        zip_source_buffer_create(archive->body.data(), archive->body.size(), 0, &error);
     zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
     ASSERT_NE(zip, nullptr);
     std::string yamlName, topDirectory;
@@ -368,8 +380,9 @@ TEST_F(EmulatorAPI, SettingsHooksDriveProbeListingMessagesAndDedicatedMode) {
 
   emulator_.Hook("PUT", "/_emulator/plugin-versions",
                  json::array({{{"version", "0.1.404"}, {"updated", "2027-01-01T00:00:00Z"}}}));
-  EXPECT_EQ(json::parse(emulator_.Client()->Get("/vk/list/container-service")->body).back()["version"],
-            "0.1.404");
+  EXPECT_EQ(
+      json::parse(emulator_.Client()->Get("/vk/list/container-service")->body).back()["version"],
+      "0.1.404");
 
   EXPECT_EQ(Body(Get("/v1/messages")).size(), 2u);
   emulator_.Hook("PUT", "/_emulator/messages", json::array());

@@ -66,7 +66,6 @@ void formatMessage(const std::vector<std::string>& parts) {
   if (format.find('%') == std::string::npos && values.empty()) {
     FUZZ_CHECK(text == format, "a format without placeholders is kept");
   }
-  (void)sdk::terminal::Quote(format);
 }
 
 void fillTemplate(const std::vector<std::string>& parts) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fakes/string_ui.h"
@@ -24,25 +26,38 @@ namespace {
 
 using cs::resources::ResponseRecord;
 
+// The body into the record the way makeRequest does it. The endpoint's
+// decoder takes either the body text or the JSON value read from the start
+// of the body; both forms are served so the target follows the client.
+template <typename Target>
+bool decodeBody(const Target& target, const std::string& body) {
+  if constexpr (requires(std::string_view text, std::string * parserText) {
+                  std::declval<const Target&>().Decode(text, parserText);
+                }) {
+    std::string parserText;
+    return target.Decode(body, &parserText).ok();
+  } else {
+    model::Json value;
+    try {
+      std::istringstream stream(model::RepairUTF8(body));
+      stream >> value;
+    } catch (const model::Json::exception&) {
+      return false;
+    }
+    return target.Decode(value).ok();
+  }
+}
+
 template <typename Record>
 void decodeAs(const std::string& body) {
-  model::Json value;
-  try {
-    std::istringstream stream(model::RepairUTF8(body));
-    stream >> value;
-  } catch (const model::Json::exception&) {
-    return;
-  }
   Record record{};
   auto target = ResponseRecord::Of(record);
-  if (!target.Decode(value)) return;
+  if (!decodeBody(target, body)) return;
   const std::string encoded = model::Dump(target.Encode(), 4);
 
   Record again{};
   auto second = ResponseRecord::Of(again);
-  model::Json reparsed;
-  FUZZ_CHECK(model::Parse(encoded, reparsed).ok(), "an encoded record is valid JSON");
-  FUZZ_CHECK(second.Decode(reparsed).ok(), "an encoded record decodes again");
+  FUZZ_CHECK(decodeBody(second, encoded), "an encoded record decodes again");
   FUZZ_CHECK(model::Dump(second.Encode(), 4) == encoded, "encode/decode round trip is stable");
 }
 

@@ -13,7 +13,7 @@
 
 #include "fuzz_check.h"
 #include "plugin/resources/service_path.h"
-#include "sdk/rest/query.h"
+#include "sdk/rest/url.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string first(input.substr(0, cut));
   const std::string second(cut == std::string_view::npos ? "" : input.substr(cut + 1));
 
-  const std::string segment = cs::resources::EscapePathSegment(first);
+  const std::string segment = sdk::rest::EscapePathSegment(first);
   FUZZ_CHECK(segment.find_first_of("/?#") == std::string::npos, "no raw separator in a segment");
   // Every "%" starts an escape; decoding the escapes gives the value back
   // (QueryUnescape decodes "%XX" the same way and leaves no "+" to read).

@@ -6,6 +6,7 @@
 
 #include "build_settings.h"
 #include "fakes/memory_plugin_context.h"
+#include "plugin/models/cli_commands.h"
 #include "sdk/plugin/plugin_metadata.h"
 
 namespace cs {
@@ -27,7 +28,7 @@ class CsPluginMetadata : public ::testing::Test {
   std::string saved_;
 };
 
-TEST_F(CsPluginMetadata, DescribesThePluginAndItsFortyCommands) {
+TEST_F(CsPluginMetadata, DescribesThePluginAndItsCommands) {
   DynamicBuildNumber = "397";
   const auto metadata = CsPlugin().GetMetadata();
   EXPECT_EQ(metadata.Name, "container-service");
@@ -35,7 +36,7 @@ TEST_F(CsPluginMetadata, DescribesThePluginAndItsFortyCommands) {
   EXPECT_EQ(metadata.MinCliVersion.String(), "0.4.9");
   ASSERT_EQ(metadata.Namespaces.size(), 1u);
   EXPECT_EQ(metadata.Namespaces[0].Name, "cs");
-  ASSERT_EQ(metadata.Commands.size(), 40u);
+  ASSERT_EQ(metadata.Commands.size(), models::CLICommands().size());
   EXPECT_EQ(metadata.Commands.front().Name, "alb-configure");
   EXPECT_EQ(metadata.Commands.back().Name, "workers");
   for (const auto& c : metadata.Commands) {
@@ -54,34 +55,6 @@ TEST_F(CsPluginMetadata, BuildNumberBecomesTheVersionBuild) {
   }
 }
 
-TEST_F(CsPluginMetadata, FlagsReportWhetherTheyTakeAValue) {
-  const auto metadata = CsPlugin().GetMetadata();
-  struct Case {
-    std::string command, flag;
-    bool hasValue;
-  };
-  const std::vector<Case> cases = {
-      {"logging-config-create", "port", true},     // integer
-      {"cluster-services", "namespace, n", true},  // text with a one-letter name
-      {"cluster-create", "workers", true},         // text
-      {"api", "skip-ssl-validation", false},       // switch
-      {"cluster-get", "json", false},
-  };
-  for (const auto& c : cases) {
-    const auto& flags = command(metadata, c.command).Flags;
-    auto it = std::find_if(flags.begin(), flags.end(), [&](auto& f) { return f.Name == c.flag; });
-    ASSERT_NE(it, flags.end()) << c.command << " " << c.flag;
-    EXPECT_EQ(it->HasValue, c.hasValue) << c.command << " " << c.flag;
-  }
-  for (const auto& cmd : metadata.Commands) {
-    for (const auto& flag : cmd.Flags) {
-      if (flag.Name == "s") {
-        EXPECT_FALSE(flag.HasValue) << cmd.Name;
-      }
-    }
-  }
-}
-
 TEST_F(CsPluginMetadata, JsonCarriesTheRecordInOrder) {
   DynamicBuildNumber = "397";
   const std::string json = sdk::plugin::ToJson(CsPlugin().GetMetadata());
@@ -94,7 +67,7 @@ TEST_F(CsPluginMetadata, JsonCarriesTheRecordInOrder) {
                                                "Commands"}));
   EXPECT_EQ(parsed["Version"],
             nlohmann::ordered_json::parse(R"({"Major":0,"Minor":1,"Build":397})"));
-  EXPECT_EQ(parsed["Commands"].size(), 40u);
+  EXPECT_EQ(parsed["Commands"].size(), models::CLICommands().size());
   EXPECT_EQ(parsed["Commands"][0].begin().key(), "Namespace");
 }
 

@@ -43,8 +43,7 @@ Reply ClusterNotFound(const std::string& cluster) {
 }
 
 Reply WorkerNotFound(const std::string& worker) {
-  return ErrorReply(404, "E0007",
-                    "The specified worker node could not be found: " + worker + ".",
+  return ErrorReply(404, "E0007", "The specified worker node could not be found: " + worker + ".",
                     kWorkerRecovery, "Provisioning");
 }
 
@@ -195,8 +194,8 @@ sdk::Result<std::unique_ptr<ContainerService>> ContainerService::FromSeed(
     if (!service->pluginVersions_.is_array())
       return sdk::Error("seed: pluginVersions must be an array");
     for (const auto& item : seed.value("serviceInstances", nlohmann::json::array())) {
-      ServiceInstance instance{Text(item, "name"), Text(item, "guid"), Text(item, "service"),
-                               Text(item, "plan"), {}};
+      ServiceInstance instance{
+          Text(item, "name"), Text(item, "guid"), Text(item, "service"), Text(item, "plan"), {}};
       for (const auto& key : item.value("keys", nlohmann::json::array()))
         instance.keys.push_back({Text(key, "name"), Text(key, "guid"),
                                  key.value("credentials", nlohmann::json::object())});
@@ -220,11 +219,10 @@ sdk::Result<std::unique_ptr<ContainerService>> ContainerService::FromSeed(
     ClusterEntry entry;
     if (auto decoded = model::FromJSON(item, entry.cluster); !decoded)
       return sdk::Error("seed: clusters: " + decoded.error().Text());
-    for (auto status : {SeedList(item, "workers", entry.workers),
-                        SeedList(item, "boundServices", entry.bound),
-                        SeedList(item, "loggingConfigs", entry.logging),
-                        SeedList(item, "albs", entry.albs),
-                        SeedList(item, "webhooks", entry.webhooks)}) {
+    for (auto status :
+         {SeedList(item, "workers", entry.workers), SeedList(item, "boundServices", entry.bound),
+          SeedList(item, "loggingConfigs", entry.logging), SeedList(item, "albs", entry.albs),
+          SeedList(item, "webhooks", entry.webhooks)}) {
       if (!status) return status.error();
     }
     entry.progressing = item.is_object() && item.value("progressing", false);
@@ -452,17 +450,16 @@ Reply ContainerService::CreateCluster(const std::string& body) {
     bool known = std::any_of(machineTypes_.begin(), machineTypes_.end(),
                              [&](const auto& type) { return type.Name == machineType; });
     if (!known)
-      return BadRequest("E0022", "The machine type '" + machineType + "' is not available in " +
-                                     location + ".",
-                        "To list machine types, run 'vk cs machine-types " + location + "'.");
+      return BadRequest(
+          "E0022", "The machine type '" + machineType + "' is not available in " + location + ".",
+          "To list machine types, run 'vk cs machine-types " + location + "'.");
     if (config.WorkerNum < 1)
       return BadRequest("E0015", "The number of workers must be at least 1.");
-    if (!config.Isolation.empty() && config.Isolation != "public" &&
-        config.Isolation != "private")
+    if (!config.Isolation.empty() && config.Isolation != "public" && config.Isolation != "private")
       return BadRequest("E0016", "The hardware isolation '" + config.Isolation +
                                      "' is not valid; use public or private.");
-    for (const auto& [vlanID, type] : {std::pair{config.PrivateVlan, "private"},
-                                       std::pair{config.PublicVlan, "public"}}) {
+    for (const auto& [vlanID, type] :
+         {std::pair{config.PrivateVlan, "private"}, std::pair{config.PublicVlan, "public"}}) {
       if (vlanID.empty()) continue;
       bool found = std::any_of(vlans_.begin(), vlans_.end(), [&](const model::VLAN& vlan) {
         return vlan.ID == vlanID && vlan.Type == type && vlan.Properties.Location == location;
@@ -538,8 +535,8 @@ Reply ContainerService::UpdateCluster(const std::string& cluster, const std::str
   if (auto refusal = MasterUpdateRefusal(entry->cluster.MasterKubeVersion, *version, command.Force))
     return *refusal;
   if (entry->cluster.State == "requested" || entry->cluster.State == "deploying")
-    return ErrorReply(409, "E0044", "The cluster master is busy; try again when it is normal.",
-                      "", "Provisioning");
+    return ErrorReply(409, "E0044", "The cluster master is busy; try again when it is normal.", "",
+                      "Provisioning");
   entry->cluster.TargetVersion = VersionText(*version);
   entry->cluster.State = "deploying";
   entry->progressing = true;
@@ -555,8 +552,9 @@ Reply ContainerService::RemoveCluster(const std::string& cluster,
     return BadRequest("E0045", "The value of deleteResources must be true or false.");
   std::string id = entry->cluster.ID;
   if (deleteResources == "true") {
-    std::erase_if(subnets_,
-                  [&](const model::Subnet& subnet) { return subnet.Properties.BoundCluster == id; });
+    std::erase_if(subnets_, [&](const model::Subnet& subnet) {
+      return subnet.Properties.BoundCluster == id;
+    });
   } else {
     for (auto& subnet : subnets_)
       if (subnet.Properties.BoundCluster == id) subnet.Properties.BoundCluster.clear();
@@ -616,18 +614,18 @@ Reply ContainerService::AddClusterWorkers(const std::string& cluster, const std:
   bool known = std::any_of(machineTypes_.begin(), machineTypes_.end(),
                            [&](const auto& type) { return type.Name == config.MachineType; });
   if (!known)
-    return BadRequest("E0022", "The machine type '" + config.MachineType +
-                                   "' is not available in " + entry->cluster.DataCenter + ".",
-                      "To list machine types, run 'vk cs machine-types " +
-                          entry->cluster.DataCenter + "'.");
+    return BadRequest(
+        "E0022",
+        "The machine type '" + config.MachineType + "' is not available in " +
+            entry->cluster.DataCenter + ".",
+        "To list machine types, run 'vk cs machine-types " + entry->cluster.DataCenter + "'.");
   if (!config.Isolation.empty() && config.Isolation != "public" && config.Isolation != "private")
     return BadRequest("E0016", "The hardware isolation '" + config.Isolation +
                                    "' is not valid; use public or private.");
   size_t next = entry->workers.size() + 1;
-  std::string base = config.Prefix.empty()
-                         ? "kube-" + entry->cluster.DataCenter + "-cr" +
-                               entry->cluster.ID.substr(0, 10) + "-w"
-                         : config.Prefix + "-w";
+  std::string base = config.Prefix.empty() ? "kube-" + entry->cluster.DataCenter + "-cr" +
+                                                 entry->cluster.ID.substr(0, 10) + "-w"
+                                           : config.Prefix + "-w";
   for (std::int64_t i = 0; i < config.WorkerNum; ++i, ++next) {
     model::Worker worker;
     std::string id;
@@ -659,8 +657,7 @@ Reply ContainerService::GetWorker(const std::string& workerID) {
   return reply;
 }
 
-Reply ContainerService::UpdateClusterWorker(const std::string& cluster,
-                                            const std::string& workerID,
+Reply ContainerService::UpdateClusterWorker(const std::string& cluster, const std::string& workerID,
                                             const std::string& body) {
   model::UpdateWorkerCommand command;
   if (auto failure = DecodeBody(body, command)) return *failure;
@@ -680,8 +677,8 @@ Reply ContainerService::UpdateClusterWorker(const std::string& cluster,
     std::string target = PlainVersion(entry->cluster.MasterKubeVersion);
     if (PlainVersion(worker->KubeVersion) == target)
       return ErrorReply(409, "E0032",
-                        "The worker " + workerID + " already runs the version of the master.",
-                        "", "Provisioning");
+                        "The worker " + workerID + " already runs the version of the master.", "",
+                        "Provisioning");
     worker->State = "updating";
     worker->Status = "Updating Kubernetes";
     worker->TargetVersion = entry->cluster.MasterKubeVersion;
@@ -697,8 +694,8 @@ Reply ContainerService::RemoveClusterWorker(const std::string& cluster,
   std::lock_guard lock(mutex_);
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
-  auto removed = std::erase_if(entry->workers,
-                               [&](const model::Worker& item) { return item.ID == workerID; });
+  auto removed =
+      std::erase_if(entry->workers, [&](const model::Worker& item) { return item.ID == workerID; });
   if (removed == 0) return WorkerNotFound(workerID);
   entry->cluster.WorkerCount = static_cast<std::int64_t>(entry->workers.size());
   return Reply{204, "", "application/json"};
@@ -753,8 +750,8 @@ Reply ContainerService::CreateClusterSubnet(const std::string& cluster, const st
   std::lock_guard lock(mutex_);
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
-  static const std::map<std::string, int> prefixes = {{"8", 29}, {"16", 28}, {"32", 27},
-                                                      {"64", 26}};
+  static const std::map<std::string, int> prefixes = {
+      {"8", 29}, {"16", 28}, {"32", 27}, {"64", 26}};
   auto prefix = prefixes.find(size);
   if (prefix == prefixes.end())
     return BadRequest("E0023", "The subnet size '" + size + "' is not valid; use 8, 16, 32 or 64.");
@@ -779,8 +776,9 @@ Reply ContainerService::CreateClusterSubnet(const std::string& cluster, const st
   subnet.Properties.BoundCluster = entry->cluster.ID;
   subnets_.push_back(subnet);
   auto& vlans = entry->cluster.Vlans;
-  auto configured = std::find_if(vlans.begin(), vlans.end(),
-                                 [&](const model::VlanConfigField& item) { return item.ID == vlanID; });
+  auto configured =
+      std::find_if(vlans.begin(), vlans.end(),
+                   [&](const model::VlanConfigField& item) { return item.ID == vlanID; });
   if (configured == vlans.end()) {
     vlans.push_back({vlanID, {}});
     configured = vlans.end() - 1;
@@ -842,9 +840,9 @@ Reply ContainerService::AddClusterUserSubnet(const std::string& cluster, const s
            vlan.Properties.Location == entry->cluster.DataCenter;
   });
   if (!privateVlan)
-    return BadRequest("E0027", "The private VLAN '" + request.VlanID +
-                                   "' could not be found in location " +
-                                   entry->cluster.DataCenter + ".",
+    return BadRequest("E0027",
+                      "The private VLAN '" + request.VlanID + "' could not be found in location " +
+                          entry->cluster.DataCenter + ".",
                       "To list VLANs, run 'vk cs vlans " + entry->cluster.DataCenter + "'.");
   auto& vlans = entry->cluster.Vlans;
   for (const auto& vlan : vlans)
@@ -915,10 +913,10 @@ Reply ContainerService::BindService(const std::string& cluster, const std::strin
     return item.name == request.ServiceInstanceGUID || item.guid == request.ServiceInstanceGUID;
   });
   if (instance == instances_.end())
-    return ErrorReply(404, "E0035",
-                      "The service instance '" + request.ServiceInstanceGUID +
-                          "' could not be found.",
-                      "To list your service instances, run 'vk service list'.", "Provisioning");
+    return ErrorReply(
+        404, "E0035",
+        "The service instance '" + request.ServiceInstanceGUID + "' could not be found.",
+        "To list your service instances, run 'vk service list'.", "Provisioning");
   for (const auto& bound : entry->bound)
     if (bound.ServiceID == instance->guid && bound.Namespace == request.NamespaceID)
       return ErrorReply(409, "E0036",
@@ -940,9 +938,11 @@ Reply ContainerService::BindService(const std::string& cluster, const std::strin
     auto key = std::find_if(instance->keys.begin(), instance->keys.end(),
                             [&](const ServiceKey& item) { return item.name == keyName; });
     if (key == instance->keys.end()) {
-      instance->keys.push_back({keyName, RandomHex(16),
-                                {{"apikey", RandomHex(16)},
-                                 {"url", "https://" + instance->name + ".services.velmora.example"}}});
+      instance->keys.push_back(
+          {keyName,
+           RandomHex(16),
+           {{"apikey", RandomHex(16)},
+            {"url", "https://" + instance->name + ".services.velmora.example"}}});
       key = instance->keys.end() - 1;
     }
     credentials = key->credentials;
@@ -970,8 +970,8 @@ Reply ContainerService::UnbindService(const std::string& cluster, const std::str
     return ErrorReply(404, "E0039",
                       "The service instance '" + instanceName + "' is not bound to the namespace " +
                           nameSpace + ".",
-                      "To list bound services, run 'vk cs cluster-services " +
-                          entry->cluster.Name + " --all-namespaces'.",
+                      "To list bound services, run 'vk cs cluster-services " + entry->cluster.Name +
+                          " --all-namespaces'.",
                       "Provisioning");
   model::BoundService removed = *bound;
   entry->bound.erase(bound);
@@ -1005,8 +1005,7 @@ Reply ContainerService::GetLoggingConfig(const std::string& cluster) {
 }
 
 Reply ContainerService::CreateLoggingConfig(const std::string& cluster,
-                                            const std::string& logSource,
-                                            const std::string& body) {
+                                            const std::string& logSource, const std::string& body) {
   model::NamespaceConfig request;
   if (auto failure = DecodeBody(body, request)) return *failure;
   std::lock_guard lock(mutex_);
@@ -1022,8 +1021,8 @@ Reply ContainerService::CreateLoggingConfig(const std::string& cluster,
   if (auto failure = LoggingTypeError(type)) return *failure;
   if (type == "syslog" && request.RemoteLogServer.empty()) return SyslogServerMissing();
   if (request.RemoteLogPort < 0 || request.RemoteLogPort > 65535)
-    return BadRequest("E0053", "The port " + std::to_string(request.RemoteLogPort) +
-                                   " is not valid.");
+    return BadRequest("E0053",
+                      "The port " + std::to_string(request.RemoteLogPort) + " is not valid.");
   if (source == "namespaces" && request.Namespace.empty())
     return BadRequest("E0054", "A namespace configuration needs the namespace.");
   for (const auto& existing : entry->logging)
@@ -1036,8 +1035,8 @@ Reply ContainerService::CreateLoggingConfig(const std::string& cluster,
   config.Namespace = source == "namespaces" ? request.Namespace : "";
   config.LoggingType = type;
   config.RemoteLogServer = request.RemoteLogServer;
-  config.RemoteLogPort = request.RemoteLogPort != 0 ? request.RemoteLogPort
-                                                    : (type == "syslog" ? 514 : 9091);
+  config.RemoteLogPort =
+      request.RemoteLogPort != 0 ? request.RemoteLogPort : (type == "syslog" ? 514 : 9091);
   config.LogSource = source;
   config.ID = RandomUUID();
   config.LogSourcePaths = LogSourcePaths(source);
@@ -1088,15 +1087,14 @@ Reply ContainerService::UpdateLoggingConfig(const std::string& cluster,
     entry->logging.push_back(config);
     return JSONReply(model::ToJSON(config), 201);
   }
-  return ErrorReply(404, "E0056", "The logging configuration '" + key + "' could not be found.",
-                    "To list logging configurations, run 'vk cs logging-config-get " +
-                        entry->cluster.Name + "'.",
-                    "Provisioning");
+  return ErrorReply(
+      404, "E0056", "The logging configuration '" + key + "' could not be found.",
+      "To list logging configurations, run 'vk cs logging-config-get " + entry->cluster.Name + "'.",
+      "Provisioning");
 }
 
 Reply ContainerService::DeleteLoggingConfig(const std::string& cluster,
-                                            const std::string& logSource,
-                                            const std::string& key) {
+                                            const std::string& logSource, const std::string& key) {
   std::lock_guard lock(mutex_);
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
@@ -1188,7 +1186,8 @@ Reply ContainerService::RegisterWebhook(const std::string& cluster, const std::s
   ClusterEntry* entry = findCluster(cluster);
   if (entry == nullptr) return ClusterNotFound(cluster);
   if (request.Type != "slack")
-    return BadRequest("E0062", "The webhook type '" + request.Type + "' is not supported; use slack.");
+    return BadRequest("E0062",
+                      "The webhook type '" + request.Type + "' is not supported; use slack.");
   if (request.URL.rfind("https://", 0) != 0 && request.URL.rfind("http://", 0) != 0)
     return BadRequest("E0063", "The webhook URL '" + request.URL + "' is not a valid URL.");
   if (request.Level != "Normal" && request.Level != "Warning" && request.Level != "Critical")
@@ -1287,7 +1286,8 @@ sdk::Result<ServiceKey> ContainerService::CreateServiceKey(const std::string& in
     if (name.empty()) return sdk::Error("a service key needs a name");
     for (const auto& key : instance.keys)
       if (key.name == name) return sdk::Error("Service key " + name + " already exists");
-    ServiceKey key{name, RandomHex(16),
+    ServiceKey key{name,
+                   RandomHex(16),
                    {{"apikey", RandomHex(16)},
                     {"url", "https://" + instance.name + ".services.velmora.example"},
                     {"instance", instance.guid}}};

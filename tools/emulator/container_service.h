@@ -12,12 +12,11 @@
 // All operations are thread-safe (one lock around the state).
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -166,7 +165,7 @@ class ContainerService {
     std::vector<model::LoggingConfigExtension> logging;
     std::vector<model::ALBConfig> albs;
     std::vector<model::ClusterWebhook> webhooks;
-    bool progressing = false;  // state advances one step per read
+    bool progressing = false;                         // state advances one step per read
     std::shared_ptr<ClusterCredentials> credentials;  // made on first download
   };
 

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <charconv>
 
+#include "sdk/base/text_parsing.h"
+
 namespace emulator {
 namespace {
 
 bool ParseInteger(const std::string& text, std::int64_t& out) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return error == std::errc() && end == text.data() + text.size() && !text.empty();
+  auto value = sdk::ParseInteger(text);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 }  // namespace
@@ -33,9 +36,8 @@ sdk::Result<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>
       value = arg.substr(equals + 1);
       inlineValue = true;
     }
-    static const std::vector<std::string> known = {"--port",    "--url-file", "--tls",
-                                                   "--ca-file", "--seed",     "--state",
-                                                   "--token-lifetime"};
+    static const std::vector<std::string> known = {
+        "--port", "--url-file", "--tls", "--ca-file", "--seed", "--state", "--token-lifetime"};
     if (std::find(known.begin(), known.end(), name) == known.end())
       return sdk::Error("unknown option " + arg);
     if (!inlineValue) {

@@ -41,7 +41,7 @@ std::optional<std::string> BasicClient(const httplib::Request& request) {
   std::string header = request.get_header_value("Authorization");
   if (header.rfind("Basic ", 0) != 0) return std::nullopt;
   auto decoded = sdk::DecodeBase64(std::string_view(header).substr(6),
-                                  sdk::Base64Alphabet::Standard, sdk::Base64Padding::Padded);
+                                   sdk::Base64Alphabet::Standard, sdk::Base64Padding::Padded);
   if (!decoded) return std::nullopt;
   auto colon = decoded->find(':');
   if (colon == std::string::npos) return std::nullopt;
@@ -75,10 +75,12 @@ struct KeyFree {
 };
 
 std::unique_ptr<httplib::Server> MakeTLSServer(const PemPair& pair) {
-  BIO* certBio = BIO_new_mem_buf(pair.certificate.data(), static_cast<int>(pair.certificate.size()));
+  BIO* certBio =
+      BIO_new_mem_buf(pair.certificate.data(), static_cast<int>(pair.certificate.size()));
   BIO* keyBio = BIO_new_mem_buf(pair.privateKey.data(), static_cast<int>(pair.privateKey.size()));
   std::unique_ptr<X509, X509Free> cert(PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr));
-  std::unique_ptr<EVP_PKEY, KeyFree> key(PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr));
+  std::unique_ptr<EVP_PKEY, KeyFree> key(
+      PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr));
   BIO_free(certBio);
   BIO_free(keyBio);
   if (!cert || !key) return nullptr;
@@ -91,9 +93,9 @@ std::unique_ptr<httplib::Server> MakeTLSServer(const PemPair& pair) {
 std::vector<std::string> ServerNames() {
   // TLS clients refuse a wildcard directly above a top-level name, so the
   // host names clients derive (api., iam., login. ...) are listed as well.
-  return {"localhost",       "*.localhost",      "127.0.0.1",           "api.localhost",
-          "iam.localhost",   "login.localhost",  "uaa.localhost",       "containers.localhost",
-          "plugins.localhost"};
+  return {"localhost",     "*.localhost",          "127.0.0.1",
+          "api.localhost", "iam.localhost",        "login.localhost",
+          "uaa.localhost", "containers.localhost", "plugins.localhost"};
 }
 
 sdk::Result<std::unique_ptr<EmulatorServer>> EmulatorServer::Create(
@@ -146,17 +148,17 @@ sdk::Result<std::unique_ptr<EmulatorServer>> EmulatorServer::Create(
   server.set_keep_alive_max_count(1000);
   server.set_keep_alive_timeout(5);
   server.set_payload_max_length(16 * 1024 * 1024);
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& response,
-                                  std::exception_ptr error) {
-    std::string what = "unexpected failure";
-    try {
-      if (error) std::rethrow_exception(error);
-    } catch (const std::exception& exception) {
-      what = exception.what();
-    } catch (...) {
-    }
-    Send(response, ErrorReply(500, "E0500", "Internal error of the emulator: " + what));
-  });
+  server.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+        std::string what = "unexpected failure";
+        try {
+          if (error) std::rethrow_exception(error);
+        } catch (const std::exception& exception) {
+          what = exception.what();
+        } catch (...) {
+        }
+        Send(response, ErrorReply(500, "E0500", "Internal error of the emulator: " + what));
+      });
   emulator->installHooks();
   emulator->installRoutes();
 
@@ -167,8 +169,9 @@ sdk::Result<std::unique_ptr<EmulatorServer>> EmulatorServer::Create(
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
   });
-  int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
-                               : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
+  int port = options.port == 0
+                 ? server.bind_to_any_port("127.0.0.1")
+                 : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
   if (port <= 0) {
     return sdk::Error("cannot listen on 127.0.0.1:" + std::to_string(options.port) +
                       ": the port is already in use or not available");
@@ -180,8 +183,8 @@ sdk::Result<std::unique_ptr<EmulatorServer>> EmulatorServer::Create(
 EmulatorServer::~EmulatorServer() { Stop(); }
 
 std::string EmulatorServer::URL() const {
-  return std::string(options_.tls == TlsMode::Off ? "http" : "https") + "://127.0.0.1:" +
-         std::to_string(port_);
+  return std::string(options_.tls == TlsMode::Off ? "http" : "https") +
+         "://127.0.0.1:" + std::to_string(port_);
 }
 
 bool EmulatorServer::Run() { return server_->listen_after_bind(); }
@@ -208,9 +211,8 @@ bool EmulatorServer::intercept(const httplib::Request& request, httplib::Respons
     // The head goes out with a length the body never reaches; the
     // connection is then closed, as a peer that died mid-answer would.
     response.status = fault->status == 0 ? 200 : fault->status;
-    response.set_content_provider(
-        4096, fault->contentType.c_str(),
-        [](size_t, size_t, httplib::DataSink&) { return false; });
+    response.set_content_provider(4096, fault->contentType.c_str(),
+                                  [](size_t, size_t, httplib::DataSink&) { return false; });
     return true;
   }
   if (fault->status == 0) return false;  // only a delay
@@ -256,11 +258,16 @@ void EmulatorServer::serve(const std::string& method, const std::string& pattern
     Send(response, reply);
     if (method != "GET" && reply.status < 300) (void)SaveState();
   };
-  if (method == "GET") server_->Get(pattern, wrapped);
-  else if (method == "POST") server_->Post(pattern, wrapped);
-  else if (method == "PUT") server_->Put(pattern, wrapped);
-  else if (method == "DELETE") server_->Delete(pattern, wrapped);
-  else if (method == "PATCH") server_->Patch(pattern, wrapped);
+  if (method == "GET")
+    server_->Get(pattern, wrapped);
+  else if (method == "POST")
+    server_->Post(pattern, wrapped);
+  else if (method == "PUT")
+    server_->Put(pattern, wrapped);
+  else if (method == "DELETE")
+    server_->Delete(pattern, wrapped);
+  else if (method == "PATCH")
+    server_->Patch(pattern, wrapped);
 }
 
 // ---------------------------------------------------------------- tokens
@@ -275,7 +282,9 @@ nlohmann::json EmulatorServer::issueTokens(const Identity& identity, bool withUA
       {"email", identity.email},
       {"name", identity.name},
       {"account",
-       {{"bss", identity.accountGUID}, {"ims", identity.imsAccountID}, {"name", identity.accountName}}},
+       {{"bss", identity.accountGUID},
+        {"ims", identity.imsAccountID},
+        {"name", identity.accountName}}},
       {"iss", "https://iam.localhost/oidc/token"},
       {"client_id", "vk"},
       {"scope", "vk openid"},
@@ -291,10 +300,13 @@ nlohmann::json EmulatorServer::issueTokens(const Identity& identity, bool withUA
   std::lock_guard lock(tokensMutex_);
   refreshTokens_[refresh] = identity.iamID;
   if (withUAA) {
-    nlohmann::json uaaClaims = {{"user_id", identity.iamID},   {"user_name", identity.email},
-                                {"email", identity.email},     {"client_id", "cf"},
+    nlohmann::json uaaClaims = {{"user_id", identity.iamID},
+                                {"user_name", identity.email},
+                                {"email", identity.email},
+                                {"client_id", "cf"},
                                 {"iss", "https://uaa.localhost/oauth/token"},
-                                {"iat", now},                  {"exp", now + lifetime}};
+                                {"iat", now},
+                                {"exp", now + lifetime}};
     std::string uaaRefresh = RandomHex(24);
     uaaRefreshTokens_[uaaRefresh] = identity.iamID;
     out["uaa_token"] = issuer_.Sign(uaaClaims);
@@ -303,8 +315,7 @@ nlohmann::json EmulatorServer::issueTokens(const Identity& identity, bool withUA
   return out;
 }
 
-void EmulatorServer::identityToken(const httplib::Request& request,
-                                   httplib::Response& response) {
+void EmulatorServer::identityToken(const httplib::Request& request, httplib::Response& response) {
   if (BasicClient(request) != std::optional<std::string>("vk"))
     return IAMError(response, 401, "VKNIM0402E", "Client authentication failed",
                     "The request needs Basic authentication of the client vk.");
@@ -360,8 +371,7 @@ void EmulatorServer::uaaToken(const httplib::Request& request, httplib::Response
                                     : service_->IdentityByPassword(username, password);
     if (!identity) return UAAError(response, 401, "invalid_grant", "Bad credentials");
   } else {
-    return UAAError(response, 400, "unsupported_grant_type",
-                    "Unsupported grant type: " + grant);
+    return UAAError(response, 400, "unsupported_grant_type", "Unsupported grant type: " + grant);
   }
   nlohmann::json tokens = issueTokens(*identity, true);
   SendJSON(response, 200,
@@ -381,12 +391,14 @@ void EmulatorServer::installRoutes() {
   const Access T = Access::Token;
 
   // Identity, UAA and plug-in repository.
-  server_->Post("/oidc/token", [this](const httplib::Request& request, httplib::Response& response) {
-    if (!intercept(request, response)) identityToken(request, response);
-  });
-  server_->Post("/oauth/token", [this](const httplib::Request& request, httplib::Response& response) {
-    if (!intercept(request, response)) uaaToken(request, response);
-  });
+  server_->Post("/oidc/token",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  if (!intercept(request, response)) identityToken(request, response);
+                });
+  server_->Post("/oauth/token",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  if (!intercept(request, response)) uaaToken(request, response);
+                });
   serve("GET", "/vk/list/container-service", Access::Public,
         [&s](const httplib::Request&, const nlohmann::json&) {
           return Reply{200, s.PluginVersions().dump(), "application/json"};
@@ -412,9 +424,8 @@ void EmulatorServer::installRoutes() {
         [&s](auto& r, auto&) { return s.GetClusterWorkers(r.matches[1]); });
   serve("POST", R"(/v1/clusters/([^/]+)/workers)", T,
         [&s](auto& r, auto&) { return s.AddClusterWorkers(r.matches[1], r.body); });
-  serve("PUT", R"(/v1/clusters/([^/]+)/workers/([^/]+))", T, [&s](auto& r, auto&) {
-    return s.UpdateClusterWorker(r.matches[1], r.matches[2], r.body);
-  });
+  serve("PUT", R"(/v1/clusters/([^/]+)/workers/([^/]+))", T,
+        [&s](auto& r, auto&) { return s.UpdateClusterWorker(r.matches[1], r.matches[2], r.body); });
   serve("DELETE", R"(/v1/clusters/([^/]+)/workers/([^/]+))", T,
         [&s](auto& r, auto&) { return s.RemoveClusterWorker(r.matches[1], r.matches[2]); });
   serve("GET", R"(/v1/workers/([^/]+))", T,
@@ -463,8 +474,13 @@ void EmulatorServer::installRoutes() {
   // Logging configurations.
   serve("GET", R"(/v1/logging/([^/]+)/loggingconfig)", T,
         [&s](auto& r, auto&) { return s.GetLoggingConfig(r.matches[1]); });
-  serve("POST", R"(/v1/logging/([^/]+)/loggingconfig/([^/]*))", T, [&s](auto& r, auto&) {
-    return s.CreateLoggingConfig(r.matches[1], r.matches[2], r.body);
+  serve("POST", R"(/v1/logging/([^/]+)/loggingconfig/([^/]*))", T,
+        [&s](auto& r, auto&) { return s.CreateLoggingConfig(r.matches[1], r.matches[2], r.body); });
+  serve("PUT", R"(/v1/logging/([^/]+)/loggingconfig/([^/]+)/([^/]+))", T, [&s](auto& r, auto&) {
+    return s.UpdateLoggingConfig(r.matches[1], r.matches[2], r.matches[3], r.body);
+  });
+  serve("DELETE", R"(/v1/logging/([^/]+)/loggingconfig/([^/]+)/([^/]+))", T, [&s](auto& r, auto&) {
+    return s.DeleteLoggingConfig(r.matches[1], r.matches[2], r.matches[3]);
   });
   serve("PUT", R"(/v1/logging/([^/]+)/loggingconfig/([^/]+)/([^/]*))", T, [&s](auto& r, auto&) {
     return s.UpdateLoggingConfig(r.matches[1], r.matches[2], r.matches[3], r.body);
@@ -590,9 +606,8 @@ void EmulatorServer::installHooks() {
     journal_.Clear();
     SendJSON(response, 200, {{"ok", true}});
   });
-  h.Get("/_emulator/faults", [this](const Request&, Response& response) {
-    SendJSON(response, 200, faults_.List());
-  });
+  h.Get("/_emulator/faults",
+        [this](const Request&, Response& response) { SendJSON(response, 200, faults_.List()); });
   h.Post("/_emulator/faults", [this](const Request& request, Response& response) {
     auto body = Body(request, response);
     if (!body) return;
@@ -615,9 +630,8 @@ void EmulatorServer::installHooks() {
     s.SetDedicated((*body)["enabled"].get<bool>());
     SendJSON(response, 200, {{"enabled", s.Dedicated()}});
   });
-  h.Get("/_emulator/plugin-versions", [&s](const Request&, Response& response) {
-    SendJSON(response, 200, s.PluginVersions());
-  });
+  h.Get("/_emulator/plugin-versions",
+        [&s](const Request&, Response& response) { SendJSON(response, 200, s.PluginVersions()); });
   h.Put("/_emulator/plugin-versions", [&s](const Request& request, Response& response) {
     auto body = Body(request, response);
     if (!body) return;
@@ -651,63 +665,78 @@ void EmulatorServer::installHooks() {
     if (!identity) return HookError(response, 404, "unknown API key");
     SendJSON(response, 200, issueTokens(*identity, true));
   });
-  h.Get("/_emulator/state", [&s](const Request&, Response& response) {
-    SendJSON(response, 200, s.Snapshot());
-  });
+  h.Get("/_emulator/state",
+        [&s](const Request&, Response& response) { SendJSON(response, 200, s.Snapshot()); });
   h.Get("/_emulator/service-instances", [&s](const Request&, Response& response) {
     nlohmann::json out = nlohmann::json::array();
     for (const auto& instance : s.ServiceInstances()) out.push_back(InstanceJSON(instance));
     SendJSON(response, 200, out);
   });
-  h.Get(R"(/_emulator/service-instances/([^/]+))", [&s](const Request& request, Response& response) {
-    auto instance = s.FindServiceInstance(request.matches[1]);
-    if (!instance) return HookError(response, 404, "Service instance " + request.matches[1].str() + " not found");
-    SendJSON(response, 200, InstanceJSON(*instance));
-  });
-  h.Put(R"(/_emulator/service-instances/([^/]+))", [&s](const Request& request, Response& response) {
-    auto body = Body(request, response);
-    if (!body) return;
-    if (!body->is_object()) return HookError(response, 400, "expected an object");
-    ServiceInstance instance{request.matches[1], body->value("guid", std::string()),
-                             body->value("service", std::string()),
-                             body->value("plan", std::string()), {}};
-    if (auto existing = s.FindServiceInstance(instance.name)) {
-      instance.keys = existing->keys;
-      if (instance.guid.empty()) instance.guid = existing->guid;
-    }
-    if (auto put = s.PutServiceInstance(instance); !put)
-      return HookError(response, 400, put.error().message);
-    SendJSON(response, 200, InstanceJSON(*s.FindServiceInstance(instance.name)));
-  });
-  h.Get(R"(/_emulator/service-instances/([^/]+)/keys)", [&s](const Request& request, Response& response) {
-    auto instance = s.FindServiceInstance(request.matches[1]);
-    if (!instance) return HookError(response, 404, "Service instance " + request.matches[1].str() + " not found");
-    SendJSON(response, 200, InstanceJSON(*instance)["keys"]);
-  });
-  h.Post(R"(/_emulator/service-instances/([^/]+)/keys)", [this, &s](const Request& request, Response& response) {
-    auto body = Body(request, response);
-    if (!body) return;
-    std::string name = body->is_object() ? body->value("name", std::string()) : "";
-    if (!s.FindServiceInstance(request.matches[1]))
-      return HookError(response, 404, "Service instance " + request.matches[1].str() + " not found");
-    auto key = s.CreateServiceKey(request.matches[1], name);
-    if (!key) return HookError(response, name.empty() ? 400 : 409, key.error().message);
-    (void)SaveState();
-    SendJSON(response, 201, KeyJSON(*key));
-  });
-  h.Get(R"(/_emulator/service-instances/([^/]+)/keys/([^/]+))", [&s](const Request& request, Response& response) {
-    auto instance = s.FindServiceInstance(request.matches[1]);
-    if (!instance) return HookError(response, 404, "Service instance " + request.matches[1].str() + " not found");
-    for (const auto& key : instance->keys)
-      if (key.name == request.matches[2]) return SendJSON(response, 200, KeyJSON(key));
-    HookError(response, 404, "Service key " + request.matches[2].str() + " not found");
-  });
-  h.Delete(R"(/_emulator/service-instances/([^/]+)/keys/([^/]+))", [this, &s](const Request& request, Response& response) {
-    if (auto deleted = s.DeleteServiceKey(request.matches[1], request.matches[2]); !deleted)
-      return HookError(response, 404, deleted.error().message);
-    (void)SaveState();
-    SendJSON(response, 200, {{"ok", true}});
-  });
+  h.Get(R"(/_emulator/service-instances/([^/]+))",
+        [&s](const Request& request, Response& response) {
+          auto instance = s.FindServiceInstance(request.matches[1]);
+          if (!instance)
+            return HookError(response, 404,
+                             "Service instance " + request.matches[1].str() + " not found");
+          SendJSON(response, 200, InstanceJSON(*instance));
+        });
+  h.Put(R"(/_emulator/service-instances/([^/]+))",
+        [&s](const Request& request, Response& response) {
+          auto body = Body(request, response);
+          if (!body) return;
+          if (!body->is_object()) return HookError(response, 400, "expected an object");
+          ServiceInstance instance{request.matches[1],
+                                   body->value("guid", std::string()),
+                                   body->value("service", std::string()),
+                                   body->value("plan", std::string()),
+                                   {}};
+          if (auto existing = s.FindServiceInstance(instance.name)) {
+            instance.keys = existing->keys;
+            if (instance.guid.empty()) instance.guid = existing->guid;
+          }
+          if (auto put = s.PutServiceInstance(instance); !put)
+            return HookError(response, 400, put.error().message);
+          SendJSON(response, 200, InstanceJSON(*s.FindServiceInstance(instance.name)));
+        });
+  h.Get(R"(/_emulator/service-instances/([^/]+)/keys)",
+        [&s](const Request& request, Response& response) {
+          auto instance = s.FindServiceInstance(request.matches[1]);
+          if (!instance)
+            return HookError(response, 404,
+                             "Service instance " + request.matches[1].str() + " not found");
+          SendJSON(response, 200, InstanceJSON(*instance)["keys"]);
+        });
+  h.Post(R"(/_emulator/service-instances/([^/]+)/keys)",
+         [this, &s](const Request& request, Response& response) {
+           auto body = Body(request, response);
+           if (!body) return;
+           std::string name = body->is_object() ? body->value("name", std::string()) : "";
+           if (!s.FindServiceInstance(request.matches[1]))
+             return HookError(response, 404,
+                              "Service instance " + request.matches[1].str() + " not found");
+           auto key = s.CreateServiceKey(request.matches[1], name);
+           if (!key) return HookError(response, name.empty() ? 400 : 409, key.error().message);
+           (void)SaveState();
+           SendJSON(response, 201, KeyJSON(*key));
+         });
+  h.Get(R"(/_emulator/service-instances/([^/]+)/keys/([^/]+))",
+        [&s](const Request& request, Response& response) {
+          auto instance = s.FindServiceInstance(request.matches[1]);
+          if (!instance)
+            return HookError(response, 404,
+                             "Service instance " + request.matches[1].str() + " not found");
+          for (const auto& key : instance->keys)
+            if (key.name == request.matches[2]) return SendJSON(response, 200, KeyJSON(key));
+          HookError(response, 404, "Service key " + request.matches[2].str() + " not found");
+        });
+  h.Delete(R"(/_emulator/service-instances/([^/]+)/keys/([^/]+))",
+           [this, &s](const Request& request, Response& response) {
+             if (auto deleted = s.DeleteServiceKey(request.matches[1], request.matches[2]);
+                 !deleted)
+               return HookError(response, 404, deleted.error().message);
+             (void)SaveState();
+             SendJSON(response, 200, {{"ok", true}});
+           });
 }
 
 }  // namespace emulator

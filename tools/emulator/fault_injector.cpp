@@ -3,8 +3,8 @@
 namespace emulator {
 
 nlohmann::json Fault::ToJSON() const {
-  return {{"method", method}, {"path", path},     {"count", count},
-          {"status", status}, {"body", body},     {"contentType", contentType},
+  return {{"method", method},   {"path", path}, {"count", count},
+          {"status", status},   {"body", body}, {"contentType", contentType},
           {"delayMs", delayMs}, {"drop", drop}};
 }
 

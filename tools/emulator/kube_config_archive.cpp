@@ -58,22 +58,23 @@ sdk::Result<ClusterCredentials> MakeClusterCredentials(const std::string& cluste
   return ClusterCredentials{*authority, *user, *admin};
 }
 
-std::string KubeConfigYAML(const KubeConfigRequest& request,
-                           const ClusterCredentials& credentials, bool inlineData) {
+std::string KubeConfigYAML(const KubeConfigRequest& request, const ClusterCredentials& credentials,
+                           bool inlineData) {
   FileNames names = NamesFor(request);
   const PemPair& client = request.admin ? credentials.admin : credentials.user;
   std::string user = request.admin ? "admin" : request.clusterName + "-user";
-  std::string yaml = "apiVersion: v1\nkind: Config\nclusters:\n- name: " +
-                     Quoted(request.clusterName) + "\n  cluster:\n";
+  std::string yaml =
+      "apiVersion: v1\nkind: Config\nclusters:\n- name: " + Quoted(request.clusterName) +
+      "\n  cluster:\n";
   if (inlineData) {
     yaml += "    certificate-authority-data: " + Base64(credentials.authority.certificate) + "\n";
   } else {
     yaml += "    certificate-authority: " + names.authority + "\n";
   }
   yaml += "    server: " + Quoted(request.serverURL) + "\n";
-  yaml += "contexts:\n- name: " + Quoted(request.clusterName) + "\n  context:\n    cluster: " +
-          Quoted(request.clusterName) + "\n    user: " + Quoted(user) +
-          "\n    namespace: default\n";
+  yaml += "contexts:\n- name: " + Quoted(request.clusterName) +
+          "\n  context:\n    cluster: " + Quoted(request.clusterName) +
+          "\n    user: " + Quoted(user) + "\n    namespace: default\n";
   yaml += "current-context: " + Quoted(request.clusterName) + "\n";
   yaml += "users:\n- name: " + Quoted(user) + "\n  user:\n";
   if (inlineData) {
@@ -119,10 +120,9 @@ sdk::Result<std::string> KubeConfigArchive(const KubeConfigRequest& request,
     return sdk::Error(text);
   };
   zip_int64_t index = zip_dir_add(archive, directory.c_str(), ZIP_FL_ENC_UTF_8);
-  if (index < 0 || zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
-                                                    ZIP_OPSYS_UNIX,
-                                                    static_cast<zip_uint32_t>(S_IFDIR | 0755)
-                                                        << 16) != 0)
+  if (index < 0 ||
+      zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                       static_cast<zip_uint32_t>(S_IFDIR | 0755) << 16) != 0)
     return fail("cannot add directory to archive");
   for (const auto& [name, content] : files) {
     zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);

@@ -30,8 +30,8 @@ sdk::Result<ClusterCredentials> MakeClusterCredentials(const std::string& cluste
 
 // The YAML text; with `inlineData` the certificates are embedded, otherwise
 // the file names of KubeConfigArchive are referenced.
-std::string KubeConfigYAML(const KubeConfigRequest& request,
-                           const ClusterCredentials& credentials, bool inlineData);
+std::string KubeConfigYAML(const KubeConfigRequest& request, const ClusterCredentials& credentials,
+                           bool inlineData);
 
 // The ZIP archive as bytes.
 sdk::Result<std::string> KubeConfigArchive(const KubeConfigRequest& request,

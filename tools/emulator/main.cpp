@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
   }
   std::string url = (*server)->URL();
   if (!options->urlFile.empty()) {
-    if (auto written = sdk::Files().WriteFileAtomic(options->urlFile, url + "\n", 0644);
-        !written) {
+    if (auto written = sdk::Files().WriteFileAtomic(options->urlFile, url + "\n", 0644); !written) {
       std::cerr << "cs-emulator: cannot write " << options->urlFile << ": "
                 << written.error().message << "\n";
       return 1;

@@ -84,8 +84,7 @@ Cert NewCertificate(EVP_PKEY* key, const std::string& commonName) {
   X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
                              reinterpret_cast<const unsigned char*>("cs-emulator"), -1, -1, 0);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1,
-                             0);
+                             reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
   return cert;
 }
 
@@ -136,8 +135,7 @@ sdk::Result<PemPair> IssueCertificate(const PemPair& authority, const std::strin
                    "critical,digitalSignature,keyEncipherment") &&
       AddExtension(cert.get(), authorityCert.get(), NID_ext_key_usage,
                    use == CertificateUse::Server ? "serverAuth" : "clientAuth") &&
-      AddExtension(cert.get(), authorityCert.get(), NID_authority_key_identifier,
-                   "keyid:always") &&
+      AddExtension(cert.get(), authorityCert.get(), NID_authority_key_identifier, "keyid:always") &&
       (alternatives.empty() ||
        AddExtension(cert.get(), authorityCert.get(), NID_subject_alt_name, alternatives));
   if (!extended || X509_sign(cert.get(), authorityKey.get(), EVP_sha256()) == 0)

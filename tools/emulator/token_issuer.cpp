@@ -1,7 +1,7 @@
 #include "emulator/token_issuer.h"
 
-#include <openssl/evp.h>
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
@@ -45,8 +45,7 @@ std::string TokenIssuer::Sign(const nlohmann::json& claims) const {
   return input + "." + signature(input);
 }
 
-std::optional<nlohmann::json> TokenIssuer::Verify(std::string_view token,
-                                                  std::int64_t now) const {
+std::optional<nlohmann::json> TokenIssuer::Verify(std::string_view token, std::int64_t now) const {
   for (std::string_view prefix : {"Bearer ", "bearer "}) {
     if (token.substr(0, prefix.size()) == prefix) token.remove_prefix(prefix.size());
   }
@@ -60,7 +59,7 @@ std::optional<nlohmann::json> TokenIssuer::Verify(std::string_view token,
       CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0)
     return std::nullopt;
   auto payload = sdk::DecodeBase64(token.substr(first + 1, second - first - 1),
-                                  sdk::Base64Alphabet::URL, sdk::Base64Padding::Unpadded);
+                                   sdk::Base64Alphabet::URL, sdk::Base64Padding::Unpadded);
   if (!payload) return std::nullopt;
   auto claims = nlohmann::json::parse(*payload, nullptr, false);
   if (!claims.is_object()) return std::nullopt;

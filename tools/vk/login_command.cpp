@@ -33,12 +33,18 @@ int Login(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     auto value = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : ""; };
-    if (flag == "--apikey") options.apiKey = value();
-    else if (flag == "-a") options.endpoint = value();
-    else if (flag == "-u") options.username = value();
-    else if (flag == "-p") options.password = value();
-    else if (flag == "-r") options.region = value();
-    else return Fail("Incorrect Usage: unknown flag " + flag);
+    if (flag == "--apikey")
+      options.apiKey = value();
+    else if (flag == "-a")
+      options.endpoint = value();
+    else if (flag == "-u")
+      options.username = value();
+    else if (flag == "-p")
+      options.password = value();
+    else if (flag == "-r")
+      options.region = value();
+    else
+      return Fail("Incorrect Usage: unknown flag " + flag);
   }
   if (options.endpoint.empty()) return Fail("Incorrect Usage: the API endpoint (-a) is required");
   if (options.apiKey.empty() && options.username.empty())

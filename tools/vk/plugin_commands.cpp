@@ -19,7 +19,9 @@ namespace {
 
 using sdk::configuration::JoinPath;
 
-std::string RegistryPath() { return JoinPath(sdk::configuration::PluginRepoDir(), "installed.json"); }
+std::string RegistryPath() {
+  return JoinPath(sdk::configuration::PluginRepoDir(), "installed.json");
+}
 
 nlohmann::json Registry() {
   auto text = sdk::Files().ReadFile(RegistryPath());
@@ -38,8 +40,9 @@ sdk::Status SaveRegistry(const nlohmann::json& registry) {
 
 std::string VersionText(const nlohmann::json& version) {
   if (!version.is_object()) return "0.0.0";
-  return std::to_string(version.value("Major", 0)) + "." + std::to_string(version.value("Minor", 0)) +
-         "." + std::to_string(version.value("Build", 0));
+  return std::to_string(version.value("Major", 0)) + "." +
+         std::to_string(version.value("Minor", 0)) + "." +
+         std::to_string(version.value("Build", 0));
 }
 
 int Install(const std::vector<std::string>& args) {

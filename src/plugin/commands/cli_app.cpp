@@ -1,25 +1,16 @@
 #include "plugin/commands/cli_app.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iostream>
 
 #include "plugin/commands/command_suggestion.h"
 #include "plugin/models/help_template.h"
 #include "sdk/base/bool_text.h"
+#include "sdk/base/text_parsing.h"
 
 namespace cs::commands {
 
 namespace {
-
-std::optional<long long> parseInt(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  long long value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 bool isHelpWord(std::string_view word) {
   return word == "help" || word == "h" || word == "-h" || word == "--help";
@@ -57,7 +48,7 @@ bool ParseContext::Bool(std::string_view name) const {
 long long ParseContext::Int(std::string_view name) const {
   const std::string* value = rawValue(name, FlagKind::Integer);
   if (!value) return 0;
-  return parseInt(*value).value_or(0);
+  return sdk::ParseInteger(*value).value_or(0);
 }
 
 bool ParseContext::IsSet(std::string_view name) const {
@@ -146,7 +137,7 @@ ParseOutcome ParseCommandLine(const std::vector<CliCommand>& commands,
         } else {
           return UsageError{command, "flag needs an argument: " + shown};
         }
-        if (flag->Kind == FlagKind::Integer && !parseInt(value)) {
+        if (flag->Kind == FlagKind::Integer && !sdk::ParseInteger(value)) {
           return UsageError{
               command, "invalid value \"" + value + "\" for flag " + shown + ": not an integer"};
         }

@@ -179,14 +179,7 @@ void Cluster::clusterConfig(const ParseContext& parseContext) {
                 {{"Cluster", EntityNameColor(cluster)}}));
     ui_.Say("");
   }
-#ifdef _WIN32
-  constexpr const char* kOperatingSystem = "windows";
-#elif defined(__APPLE__)
-  constexpr const char* kOperatingSystem = "darwin";
-#else
-  constexpr const char* kOperatingSystem = "linux";
-#endif
-  sdk::trace::Logger().Printf("Current OS version detected: {}", kOperatingSystem);
+  sdk::trace::Logger().Printf("Current OS version detected: {}", OperatingSystemName());
   ui_.Say(CommandColor(KubeConfigExportLine(*stored, sdk::Env().Lookup("SHELL"))));
 }
 

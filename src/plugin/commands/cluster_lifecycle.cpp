@@ -65,17 +65,7 @@ void RunClusterCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& p
     }
     std::string hardware = resolve("hardware", file.Isolation, parseContext, ui);
     if (hardware.empty()) hardware = models::DefaultHardware;
-    const std::string lowered = sdk::AsciiLower(hardware);
-    if (lowered == "shared") {
-      config.Isolation = "public";
-    } else if (lowered == "dedicated") {
-      config.Isolation = "private";
-    } else {
-      ui.Say(i18n::T("Hardware type incorrect: {{.IsolationType}}", {{"IsolationType", hardware}}));
-      FailWithError(i18n::T("Hardware type: {{.IsolationTypes}}",
-                            {{"IsolationTypes", "dedicated or shared"}}),
-                    ui);
-    }
+    config.Isolation = IsolationForHardware(hardware, ui);
   }
 
   config.WorkerNum = ParseWorkerCount(parseContext.String("workers"));

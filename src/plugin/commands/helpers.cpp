@@ -5,20 +5,13 @@
 #include <ostream>
 
 #include "plugin/commands/failure.h"
+#include "plugin/i18n/translate.h"
+#include "sdk/base/ascii_case.h"
+#include "sdk/base/text_parsing.h"
 
 namespace cs::commands {
 
 namespace {
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string trimSpace(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 std::string requiredMessage(std::string_view name) {
   return "Parameter --" + std::string(name) + " is required";
@@ -29,7 +22,7 @@ std::string requiredMessage(std::string_view name) {
 std::string GetRequiredString(std::string_view name, std::optional<std::string> defaultValue,
                               const ParseContext& context, sdk::terminal::UI& ui) {
   std::string value = context.String(name);
-  if (!value.empty()) return trimSpace(value);
+  if (!value.empty()) return std::string(sdk::TrimSpace(value));
   if (defaultValue) return *defaultValue;
   FailWithError(requiredMessage(name), ui);
 }
@@ -45,6 +38,16 @@ long long GetRequiredInt(std::string_view name, std::optional<long long> default
 void ConfirmOperation(std::string_view prompt, const ParseContext& context, sdk::terminal::UI& ui) {
   if (context.Bool("f")) return;
   if (!ui.Confirm(std::string(prompt) + " (Y/N)")) FailWithError("Operation cancelled", ui);
+}
+
+std::string IsolationForHardware(const std::string& hardware, sdk::terminal::UI& ui) {
+  const std::string lowered = sdk::AsciiLower(hardware);
+  if (lowered == "shared") return "public";
+  if (lowered == "dedicated") return "private";
+  ui.Say(i18n::T("Hardware type incorrect: {{.IsolationType}}", {{"IsolationType", hardware}}));
+  FailWithError(
+      i18n::T("Hardware type: {{.IsolationTypes}}", {{"IsolationTypes", "dedicated or shared"}}),
+      ui);
 }
 
 std::string GetDisplayParameter(std::string_view value) {

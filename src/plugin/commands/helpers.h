@@ -30,6 +30,11 @@ long long GetRequiredInt(std::string_view name, std::optional<long long> default
 
 void ConfirmOperation(std::string_view prompt, const ParseContext& context, sdk::terminal::UI& ui);
 
+// The isolation the service takes for a --hardware value: "shared" ->
+// "public", "dedicated" -> "private" (any letter case); anything else fails
+// the command naming the accepted values.
+std::string IsolationForHardware(const std::string& hardware, sdk::terminal::UI& ui);
+
 // "-" for the empty text; otherwise blanks trimmed from both ends, then
 // leading tabs removed.
 std::string GetDisplayParameter(std::string_view value);

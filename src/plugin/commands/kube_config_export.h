@@ -11,6 +11,10 @@
 // On Windows: with SHELL defined (even empty) a POSIX shell is assumed and
 // C:\dir\x.yml becomes "export KUBECONFIG=/C/dir/x.yml"; otherwise the line
 // is "SET KUBECONFIG=<path>" for the command interpreter.
+//
+// Both forms are pure functions of an already cleaned path, built and tested
+// on every platform; the platform's own choice (and its path cleaning) is in
+// kube_config_export_posix.cpp.
 #pragma once
 
 #include <optional>
@@ -20,5 +24,12 @@ namespace cs::commands {
 
 // `shell` is the value of SHELL, or nothing when it is not defined.
 std::string KubeConfigExportLine(const std::string& path, const std::optional<std::string>& shell);
+
+std::string PosixExportLine(const std::string& cleanPath);
+std::string WindowsExportLine(const std::string& cleanPath,
+                              const std::optional<std::string>& shell);
+
+// The system the plug-in was built for: "linux", "darwin" or "windows".
+const char* OperatingSystemName();
 
 }  // namespace cs::commands

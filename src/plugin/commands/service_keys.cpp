@@ -2,6 +2,7 @@
 
 #include "plugin/commands/cli_commander.h"
 #include "plugin/i18n/translate.h"
+#include "sdk/base/text_parsing.h"
 
 namespace cs::commands {
 
@@ -19,14 +20,6 @@ std::string joined(const std::vector<std::string>& lines, std::string_view separ
     out += lines[i];
   }
   return out;
-}
-
-std::string trimmed(std::string_view text) {
-  constexpr std::string_view blanks = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return "";
-  auto last = text.find_last_not_of(blanks);
-  return std::string(text.substr(first, last - first + 1));
 }
 
 // Where the key's JSON begins in the joined output: the first "{" from which
@@ -162,7 +155,7 @@ std::vector<model::BoundService> dedicatedVelmoraCliKeyShow(
     auto at = shown->find(marker);
     if (at == std::string::npos) continue;
     auto rest = std::string_view(*shown).substr(at + marker.size());
-    service.ServiceName = trimmed(rest.substr(0, rest.find('\n')));
+    service.ServiceName = std::string(sdk::TrimSpace(rest.substr(0, rest.find('\n'))));
   }
   return services;
 }

@@ -17,6 +17,7 @@
 #include "plugin/models/cli_commands.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/ascii_case.h"
+#include "sdk/base/text_parsing.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
 
@@ -56,12 +57,6 @@ std::string bracketedList(std::vector<std::string>::const_iterator first,
     out += *it;
   }
   return out + "]";
-}
-
-std::string trimmed(std::string text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // The text of a flag, or `fallback` when the flag is empty or absent.
@@ -252,7 +247,7 @@ void Worker::updateWorkers(const ParseContext& parseContext) {
 // first, then the hardware isolation of public accounts.
 void Worker::addWorkers(const ParseContext& parseContext) {
   YamlConfig file;
-  const std::string fileName = trimmed(parseContext.String("file"));
+  const std::string fileName(sdk::TrimSpace(parseContext.String("file")));
   if (!fileName.empty()) {
     auto loaded = LoadYamlConfig(fileName);
     if (!loaded) FailWithError(loaded.error().Text(), ui_);
@@ -285,18 +280,7 @@ void Worker::addWorkers(const ParseContext& parseContext) {
     const std::string hardware =
         flagOr(parseContext, "hardware",
                file.Isolation.empty() ? models::DefaultHardware : file.Isolation);
-    const std::string lowered = sdk::AsciiLower(hardware);
-    if (lowered == "shared") {
-      config.Isolation = "public";
-    } else if (lowered == "dedicated") {
-      config.Isolation = "private";
-    } else {
-      ui_.Say(
-          i18n::T("Hardware type incorrect: {{.IsolationType}}", {{"IsolationType", hardware}}));
-      FailWithError(i18n::T("Hardware type: {{.IsolationTypes}}",
-                            {{"IsolationTypes", "dedicated or shared"}}),
-                    ui_);
-    }
+    config.Isolation = IsolationForHardware(hardware, ui_);
   }
   sdk::trace::Logger().Println("Adding workers", model::ToJSON(config).dump(), "to cluster",
                                cluster);

@@ -27,7 +27,9 @@ sdk::Result<YamlConfig> ParseYamlConfig(std::string_view text, std::string_view 
   try {
     const YAML::Node document = YAML::Load(std::string(text));
     if (!document || document.IsNull()) return config;
-    if (!document.IsMap()) return sdk::Error("the file does not hold a mapping of keys to values");
+    if (!document.IsMap())
+      return sdk::Error("the file does not hold a mapping of keys to values",
+                        sdk::ErrorKind::Decode);
     readKey(document, "name", config.Name);
     readKey(document, "cluster", config.Cluster);
     readKey(document, "location", config.DataCenter);
@@ -39,7 +41,7 @@ sdk::Result<YamlConfig> ParseYamlConfig(std::string_view text, std::string_view 
     readKey(document, "workerNum", config.WorkerNum);
     readKey(document, "kube-version", config.KubeVersion);
   } catch (const YAML::Exception& error) {
-    return sdk::Error(error.what());
+    return sdk::Error(error.what(), sdk::ErrorKind::Decode);
   }
   return config;
 }

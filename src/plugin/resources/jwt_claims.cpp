@@ -60,8 +60,8 @@ sdk::Result<StandardClaims> parseJWTToken(std::string_view token) {
     if (dot == std::string_view::npos) break;
     start = dot + 1;
   }
-  if (segments.size() != 3) return sdk::Error("cannot parse token");
-  if (!decodeSegment(segments[0])) return sdk::Error("token malformed");
+  if (segments.size() != 3) return sdk::Error("cannot parse token", sdk::ErrorKind::Decode);
+  if (!decodeSegment(segments[0])) return sdk::Error("token malformed", sdk::ErrorKind::Decode);
 
   StandardClaims claims;
   auto body = decodeSegment(segments[1]);

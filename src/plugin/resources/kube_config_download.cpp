@@ -150,8 +150,9 @@ sdk::Result<std::string> FetchBinary(ZorvanEndpoint& endpoint, const std::string
   if (!response) return response.error();
   if (response->refused) return sdk::Error(*response->refused);
   if (response->statusCode > 299) {
-    if (response->body.empty()) return sdk::Error(kKubeConfigReadError);
-    return sdk::Error(sdk::rest::ShownErrorBody(response->body, response->bodyCut));
+    if (response->body.empty()) return sdk::Error(kKubeConfigReadError, sdk::ErrorKind::HTTPStatus);
+    return sdk::Error(sdk::rest::ShownErrorBody(response->body, response->bodyCut),
+                      sdk::ErrorKind::HTTPStatus);
   }
   return std::move(response->body);
 }
@@ -183,7 +184,7 @@ sdk::Status UnzipBytes(std::string_view bytes, const std::string& destination) {
         fmt::format("Unable to open config archive: {}", zipLibrary().error_strerror(&error));
     if (source != nullptr) zipLibrary().source_free(source);
     zipLibrary().error_fini(&error);
-    return sdk::Error(text);
+    return sdk::Error(text, sdk::ErrorKind::Decode);
   }
   zipLibrary().error_fini(&error);
 
@@ -209,7 +210,7 @@ sdk::Result<std::string> kubeConfigDir(const std::string& base) {
       return base + "/" + name;
     }
   }
-  return sdk::Error(kKubeConfigDirNotFound);
+  return sdk::Error(kKubeConfigDirNotFound, sdk::ErrorKind::NotFound);
 }
 
 namespace {
@@ -270,7 +271,7 @@ sdk::Result<std::string> StoreKubeConfig(ZorvanEndpoint& endpoint, const std::st
   auto yml = std::find_if(names->begin(), names->end(), [](const std::string& name) {
     return name.find(".yml") != std::string::npos;
   });
-  if (yml == names->end()) return sdk::Error(kKubeConfigNotInArchive);
+  if (yml == names->end()) return sdk::Error(kKubeConfigNotInArchive, sdk::ErrorKind::NotFound);
   (void)sdk::Files().Chmod(*extracted, kPrivateDirectoryMode);
 
   const std::string target = targetDirectory(baseDirectory, cluster, access);

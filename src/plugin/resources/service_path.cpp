@@ -2,35 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "sdk/rest/query.h"
+#include "sdk/rest/url.h"
 
 namespace cs::resources {
-
-namespace {
-
-bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
-
-}  // namespace
-
-std::string EscapePathSegment(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(value.size());
-  for (char ch : value) {
-    auto c = static_cast<unsigned char>(ch);
-    if (isUnreserved(c)) {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0x0F]);
-    }
-  }
-  return out;
-}
 
 ServicePath::ServicePath(std::string_view fixed) : path_(fixed) {}
 
@@ -51,7 +25,7 @@ ServicePath& ServicePath::Segment(std::string_view value) {
         sdk::Error("Invalid name or ID '': an empty name does not name a resource of the service.");
   }
   path_.push_back('/');
-  path_.append(EscapePathSegment(value));
+  path_.append(sdk::rest::EscapePathSegment(value));
   return *this;
 }
 

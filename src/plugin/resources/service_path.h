@@ -20,9 +20,6 @@
 
 namespace cs::resources {
 
-// `value` percent-encoded as one path segment.
-std::string EscapePathSegment(std::string_view value);
-
 class ServicePath {
  public:
   explicit ServicePath(std::string_view fixed = "");

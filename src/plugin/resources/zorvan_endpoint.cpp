@@ -14,6 +14,7 @@
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/curl_transport.h"
 #include "sdk/rest/http_client.h"
+#include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
 
@@ -22,14 +23,6 @@ namespace cs::resources {
 namespace {
 
 using Clock = std::chrono::system_clock;
-
-// The host part of an endpoint URL ("https://host:port" -> "host:port").
-std::string_view hostOf(std::string_view url) {
-  if (auto scheme = url.find("://"); scheme != std::string_view::npos) {
-    url.remove_prefix(scheme + 3);
-  }
-  return url.substr(0, url.find('/'));
-}
 
 // A header value on one line, so that masking a line masks all of it (the
 // transport refuses such values anyway).
@@ -50,15 +43,9 @@ std::string dumpHeaders(const sdk::rest::Header& header) {
 
 // Request line and head in HTTP/1.1 wire form, without the body.
 std::string dumpRequest(const sdk::rest::HTTPRequest& request) {
-  std::string_view url = request.url;
-  if (auto scheme = url.find("://"); scheme != std::string_view::npos)
-    url.remove_prefix(scheme + 3);
-  std::string_view host = url.substr(0, url.find('/'));
-  std::string_view target = url.size() > host.size() ? url.substr(host.size()) : "/";
-  if (auto fragment = target.find('#'); fragment != std::string_view::npos) {
-    target = target.substr(0, fragment);
-  }
-  std::string out = fmt::format("{} {} HTTP/1.1\r\nHost: {}\r\n", request.method, target, host);
+  const sdk::rest::URL url = sdk::rest::ParseURL(request.url);
+  std::string out =
+      fmt::format("{} {} HTTP/1.1\r\nHost: {}\r\n", request.method, url.target, url.host);
   out += dumpHeaders(request.header);
   out += "\r\n";
   return out;
@@ -212,15 +199,20 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
     auto text = PrintJSON(model::ToJSON(errorRecord));
     if (!text.ok()) {
       log.Printf("Could not unmarshal JSON: {}", text.error().message);
-      return sdk::Error(fmt::format("Request failed with response: {}", describe(answer.response)));
+      return sdk::Error(fmt::format("Request failed with response: {}", describe(answer.response)),
+                        sdk::ErrorKind::HTTPStatus);
     }
-    return sdk::Error(*text);
+    return sdk::Error(*text, sdk::ErrorKind::HTTPStatus);
   }
   // A failed Do, or a success body that does not fill the record.
   const auto failed = [&](const sdk::Error& error, sdk::rest::Failure failure) -> sdk::Status {
     log.Println("err", error.message);
     if (failure == sdk::rest::Failure::kTransport) {
-      return sdk::Error(fmt::format("unable to connect to {}", url));
+      // The transport's own kind (time-out, TLS) stays; anything else is a
+      // connection that could not be made.
+      const auto kind =
+          error.Kind() == sdk::ErrorKind::Other ? sdk::ErrorKind::Connection : error.Kind();
+      return sdk::Error(fmt::format("unable to connect to {}", url), kind);
     }
     log.Printf("Request failed with error: {{failure: {}, message: {:?}}}, {}",
                failureName(failure), error.message, describe(answer.response));
@@ -231,7 +223,8 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   if (response.statusCode > 299) {
     log.Printf("Request responded with unexpected return code {}: {}", response.statusCode,
                describe(answer.response));
-    return sdk::Error(fmt::format("Received unexpected response code: {}", response.statusCode));
+    return sdk::Error(fmt::format("Received unexpected response code: {}", response.statusCode),
+                      sdk::ErrorKind::HTTPStatus);
   }
   if (!result.empty()) {
     const std::string& rawBody = response.body;
@@ -269,12 +262,23 @@ ZorvanEndpoint GetZorvanEndpoint(sdk::plugin::PluginContext& context,
   return endpoint;
 }
 
+std::string RegionOfServiceURL(std::string_view baseURL, std::string_view usEastURL,
+                               std::string_view apNorthURL) {
+  // A regional service URL left empty in the build settings names no host,
+  // and an empty host would be found in every URL.
+  const auto isServiceOf = [&](std::string_view serviceURL) {
+    const std::string host = sdk::rest::ParseURL(serviceURL).host;
+    return !host.empty() && baseURL.find(host) != std::string_view::npos;
+  };
+  if (isServiceOf(usEastURL)) return "us-east";
+  if (isServiceOf(apNorthURL)) return "ap-north";
+  return "";
+}
+
 std::string getRegion(std::string_view baseURL, sdk::plugin::PluginContext& context) {
-  if (baseURL.find(hostOf(settings::ServiceURLUSEast)) != std::string_view::npos) return "us-east";
-  if (baseURL.find(hostOf(settings::ServiceURLAPNorth)) != std::string_view::npos) {
-    return "ap-north";
-  }
-  return context.Region().Name;
+  std::string region =
+      RegionOfServiceURL(baseURL, settings::ServiceURLUSEast, settings::ServiceURLAPNorth);
+  return region.empty() ? context.Region().Name : region;
 }
 
 sdk::Result<std::string> PrintJSON(const model::OrderedJson& value) { return model::Dump(value); }

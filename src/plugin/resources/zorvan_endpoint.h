@@ -236,6 +236,10 @@ ZorvanEndpoint GetZorvanEndpoint(sdk::plugin::PluginContext& context,
 // The region for the X-Region header: "us-east" or "ap-north" when the base
 // URL is on that regional endpoint, else the host's region name.
 std::string getRegion(std::string_view baseURL, sdk::plugin::PluginContext& context);
+// The same decision over the two regional service URLs: "us-east", "ap-north"
+// or "" (neither). An empty regional URL matches no base URL.
+std::string RegionOfServiceURL(std::string_view baseURL, std::string_view usEastURL,
+                               std::string_view apNorthURL);
 
 // `value` as compact JSON (invalid UTF-8 written as U+FFFD).
 sdk::Result<std::string> PrintJSON(const model::OrderedJson& value);

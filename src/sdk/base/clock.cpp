@@ -8,7 +8,9 @@ std::chrono::system_clock::time_point SystemClock::Now() const {
   return std::chrono::system_clock::now();
 }
 
-void SystemClock::Sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void SystemClock::Sleep(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
+}
 
 namespace {
 Clock* current = nullptr;

@@ -2,7 +2,10 @@
 //
 // Recoverable failures travel as values; only the command failure and
 // fatal errors of the run sequence use exceptions. An Error carries the
-// user-visible text; `Result<void>` (alias `Status`) carries no value.
+// user-visible text and the kind of failure, set where the error is made,
+// so callers decide on the kind (retry a time-out, accept a missing file)
+// instead of matching texts. `Result<void>` (alias `Status`) carries no
+// value.
 #pragma once
 
 #include <cassert>
@@ -13,14 +16,33 @@
 
 namespace sdk {
 
+enum class ErrorKind {
+  Other,
+  NotFound,    // a file, directory, program or record that does not exist
+  Permission,  // refused by the operating system's access rules
+  Timeout,     // a deadline passed
+  Connection,  // a peer that could not be reached or dropped the connection
+  TLS,         // a failed TLS handshake or certificate check
+  HTTPStatus,  // the peer answered with an error status
+  Decode,      // a body or file that does not decode as the expected record
+  Cancelled,   // stopped on purpose (by the user or a callback)
+};
+
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::Other;
 
   Error() = default;
-  explicit Error(std::string text) : message(std::move(text)) {}
+  explicit Error(std::string text, ErrorKind errorKind = ErrorKind::Other)
+      : message(std::move(text)), kind(errorKind) {}
   const std::string& Text() const { return message; }
+  ErrorKind Kind() const { return kind; }
   bool operator==(const Error&) const = default;
 };
+
+// The kind of an errno value (ENOENT and ENOTDIR are NotFound, EACCES and
+// EPERM Permission, ETIMEDOUT Timeout, ECONNREFUSED and the like Connection).
+ErrorKind ErrorKindOfErrno(int code);
 
 template <typename T>
 class [[nodiscard]] Result {

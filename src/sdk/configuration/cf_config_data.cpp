@@ -90,13 +90,15 @@ Status CFConfigData::Unmarshal(std::string_view bytes) {
     return Error("the Cloud Foundry configuration nests too deeply");
   }
   nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
-  if (json.is_discarded()) return Error("invalid JSON in the Cloud Foundry configuration");
+  if (json.is_discarded())
+    return Error("invalid JSON in the Cloud Foundry configuration", ErrorKind::Decode);
   CFConfigData fresh;
   // A file holding just null decodes to nothing, which is version 0.
   fresh.ConfigVersion = 0;
   if (!json.is_null() && !json.is_object())
-    return Error("cannot decode " + std::string(JsonFieldDecoder::KindName(json)) +
-                 " into CFConfigData");
+    return Error(
+        "cannot decode " + std::string(JsonFieldDecoder::KindName(json)) + " into CFConfigData",
+        ErrorKind::Decode);
 
   Status decoded = Ok();
   if (json.is_object()) {

@@ -13,7 +13,8 @@ const nlohmann::json* JsonFieldDecoder::member(const char* key) const {
 void JsonFieldDecoder::fail(const char* key, const char* expected, const nlohmann::json& value) {
   if (error_) return;
   error_ = Error("cannot decode " + std::string(KindName(value)) + " into " + where_ + "." + key +
-                 " of type " + expected);
+                     " of type " + expected,
+                 ErrorKind::Decode);
 }
 
 void JsonFieldDecoder::adopt(const JsonFieldDecoder& nested) {

@@ -1,8 +1,5 @@
 #include "sdk/configuration/persistor.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "sdk/base/file_system.h"
 #include "sdk/configuration/file_lock.h"
 #include "sdk/trace/logger.h"
@@ -13,19 +10,6 @@ namespace {
 
 constexpr unsigned kDirectoryMode = 0700;
 constexpr unsigned kFileMode = 0600;
-
-// The file system seam reports failures as text ending in the system's
-// description of the error code; a permission failure is recognised by it.
-bool isPermissionError(const Error& error) {
-  const std::string& text = error.Text();
-  for (int code : {EACCES, EPERM}) {
-    std::string suffix = std::string(": ") + std::strerror(code);
-    if (text.size() >= suffix.size() &&
-        text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
-      return true;
-  }
-  return false;
-}
 
 std::string parentDirectory(const std::string& path) {
   std::string::size_type slash = path.find_last_of('/');
@@ -48,7 +32,7 @@ bool DiskPersistor::Exists() const { return FileExists(filePath_); }
 Status DiskPersistor::Load(DataInterface& data) {
   Status made = Files().MakeDirectories(parentDirectory(filePath_), kDirectoryMode);
   if (!made) {
-    if (isPermissionError(made.error())) return made.error();
+    if (made.error().Kind() == ErrorKind::Permission) return made.error();
     FileLock lock(filePath_);
     return write(data);
   }
@@ -58,7 +42,7 @@ Status DiskPersistor::Load(DataInterface& data) {
     Status decoded = data.Unmarshal(*bytes);
     if (decoded.ok()) return Ok();
     keepUndecodable(*bytes, decoded.error());
-  } else if (isPermissionError(bytes.error())) {
+  } else if (bytes.error().Kind() == ErrorKind::Permission) {
     return bytes.error();
   }
   return write(data);
@@ -77,7 +61,7 @@ Status DiskPersistor::Update(DataInterface& data, const std::function<void()>& c
   if (bytes.ok()) {
     Status decoded = data.Unmarshal(*bytes);
     if (!decoded.ok()) keepUndecodable(*bytes, decoded.error());
-  } else if (isPermissionError(bytes.error())) {
+  } else if (bytes.error().Kind() == ErrorKind::Permission) {
     // Replacing a file we may not read would destroy what it holds.
     return bytes.error();
   }

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "sdk/base/utf8.h"
+
 namespace sdk::configuration {
 
 namespace {
@@ -40,47 +42,17 @@ char32_t fold(char32_t c) {
 // byte comes back as a value above the Unicode range so it matches only
 // the same byte.
 char32_t next(std::string_view text, std::size_t& pos) {
-  auto byte = static_cast<unsigned char>(text[pos]);
-  int length = byte < 0x80           ? 1
-               : (byte >> 5) == 0x6  ? 2
-               : (byte >> 4) == 0xE  ? 3
-               : (byte >> 3) == 0x1E ? 4
-                                     : 0;
-  char32_t invalid = 0x110000 + byte;
-  if (length == 0 || pos + static_cast<std::size_t>(length) > text.size()) {
-    ++pos;
-    return invalid;
-  }
-  char32_t value = length == 1 ? byte : byte & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    auto continuation = static_cast<unsigned char>(text[pos + static_cast<std::size_t>(i)]);
-    if ((continuation & 0xC0) != 0x80) {
-      ++pos;
-      return invalid;
-    }
-    value = (value << 6) | (continuation & 0x3F);
-  }
-  pos += static_cast<std::size_t>(length);
-  return value;
+  const DecodedCodePoint decoded = DecodeUTF8(text, pos);
+  if (decoded.length == 0) return 0x110000 + static_cast<unsigned char>(text[pos++]);
+  pos += decoded.length;
+  return decoded.value;
 }
 
 void append(std::string& out, char32_t c) {
   if (c >= 0x110000) {
     out += static_cast<char>(c - 0x110000);
-  } else if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    AppendUTF8(c, out);
   }
 }
 

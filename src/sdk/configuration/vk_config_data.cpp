@@ -50,14 +50,16 @@ Result<std::string> VKConfigData::Marshal() {
 Status VKConfigData::Unmarshal(std::string_view bytes) {
   if (!JSONNestingWithin(bytes)) return Error("the host configuration nests too deeply");
   nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
-  if (json.is_discarded()) return Error("invalid JSON in the host configuration");
+  if (json.is_discarded())
+    return Error("invalid JSON in the host configuration", ErrorKind::Decode);
   if (json.is_null()) {
     *this = VKConfigData{};
     return Ok();
   }
   if (!json.is_object())
-    return Error("cannot decode " + std::string(JsonFieldDecoder::KindName(json)) +
-                 " into VKConfigData");
+    return Error(
+        "cannot decode " + std::string(JsonFieldDecoder::KindName(json)) + " into VKConfigData",
+        ErrorKind::Decode);
 
   VKConfigData fresh;
   JsonFieldDecoder fields(json, "VKConfigData");

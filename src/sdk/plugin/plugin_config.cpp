@@ -26,11 +26,12 @@ class PersistentPluginConfig::Data : public configuration::DataInterface {
   Status Unmarshal(std::string_view bytes) override {
     if (!JSONNestingWithin(bytes)) return Error("the plugin config nests too deeply");
     ConfigValue parsed = ConfigValue::parse(bytes, nullptr, false);
-    if (parsed.is_discarded()) return Error("invalid JSON in the plugin config");
+    if (parsed.is_discarded()) return Error("invalid JSON in the plugin config", ErrorKind::Decode);
     if (parsed.is_null()) parsed = ConfigValue::object();
     if (!parsed.is_object())
-      return Error("cannot decode " + PluginConfigTypeError::TypeName(parsed) +
-                   " into the plugin config");
+      return Error(
+          "cannot decode " + PluginConfigTypeError::TypeName(parsed) + " into the plugin config",
+          ErrorKind::Decode);
     values = std::move(parsed);
     return Ok();
   }

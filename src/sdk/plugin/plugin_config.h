@@ -55,7 +55,7 @@ struct PluginConfigTypeError {
   // "plugin config: invalid type of value for key '<key>', expected type
   // <expected>, but got <type of the value>"
   std::string Message() const;
-  sdk::Error ToError() const { return sdk::Error(Message()); }
+  sdk::Error ToError() const { return sdk::Error(Message(), sdk::ErrorKind::Decode); }
   // The type name of a stored value: "string", "bool", "float64",
   // "[]interface {}", "map[string]interface {}" or "<nil>".
   static std::string TypeName(const ConfigValue& value);

@@ -78,7 +78,7 @@ std::string ErrorResponse::Text() const {
                      ShownErrorBody(Message, Cut));
 }
 
-Error ErrEmptyResponseBody() { return Error(kEmptyResponseBodyText); }
+Error ErrEmptyResponseBody() { return Error(kEmptyResponseBodyText, ErrorKind::Decode); }
 
 Client::Client(std::shared_ptr<HTTPClient> httpClient, Header defaultHeader)
     : httpClient_(std::move(httpClient)), defaultHeader_(std::move(defaultHeader)) {}
@@ -125,7 +125,8 @@ DoResult Client::Send(HTTPRequest http, const Target& success, const Target& err
     }
     rest::ErrorResponse errorResponse{response.statusCode, response.body, response.bodyCut};
     result.errorResponse = errorResponse;
-    return failed(std::move(result), Failure::kErrorResponse, Error(errorResponse.Text()));
+    return failed(std::move(result), Failure::kErrorResponse,
+                  Error(errorResponse.Text(), ErrorKind::HTTPStatus));
   }
 
   if (success.empty()) return result;
@@ -144,7 +145,8 @@ DoResult Client::Send(HTTPRequest http, const Target& success, const Target& err
     stream >> value;
     success.decode_(value);
   } catch (const nlohmann::json::exception& e) {
-    return failed(std::move(result), Failure::kDecode, Error(decodeFailureText(e, response.body)));
+    return failed(std::move(result), Failure::kDecode,
+                  Error(decodeFailureText(e, response.body), ErrorKind::Decode));
   }
   return result;
 }

@@ -12,6 +12,7 @@
 #include "sdk/base/ascii_case.h"
 #include "sdk/base/environment.h"
 #include "sdk/rest/curl_library.h"
+#include "sdk/rest/url.h"
 
 namespace sdk::rest {
 
@@ -25,6 +26,38 @@ constexpr const char* kSystemCertificateDirectory = "/etc/ssl/certs";
 constexpr const char* kSystemCertificateBundle = "/etc/ssl/certs/ca-certificates.crt";
 // Bytes of response heads kept for one request.
 constexpr size_t kMaxHeadBytes = 1 << 20;
+
+ErrorKind errorKindOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return ErrorKind::Timeout;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return ErrorKind::Connection;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return ErrorKind::TLS;
+    case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_WRITE_ERROR:
+      return ErrorKind::Cancelled;
+    default:
+      return ErrorKind::Other;
+  }
+}
 
 std::optional<std::string> envValue(std::string_view name) {
   auto value = Env().Lookup(name);
@@ -45,24 +78,7 @@ struct Target {
 };
 
 Target splitTarget(std::string_view url) {
-  Target target;
-  size_t sep = url.find("://");
-  if (sep == std::string_view::npos) return target;
-  target.scheme = AsciiLower(url.substr(0, sep));
-  std::string_view authority = url.substr(sep + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#"));
-  if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
-    authority = authority.substr(at + 1);
-  }
-  if (!authority.empty() && authority.front() == '[') {
-    size_t close = authority.find(']');
-    target.host =
-        std::string(authority.substr(1, close == std::string_view::npos ? close : close - 1));
-  } else {
-    target.host = std::string(authority.substr(0, authority.find(':')));
-  }
-  target.host = AsciiLower(target.host);
-  return target;
+  return Target{AsciiLower(ParseURL(url).scheme), HostName(url)};
 }
 
 bool isLoopback(const std::string& host) {
@@ -382,7 +398,8 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
     response.refused = exchange.limit.RefusedText();
   }
   if (code != CURLE_OK && !cutHere && !refused) {
-    return Error(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(code));
+    return Error(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(code),
+                 errorKindOf(code));
   }
   long status = 0;
   lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

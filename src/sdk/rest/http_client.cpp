@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "sdk/rest/curl_transport.h"
+#include "sdk/rest/url.h"
 
 namespace sdk::rest {
 
@@ -19,19 +20,6 @@ std::string operationName(const std::string& method) {
     out[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
   }
   return out;
-}
-
-// The URL with the password of its user information masked, as failures
-// show it: "https://user:xxxxx@host/path".
-std::string redacted(const std::string& url) {
-  size_t scheme = url.find("://");
-  if (scheme == std::string::npos) return url;
-  size_t authorityEnd = url.find_first_of("/?#", scheme + 3);
-  size_t at = url.rfind('@', authorityEnd);
-  if (at == std::string::npos || at < scheme + 3) return url;
-  size_t colon = url.find(':', scheme + 3);
-  if (colon == std::string::npos || colon > at) return url;
-  return url.substr(0, colon + 1) + "xxxxx" + url.substr(at);
 }
 
 HTTPClient* overrideClient = nullptr;
@@ -50,8 +38,9 @@ Result<HTTPResponse> HTTPClient::Do(HTTPRequest request) {
   request.timeout = timeout_;
   auto response = transport_->RoundTrip(request);
   if (!response.ok()) {
-    return Error(fmt::format("{} \"{}\": {}", operationName(request.method), redacted(request.url),
-                             response.error().Text()));
+    return Error(fmt::format("{} \"{}\": {}", operationName(request.method),
+                             RedactURLPassword(request.url), response.error().Text()),
+                 response.error().Kind());
   }
   return response;
 }

@@ -27,7 +27,7 @@
 #include "sdk/base/result.h"
 #include "sdk/rest/header.h"
 #include "sdk/rest/http_client.h"
-#include "sdk/rest/query.h"
+#include "sdk/rest/url.h"
 
 namespace sdk::rest {
 

@@ -2,26 +2,18 @@
 
 #include <fmt/format.h>
 
+#include "sdk/base/utf8.h"
 #include "sdk/terminal/color.h"
 
 namespace sdk::terminal {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // Length of the well-formed UTF-8 sequence of two to four bytes at `i`, or 0.
+// Overlong forms count as malformed, so a C1 control cannot hide in one.
 size_t utf8Length(std::string_view text, size_t i) {
-  auto lead = static_cast<unsigned char>(text[i]);
-  size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                  : lead >= 0xE0 && lead <= 0xEF ? 3
-                  : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                 : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if (!isContinuation(static_cast<unsigned char>(text[i + k]))) return 0;
-  }
-  return length;
+  const size_t length = DecodeUTF8(text, i).length;
+  return length > 1 ? length : 0;
 }
 
 // Length of a colour sequence the colour functions emit at `i`, or 0.

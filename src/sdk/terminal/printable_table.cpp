@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sdk/base/utf8.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/control_text.h"
 
@@ -9,35 +10,9 @@ namespace sdk::terminal {
 
 namespace {
 
-bool continuation(std::string_view text, size_t at) {
-  return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
-}
-
 // The length of the well-formed UTF-8 sequence starting at `at`, or 0 when
 // the byte there does not start one.
-size_t sequenceLength(std::string_view text, size_t at) {
-  auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) return 1;
-  auto inRange = [&](size_t offset, unsigned char low, unsigned char high) {
-    if (at + offset >= text.size()) return false;
-    auto byte = static_cast<unsigned char>(text[at + offset]);
-    return byte >= low && byte <= high;
-  };
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(text, at + 1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    // No overlong forms (E0 80..9F) and no surrogates (ED A0..BF).
-    unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    return inRange(1, low, high) && continuation(text, at + 2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    return inRange(1, low, high) && continuation(text, at + 2) && continuation(text, at + 3) ? 4
-                                                                                             : 0;
-  }
-  return 0;
-}
+size_t sequenceLength(std::string_view text, size_t at) { return DecodeUTF8(text, at).length; }
 
 std::vector<std::string> splitLines(const std::string& cell) {
   std::vector<std::string> lines;

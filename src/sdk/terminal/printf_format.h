@@ -1,13 +1,17 @@
 // Sprintf: printf-style formatting of user-visible messages.
 //
 // Messages and their translations carry printf placeholders: "%s" and "%v"
-// for a value's text, "%d" for an integer, "%q" for a quoted text, "%%" for a
-// percent sign; flags "-" and "0", a width and, for "%f", a precision are
-// honoured. Values arrive as a list of FormatValue, which converts implicitly
-// from texts, integers, floating-point numbers and booleans, so callers write
+// for a value's text, "%d" for an integer, "%%" for a percent sign, with the
+// flags, widths and precisions of printf (a width counts display columns: a
+// wide East Asian character takes two). The formatting itself is fmt's printf; the one rule added
+// before it is that
+// "%v" reads as "%s", and a "%s" of a number or a boolean shows its text.
+// Values arrive as a list of FormatValue, which converts implicitly from
+// texts, integers, floating-point numbers and booleans, so callers write
 //   ui.Say("Cluster %s has %d workers", {name, count});
-// A placeholder without a value shows "%!s(MISSING)"; values left over are
-// appended as "%!(EXTRA type=value)", so a bad message is visible, not fatal.
+// A format that does not fit its values (a placeholder without a value, an
+// unknown verb) is not fatal: the result is the format unchanged followed by
+// "%!(<reason>)", so a bad message is visible. Values left over are ignored.
 #pragma once
 
 #include <concepts>
@@ -35,10 +39,9 @@ class FormatValue {
   FormatValue(T number) : value_(static_cast<double>(number)) {}
 
   const Storage& Value() const { return value_; }
-  // The default text form ("%v").
+  // The default text form ("%v"): the text, the decimal number, the shortest
+  // floating-point form that reads back the same, "true"/"false".
   std::string Text() const;
-  // The value's type name as the bad-placeholder markers show it.
-  std::string TypeName() const;
 
  private:
   Storage value_;
@@ -48,9 +51,5 @@ using FormatValues = std::vector<FormatValue>;
 
 // `format` with the values substituted.
 std::string Sprintf(std::string_view format, const FormatValues& values);
-
-// `text` in double quotes with quotes, backslashes and control characters
-// escaped (the "%q" form).
-std::string Quote(std::string_view text);
 
 }  // namespace sdk::terminal

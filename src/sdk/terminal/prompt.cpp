@@ -9,40 +9,17 @@
 
 #include "sdk/base/ascii_case.h"
 #include "sdk/base/bool_text.h"
+#include "sdk/base/text_parsing.h"
 #include "sdk/i18n/translate.h"
 #include "sdk/terminal/color.h"
-#include "sdk/terminal/control_text.h"
 #include "sdk/terminal/console.h"
+#include "sdk/terminal/control_text.h"
 
 namespace sdk::terminal {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-  auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
-
-// A 64-bit decimal integer with an optional sign, nothing else.
-std::optional<long long> parseSigned(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
-  long long value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// A 64-bit unsigned decimal integer; no sign at all.
-std::optional<unsigned long long> parseUnsigned(std::string_view text) {
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
-  unsigned long long value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
+std::string trimmed(std::string_view text) { return std::string(TrimSpace(text)); }
 
 std::optional<double> parseFloat(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -147,7 +124,7 @@ void Destination::setSigned(std::function<long long()> get, std::function<bool(l
   typeName_ = std::move(typeName);
   current_ = [get] { return std::to_string(get()); };
   assign_ = [set = std::move(set)](const std::string& answer) -> Status {
-    auto value = parseSigned(answer);
+    auto value = ParseInteger(answer);
     if (!value || !set(*value)) return ErrInputNotNumber;
     return Ok();
   };
@@ -159,7 +136,7 @@ void Destination::setUnsigned(std::function<unsigned long long()> get,
   typeName_ = std::move(typeName);
   current_ = [get] { return std::to_string(get()); };
   assign_ = [set = std::move(set)](const std::string& answer) -> Status {
-    auto value = parseUnsigned(answer);
+    auto value = ParseUnsigned(answer);
     if (!value || !set(*value)) return ErrInputNotNumber;
     return Ok();
   };
@@ -244,7 +221,7 @@ Status Prompt::resolveChoice(const Destination& destination) {
     Status result;
     std::optional<long long> chosen;
     if (!answer->empty()) {
-      chosen = parseSigned(*answer);
+      chosen = ParseInteger(*answer);
       if (!chosen) {
         result = ErrInputNotNumber;
       } else if (*chosen < 1 || *chosen > count) {
@@ -291,7 +268,8 @@ Result<std::string> Prompt::readLine() {
   char c = 0;
   while (true) {
     if (!reader_->get(c)) {
-      return Error(reader_->eof() ? "EOF" : "read error");
+      return Error(reader_->eof() ? "EOF" : "read error",
+                   reader_->eof() ? ErrorKind::Cancelled : ErrorKind::Other);
     }
     if (c == '\n') break;
     bytes += c;

@@ -60,7 +60,7 @@ Status FileSink::Close() {
 
 Result<std::unique_ptr<TraceSink>> OpenAppendSink(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return Error("open " + path + ": " + std::strerror(errno));
+  if (fd < 0) return Error("open " + path + ": " + std::strerror(errno), ErrorKindOfErrno(errno));
   return std::unique_ptr<TraceSink>(std::make_unique<FileSink>(fd));
 }
 

@@ -31,6 +31,24 @@ TEST(KubeConfigExportLine, CleansAndQuotesThePathForTheShell) {
   }
 }
 
+TEST(KubeConfigExportLine, WindowsFormsForTheCommandInterpreterAndAPosixShell) {
+  struct Case {
+    std::string path;
+    std::optional<std::string> shell;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\Users\\me\\clusters\\p\\k.yml", std::nullopt,
+       "SET KUBECONFIG=C:\\Users\\me\\clusters\\p\\k.yml"},
+      {"C:\\Users\\my user\\k.yml", std::nullopt, "SET KUBECONFIG=\"C:\\Users\\my user\\k.yml\""},
+      {"C:\\Users\\me\\k.yml", "", "export KUBECONFIG=/C/Users/me/k.yml"},
+      {"C:\\Users\\me\\k.yml", "/usr/bin/bash", "export KUBECONFIG=/C/Users/me/k.yml"},
+      {"C:\\Users\\my user\\k.yml", "/usr/bin/bash",
+       "export KUBECONFIG=/\"C/Users/my user/k.yml\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WindowsExportLine(c.path, c.shell), c.line) << c.path;
+}
+
 TEST(KubeConfigExportLine, TheShellReadsBackExactlyThePath) {
   for (const std::string path : {"/tmp/a b/c.yml", "/tmp/x$(echo no)'q\"`id`.yml"}) {
     std::string command = KubeConfigExportLine(path, "/bin/sh") + "; printf %s \"$KUBECONFIG\"";

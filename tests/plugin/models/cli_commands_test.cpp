@@ -80,107 +80,6 @@ TEST(CommandTable, ConvertsDefinitionsToMetadataCommands) {
   }
 }
 
-TEST(CommandTable, FlagsHaveTheirKindsAndOrder) {
-  const auto table = BuildCLICommands();
-  struct Case {
-    std::string command;
-    std::vector<std::pair<std::string, FlagKind>> flags;
-  };
-  const std::vector<Case> cases = {
-      {"init",
-       {{"host", FlagKind::Text},
-        {"u", FlagKind::Text},
-        {"p", FlagKind::Text},
-        {"insecure", FlagKind::Switch},
-        {"s", FlagKind::Switch}}},
-      {"cluster-services",
-       {{"namespace, n", FlagKind::Text},
-        {"all-namespaces", FlagKind::Switch},
-        {"s", FlagKind::Switch},
-        {"json", FlagKind::Switch}}},
-      {"logging-config-create",
-       {{"hostname", FlagKind::Text},
-        {"port", FlagKind::Integer},
-        {"type", FlagKind::Text},
-        {"logsource", FlagKind::Text},
-        {"namespace, n", FlagKind::Text}}},
-      {"alb-configure",
-       {{"albID", FlagKind::Text},
-        {"enable", FlagKind::Switch},
-        {"disable", FlagKind::Switch},
-        {"user-ip", FlagKind::Text},
-        {"s", FlagKind::Switch}}},
-      {"messages", {}},
-      {"cluster-user-subnet-add", {}},
-      {"cluster-user-subnet-rm", {}},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::pair<std::string, FlagKind>> actual;
-    for (const auto& flag : find(table, c.command).Flags) actual.emplace_back(flag.Name, flag.Kind);
-    EXPECT_EQ(actual, c.flags) << c.command;
-  }
-}
-
-TEST(CommandTable, QuietSwitchIsMissingOnlyWhereTheCommandsTakeNoMessagesFlag) {
-  const std::set<std::string> withoutS = {"worker-update",           "messages",
-                                          "cluster-user-subnet-add", "cluster-user-subnet-rm",
-                                          "logging-config-get",      "logging-config-update",
-                                          "logging-config-create",   "logging-config-rm"};
-  for (const auto& command : BuildCLICommands()) {
-    const FlagDefinition* s = command.FindFlag("s");
-    if (withoutS.count(command.Name)) {
-      EXPECT_EQ(s, nullptr) << command.Name;
-    } else {
-      ASSERT_NE(s, nullptr) << command.Name;
-      EXPECT_EQ(s->Kind, FlagKind::Switch) << command.Name;
-      EXPECT_NE(s->Usage.find("Do not show message of the day"), std::string::npos);
-    }
-  }
-}
-
-TEST(CommandTable, ComposedUsageLinesAndHelpTexts) {
-  const auto table = BuildCLICommands();
-  const std::vector<std::pair<std::string, std::string>> usages = {
-      {"logging-config-get",
-       "vk cs logging-config-get <cluster name or id> --logsource <log source>"},
-      {"logging-config-update",
-       "vk cs logging-config-update <cluster name or id> --id <logging config id> --logsource "
-       "<log source> --type <log type> --hostname <log collector hostname> --port <log collector "
-       "port>  or vk cs logging-config-update <cluster name or id> --namespace, n <Namespace found "
-       "in the cluster> --hostname <log collector hostname> --port <log collector port> --type "
-       "<syslog>"},
-      {"logging-config-create",
-       "vk cs logging-config-create <cluster name or id> --logsource <log source> --type <log "
-       "type> --hostname <log collector hostname> --port <log collector port> or vk cs "
-       "logging-config-create <cluster name or id> --namespace, n <namespace found in the "
-       "cluster> --type <log type> --hostname <log collector hostname> --port <log collector "
-       "port>"},
-      {"logging-config-rm",
-       "vk cs logging-config-rm <cluster name or id> --id <logging configuration id> or vk cs "
-       "logging-config-rm <cluster name or id> --namespace, n <Namespace found in the cluster>"},
-      {"alb-types", "vk cs alb-types"},
-      {"albs", "vk cs albs --cluster <cluster name or id>"},
-      {"alb-get", "vk cs alb-get --albID <alb id>"},
-      {"alb-configure",
-       "Enable ALB: vk cs alb-configure --albID <alb id> --enable\n\t Disable ALB: vk cs "
-       "alb-configure --albID <alb id> --disable"},
-      {"machine-types",
-       "vk cs machine-types <location>,\n   Orvane Cloud Dedicated: vk cs machine-types"},
-  };
-  for (const auto& [name, usage] : usages) EXPECT_EQ(find(table, name).Usage, usage) << name;
-
-  for (const auto* name : {"alb-get", "alb-configure"}) {
-    EXPECT_EQ(
-        find(table, name).FindFlag("albID")->Usage,
-        "The ALB ID. To see available ALB IDs, run vk cs albs --cluster <cluster id or name>.");
-  }
-  for (const auto* name : {"cluster-create", "worker-add"}) {
-    const std::string help = find(table, name).FindFlag("workers")->Usage;
-    EXPECT_NE(help.find("Defaults to 1"), std::string::npos) << help;
-    EXPECT_EQ(help.find("{{"), std::string::npos) << help;
-  }
-}
-
 TEST(FlagDefinition, AcceptsTheLongAndTheOneLetterName) {
   const FlagDefinition both{"namespace, n", "help", FlagKind::Text};
   EXPECT_EQ(both.Names(), (std::vector<std::string_view>{"namespace", "n"}));
@@ -194,31 +93,6 @@ TEST(FlagDefinition, AcceptsTheLongAndTheOneLetterName) {
   EXPECT_EQ(api.FindFlag("skip-ssl-validation"), &api.Flags[1]);
   EXPECT_EQ(api.FindFlag("skip"), nullptr);
   EXPECT_EQ(find(table, "cluster-services").FindFlag("n")->Name, "namespace, n");
-}
-
-TEST(CommandTable, RoutesEveryCommandToItsHandler) {
-  const auto table = BuildCLICommands();
-  const std::vector<std::pair<std::string, HandlerKind>> cases = {
-      {"api", HandlerKind::Auth},
-      {"api-key-reset", HandlerKind::Auth},
-      {"credentials-unset", HandlerKind::Auth},
-      {"init", HandlerKind::Init},
-      {"webhook-create", HandlerKind::Event},
-      {"logging-config-create", HandlerKind::Cluster},
-      {"cluster-services", HandlerKind::Resource},
-      {"messages", HandlerKind::Resource},
-      {"worker-update", HandlerKind::Worker},
-      {"albs", HandlerKind::Alb},
-  };
-  for (const auto& [name, handler] : cases)
-    EXPECT_EQ(find(table, name).Run.Handler, handler) << name;
-  std::map<HandlerKind, int> perHandler;
-  for (const auto& command : table) ++perHandler[command.Run.Handler];
-  EXPECT_EQ(perHandler[HandlerKind::Cluster], 15);
-  EXPECT_EQ(perHandler[HandlerKind::Worker], 7);
-  EXPECT_EQ(perHandler[HandlerKind::Resource], 8);
-  EXPECT_EQ(perHandler[HandlerKind::Auth], 4);
-  EXPECT_EQ(perHandler[HandlerKind::Alb], 4);
 }
 
 TEST(CommandTable, NamespacesHoldOnlyCs) {

@@ -91,6 +91,13 @@ TEST_F(ZorvanEndpointTest, RegionFollowsTheRegionalEndpointElseTheHost) {
   EXPECT_EQ(getRegion(east + "/v1", context_), "us-east");
   EXPECT_EQ(getRegion(north + "/v1", context_), "ap-north");
   EXPECT_EQ(getRegion(std::string(settings::ServiceURLEUCentral) + "/v1", context_), "us-south");
+
+  // A regional URL left empty in the settings matches nothing, not everything.
+  EXPECT_EQ(RegionOfServiceURL("https://eu.example/v1", "", ""), "");
+  EXPECT_EQ(RegionOfServiceURL("https://eu.example/v1", "", "https://eu.example"), "ap-north");
+  EXPECT_EQ(RegionOfServiceURL("https://east.example/v1", "https://east.example:443", ""), "");
+  EXPECT_EQ(RegionOfServiceURL("https://east.example:443/v1", "https://east.example:443", ""),
+            "us-east");
 }
 
 struct StatusCase {
@@ -114,6 +121,9 @@ TEST_P(StatusTest, AnswersBecomeResultsOrErrors) {
   } else {
     ASSERT_FALSE(cluster.ok());
     EXPECT_EQ(cluster.error().message, GetParam().error);
+    // An error status is told apart from a success body that does not decode.
+    EXPECT_EQ(cluster.error().Kind(),
+              GetParam().answer.status > 299 ? sdk::ErrorKind::HTTPStatus : sdk::ErrorKind::Decode);
   }
 }
 
@@ -147,6 +157,7 @@ TEST_F(ZorvanEndpointTest, TransportFailureNamesTheURL) {
   auto clusters = endpoint.GetAllClusters();
   ASSERT_FALSE(clusters.ok());
   EXPECT_EQ(clusters.error().message, "unable to connect to " + endpoint.BaseURL + "/clusters");
+  EXPECT_EQ(clusters.error().Kind(), sdk::ErrorKind::Connection);
 }
 
 TEST_F(ZorvanEndpointTest, TraceMasksEverySecret) {

@@ -224,8 +224,7 @@ TEST_F(CoreConfigTest, ConcurrentProcessesKeepEachOthersChanges) {
   }
   nlohmann::json written = readJson(ConfigFilePath());
   std::set<std::string> names;
-  for (const auto& repo : written["PluginRepos"])
-    names.insert(repo["Name"].get<std::string>());
+  for (const auto& repo : written["PluginRepos"]) names.insert(repo["Name"].get<std::string>());
   for (int i = 0; i < kProcesses; ++i) EXPECT_EQ(names.count("repo-" + std::to_string(i)), 1u) << i;
   EXPECT_EQ(names.count("Velmora"), 1u);
 }

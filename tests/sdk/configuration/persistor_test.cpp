@@ -28,7 +28,7 @@ class UnreadableFile : public DiskFileSystem {
   explicit UnreadableFile(std::string path) : path_(std::move(path)) { SetFiles(this); }
   ~UnreadableFile() override { SetFiles(nullptr); }
   Result<std::string> ReadFile(const std::string& path) const override {
-    if (path == path_) return Error("open " + path + ": Permission denied");
+    if (path == path_) return Error("open " + path + ": Permission denied", ErrorKind::Permission);
     return DiskFileSystem::ReadFile(path);
   }
 

@@ -63,8 +63,16 @@ TEST(CurlTransportTest, CertificatesAreVerifiedAgainstTheConfiguredTrust) {
     } else {
       EXPECT_NE(response.error().Text().find("certificate"), std::string::npos)
           << response.error().Text();
+      EXPECT_EQ(response.error().Kind(), ErrorKind::TLS);
     }
   }
+}
+
+TEST(CurlTransportTest, AFailedConnectionIsAConnectionError) {
+  // Nothing listens on port 1 of the loopback interface.
+  auto response = get("https://127.0.0.1:1/");
+  ASSERT_FALSE(response.ok());
+  EXPECT_EQ(response.error().Kind(), ErrorKind::Connection) << response.error().Text();
 }
 
 TEST(CurlTransportTest, ProxyComesFromTheEnvironment) {

@@ -13,27 +13,38 @@ TEST(SprintfTest, Placeholders) {
   };
   const Case cases[] = {
       {"Cluster %s created", {"c1"}, "Cluster c1 created"},
+      {"Updating worker %v...", {"w1"}, "Updating worker w1..."},
       {"%d workers, %v left", {3, 4u}, "3 workers, 4 left"},
-      {"%v %v %v", {true, 1.5, -2}, "true 1.5 -2"},
-      {"%v", {3.0}, "3"},
-      {"%v %v %v %v", {1e6, 123456.0, 0.0001, 0.00001}, "1e+06 123456 0.0001 1e-05"},
-      {"%v %v %v", {-1234567.5, 0.1, 1e21}, "-1.2345675e+06 0.1 1e+21"},
-      {"name %q", {"a \"b\"\n"}, "name \"a \\\"b\\\"\\n\""},
-      {"%q", {"日本"}, "\"日本\""},
-      {"100%% done", {}, "100% done"},
-      {"%s and %s", {"one"}, "one and %!s(MISSING)"},
-      {"only", {"x", 2}, "only%!(EXTRA string=x, int64=2)"},
-      {"[%-5s][%5s][%03d]", {"ab", "cd", 7}, "[ab   ][   cd][007]"},
+      {"%v %s %v", {true, 1.5, -2}, "true 1.5 -2"},
+      {"%s (%v)", {"Port", "8080"}, "Port (8080)"},
+      {"\n%d. %s", {static_cast<size_t>(2), "two"}, "\n2. two"},
+      {"100%% done %v", {"now"}, "100% done now"},
+      {"%%v stays", {"x"}, "%v stays"},
+      {"[%-5s][%5s][%03d][%5v]", {"ab", "cd", 7, "日本"}, "[ab   ][   cd][007][ 日本]"},
       {"%.0fms", {12.6}, "13ms"},
       {"%s", {std::string("std")}, "std"},
-      {"%d", {static_cast<unsigned long long>(18446744073709551615ull)}, "18446744073709551615"},
-      {"trailing %", {}, "trailing %!(NOVERB)"},
-      {"%T", {"x"}, "string"},
       // Widths and precisions too large to be meant are ignored, not allocated.
       {"[%99999999999999999999s]", {"ab"}, "[ab]"},
       {"[%.9999999999f]", {1.5}, "[2]"},
+      {"[%-1000001s]", {"ab"}, "[ab]"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sprintf(c.format, c.values), c.expected) << c.format;
+}
+
+TEST(SprintfTest, AFormatThatDoesNotFitItsValuesStaysVisible) {
+  for (const char* format : {"%s and %s", "trailing %", "%d", "%*d"}) {
+    const std::string text = Sprintf(format, {"one"});
+    EXPECT_EQ(text.rfind(std::string(format) + "%!(", 0), 0u) << text;
+  }
+  EXPECT_EQ(Sprintf("only", {"x", 2}), "only");
+}
+
+TEST(FormatValueTest, TextForms) {
+  EXPECT_EQ(FormatValue(1.5).Text(), "1.5");
+  EXPECT_EQ(FormatValue(3.0).Text(), "3");
+  EXPECT_EQ(FormatValue(false).Text(), "false");
+  EXPECT_EQ(FormatValue(static_cast<unsigned long long>(18446744073709551615ull)).Text(),
+            "18446744073709551615");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(TerminalUITest, MessagesWithColourOn) {
 TEST(TerminalUITest, FailedWritesBlockAndTrace) {
   fakes::CapturingLogger trace;
   fakes::StringUI ui;
-  ui->Failed("Cluster %s not found.\nRetry with %q", {"c1", "c2"});
+  ui->Failed("Cluster %s not found.\nRetry with \"%v\"", {"c1", "c2"});
   EXPECT_EQ(ui.Output(), "FAILED\nCluster c1 not found.\nRetry with \"c2\"\n\n");
   EXPECT_EQ(trace.Records(),
             (std::vector<std::string>{"FAILED", "Cluster c1 not found.\nRetry with \"c2\"\n"}));

@@ -1,6 +1,8 @@
-#include "sdk/rest/query.h"
+#include "sdk/rest/url.h"
 
 #include <fmt/format.h>
+
+#include "sdk/base/ascii_case.h"
 
 namespace sdk::rest {
 
@@ -22,9 +24,9 @@ Error parseError(std::string_view raw, std::string_view reason) {
   return Error(fmt::format("parse \"{}\": {}", raw, reason));
 }
 
-}  // namespace
+enum class Space { Escaped, Plus };
 
-std::string QueryEscape(std::string_view text) {
+std::string percentEscape(std::string_view text, Space space) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
@@ -32,7 +34,7 @@ std::string QueryEscape(std::string_view text) {
     auto c = static_cast<unsigned char>(ch);
     if (isUnreserved(c)) {
       out += ch;
-    } else if (c == ' ') {
+    } else if (c == ' ' && space == Space::Plus) {
       out += '+';
     } else {
       out += '%';
@@ -42,6 +44,56 @@ std::string QueryEscape(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+URL ParseURL(std::string_view url) {
+  URL parts;
+  std::string_view rest = url;
+  if (size_t sep = rest.find("://"); sep != std::string_view::npos) {
+    parts.scheme = std::string(rest.substr(0, sep));
+    rest.remove_prefix(sep + 3);
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    rest.remove_prefix(authority.size());
+    if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
+      parts.userInfo = std::string(authority.substr(0, at));
+      authority.remove_prefix(at + 1);
+    }
+    parts.host = std::string(authority);
+  }
+  parts.target = std::string(rest.substr(0, rest.find('#')));
+  if (parts.target.empty()) parts.target = "/";
+  return parts;
+}
+
+std::string HostName(std::string_view url) {
+  // The parsed parts are owned here: every view below points into them.
+  const URL parts = ParseURL(url);
+  const std::string_view host = parts.host;
+  std::string_view name;
+  if (!host.empty() && host.front() == '[') {
+    size_t close = host.find(']');
+    name = host.substr(1, close == std::string_view::npos ? close : close - 1);
+  } else {
+    name = host.substr(0, host.find(':'));
+  }
+  return AsciiLower(name);
+}
+
+std::string RedactURLPassword(const std::string& url) {
+  const URL parts = ParseURL(url);
+  const size_t colon = parts.userInfo.find(':');
+  if (colon == std::string::npos) return url;
+  // The user information starts right after the scheme's "://".
+  const size_t start = parts.scheme.size() + 3;
+  return url.substr(0, start + colon + 1) + "xxxxx" + url.substr(start + parts.userInfo.size());
+}
+
+std::string EscapePathSegment(std::string_view value) {
+  return percentEscape(value, Space::Escaped);
+}
+
+std::string QueryEscape(std::string_view text) { return percentEscape(text, Space::Plus); }
 
 std::optional<std::string> QueryUnescape(std::string_view text) {
   std::string out;

@@ -1,5 +1,3 @@
-#include "sdk/configuration/file_lock.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -7,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sdk/configuration/file_lock.h"
 #include "sdk/trace/logger.h"
 
 namespace sdk::configuration {

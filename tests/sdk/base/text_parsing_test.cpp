@@ -1,0 +1,66 @@
+#include "sdk/base/text_parsing.h"
+
+#include <gtest/gtest.h>
+
+#include "sdk/base/utf8.h"
+
+namespace sdk {
+namespace {
+
+TEST(TextParsingTest, IntegersAreTheWholeTextOrNothing) {
+  const std::pair<const char*, std::optional<long long>> cases[] = {
+      {"42", 42},
+      {"+7", 7},
+      {"-514", -514},
+      {"0", 0},
+      {"9223372036854775807", 9223372036854775807LL},
+      {"9223372036854775808", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"++1", std::nullopt},
+      {"+-1", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1.5", std::nullopt},
+      {"0x10", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseInteger(text), value) << text;
+  EXPECT_EQ(ParseUnsigned("18446744073709551615"), 18446744073709551615ULL);
+  EXPECT_EQ(ParseUnsigned("+1"), std::nullopt);
+  EXPECT_EQ(ParseUnsigned("-1"), std::nullopt);
+}
+
+TEST(TextParsingTest, TrimSpaceRemovesAsciiBlanksAtBothEnds) {
+  EXPECT_EQ(TrimSpace(" \t\r\n x y \v\f"), "x y");
+  EXPECT_EQ(TrimSpace(" \t "), "");
+  EXPECT_EQ(TrimSpace("\xC2\xA0x"), "\xC2\xA0x");  // no-break space is not ASCII
+}
+
+TEST(UTF8Test, OnlyWellFormedSequencesDecode) {
+  const std::pair<const char*, DecodedCodePoint> cases[] = {
+      {"a", {U'a', 1}},
+      {"\xC3\xA9", {U'\u00E9', 2}},
+      {"\xE6\x97\xA5", {U'\u65E5', 3}},
+      {"\xF0\x9F\x99\x82", {U'\U0001F642', 4}},
+      {"\xC0\xAF", {}},          // overlong "/"
+      {"\xE0\x82\x9B", {}},      // overlong C1 control
+      {"\xED\xA0\x80", {}},      // surrogate
+      {"\xF4\x90\x80\x80", {}},  // above U+10FFFF
+      {"\xE6\x97", {}},          // cut short
+      {"\x80", {}},              // lone continuation
+  };
+  for (const auto& [text, expected] : cases) {
+    const auto decoded = DecodeUTF8(text, 0);
+    EXPECT_EQ(decoded.length, expected.length) << text;
+    EXPECT_EQ(decoded.value, expected.value) << text;
+  }
+  for (char32_t value : {U'a', U'\u00E9', U'\u65E5', U'\U0001F642'}) {
+    std::string text;
+    AppendUTF8(value, text);
+    EXPECT_EQ(DecodeUTF8(text, 0).value, value);
+    EXPECT_EQ(DecodeUTF8(text, 0).length, text.size());
+  }
+}
+
+}  // namespace
+}  // namespace sdk
