@@ -5,12 +5,17 @@
 // The host's locale setting is read through a reader that ignores errors: a
 // broken host configuration must not keep the host from learning the
 // plug-in's metadata; a command run reports it when it builds its context.
+//
+// The metadata query itself writes the answer rendered at build time for
+// the chosen locale: no catalog is inflated and no command table is built.
 #include <cstdio>
+#include <string_view>
 
 #include "build_settings.h"
 #include "plugin/cs_plugin.h"
 #include "plugin/i18n/detector.h"
 #include "plugin/i18n/translate.h"
+#include "prebuilt_metadata.h"
 #include "sdk/configuration/core_config.h"
 #include "sdk/plugin/plugin_runner.h"
 
@@ -23,6 +28,18 @@ std::string hostLocale() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == sdk::plugin::kMetadataQuery) {
+    // A locale without a catalog gets English, as the translator would.
+    const std::string locale = cs::i18n::chooseLocale(hostLocale(), cs::i18n::OSLocaleDetector());
+    auto answer = cs::PrebuiltMetadata(locale);
+    if (!answer) answer = cs::PrebuiltMetadata("en_US");
+    if (answer) {
+      // A failed write is not the plug-in's concern (see plugin_runner).
+      std::fwrite(answer->data(), 1, answer->size(), stdout);
+      std::fflush(stdout);
+      return 0;
+    }
+  }
   if (auto translator = cs::i18n::Init(hostLocale, cs::i18n::OSLocaleDetector()); !translator) {
     std::fprintf(stderr, "%s\n", translator.error().Text().c_str());
     return 1;

@@ -37,9 +37,7 @@ OrderedJson ToJSON(const ALBConfig& record) {
   return detail::EncodeRecord(record, aLBConfigFields);
 }
 
-DecodeResult FromJSON(const Json& in, ALBConfig& record) {
-  return detail::DecodeRecord(in, record, "ALBConfig", aLBConfigFields);
-}
+MODEL_RECORD_DECODING(ALBConfig, "ALBConfig", aLBConfigFields)
 
 MODEL_JSON_CONVERSIONS(ALBConfig)
 
@@ -47,9 +45,7 @@ OrderedJson ToJSON(const ClusterALB& record) {
   return detail::EncodeRecord(record, clusterALBFields);
 }
 
-DecodeResult FromJSON(const Json& in, ClusterALB& record) {
-  return detail::DecodeRecord(in, record, "ClusterALB", clusterALBFields);
-}
+MODEL_RECORD_DECODING(ClusterALB, "ClusterALB", clusterALBFields)
 
 MODEL_JSON_CONVERSIONS(ClusterALB)
 

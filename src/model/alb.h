@@ -29,7 +29,8 @@ struct ALBConfig {
 };
 
 OrderedJson ToJSON(const ALBConfig& record);
-DecodeResult FromJSON(const Json& in, ALBConfig& record);
+sdk::Status FromJSON(const Json& in, ALBConfig& record);
+const detail::RecordType& RecordTypeOf(const ALBConfig*);
 void to_json(Json& out, const ALBConfig& record);
 void to_json(OrderedJson& out, const ALBConfig& record);
 void from_json(const Json& in, ALBConfig& record);
@@ -48,7 +49,8 @@ struct ClusterALB {
 };
 
 OrderedJson ToJSON(const ClusterALB& record);
-DecodeResult FromJSON(const Json& in, ClusterALB& record);
+sdk::Status FromJSON(const Json& in, ClusterALB& record);
+const detail::RecordType& RecordTypeOf(const ClusterALB*);
 void to_json(Json& out, const ClusterALB& record);
 void to_json(OrderedJson& out, const ClusterALB& record);
 void from_json(const Json& in, ClusterALB& record);

@@ -53,9 +53,7 @@ constexpr auto clusterFields = [](auto& record, auto& field) {
 
 OrderedJson ToJSON(const Addon& record) { return detail::EncodeRecord(record, addonFields); }
 
-DecodeResult FromJSON(const Json& in, Addon& record) {
-  return detail::DecodeRecord(in, record, "Addon", addonFields);
-}
+MODEL_RECORD_DECODING(Addon, "Addon", addonFields)
 
 MODEL_JSON_CONVERSIONS(Addon)
 
@@ -63,9 +61,7 @@ OrderedJson ToJSON(const SubnetConfigField& record) {
   return detail::EncodeRecord(record, subnetConfigFieldFields);
 }
 
-DecodeResult FromJSON(const Json& in, SubnetConfigField& record) {
-  return detail::DecodeRecord(in, record, "SubnetConfigField", subnetConfigFieldFields);
-}
+MODEL_RECORD_DECODING(SubnetConfigField, "SubnetConfigField", subnetConfigFieldFields)
 
 MODEL_JSON_CONVERSIONS(SubnetConfigField)
 
@@ -73,17 +69,13 @@ OrderedJson ToJSON(const VlanConfigField& record) {
   return detail::EncodeRecord(record, vlanConfigFieldFields);
 }
 
-DecodeResult FromJSON(const Json& in, VlanConfigField& record) {
-  return detail::DecodeRecord(in, record, "VlanConfigField", vlanConfigFieldFields);
-}
+MODEL_RECORD_DECODING(VlanConfigField, "VlanConfigField", vlanConfigFieldFields)
 
 MODEL_JSON_CONVERSIONS(VlanConfigField)
 
 OrderedJson ToJSON(const Cluster& record) { return detail::EncodeRecord(record, clusterFields); }
 
-DecodeResult FromJSON(const Json& in, Cluster& record) {
-  return detail::DecodeRecord(in, record, "Cluster", clusterFields);
-}
+MODEL_RECORD_DECODING(Cluster, "Cluster", clusterFields)
 
 MODEL_JSON_CONVERSIONS(Cluster)
 

@@ -21,7 +21,8 @@ struct Addon {
 };
 
 OrderedJson ToJSON(const Addon& record);
-DecodeResult FromJSON(const Json& in, Addon& record);
+sdk::Status FromJSON(const Json& in, Addon& record);
+const detail::RecordType& RecordTypeOf(const Addon*);
 void to_json(Json& out, const Addon& record);
 void to_json(OrderedJson& out, const Addon& record);
 void from_json(const Json& in, Addon& record);
@@ -38,7 +39,8 @@ struct SubnetConfigField {
 };
 
 OrderedJson ToJSON(const SubnetConfigField& record);
-DecodeResult FromJSON(const Json& in, SubnetConfigField& record);
+sdk::Status FromJSON(const Json& in, SubnetConfigField& record);
+const detail::RecordType& RecordTypeOf(const SubnetConfigField*);
 void to_json(Json& out, const SubnetConfigField& record);
 void to_json(OrderedJson& out, const SubnetConfigField& record);
 void from_json(const Json& in, SubnetConfigField& record);
@@ -52,7 +54,8 @@ struct VlanConfigField {
 };
 
 OrderedJson ToJSON(const VlanConfigField& record);
-DecodeResult FromJSON(const Json& in, VlanConfigField& record);
+sdk::Status FromJSON(const Json& in, VlanConfigField& record);
+const detail::RecordType& RecordTypeOf(const VlanConfigField*);
 void to_json(Json& out, const VlanConfigField& record);
 void to_json(OrderedJson& out, const VlanConfigField& record);
 void from_json(const Json& in, VlanConfigField& record);
@@ -85,7 +88,8 @@ struct Cluster {
 };
 
 OrderedJson ToJSON(const Cluster& record);
-DecodeResult FromJSON(const Json& in, Cluster& record);
+sdk::Status FromJSON(const Json& in, Cluster& record);
+const detail::RecordType& RecordTypeOf(const Cluster*);
 void to_json(Json& out, const Cluster& record);
 void to_json(OrderedJson& out, const Cluster& record);
 void from_json(const Json& in, Cluster& record);

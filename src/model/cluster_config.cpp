@@ -31,9 +31,7 @@ OrderedJson ToJSON(const WorkerConfig& record) {
   return detail::EncodeRecord(record, workerConfigFields);
 }
 
-DecodeResult FromJSON(const Json& in, WorkerConfig& record) {
-  return detail::DecodeRecord(in, record, "WorkerConfig", workerConfigFields);
-}
+MODEL_RECORD_DECODING(WorkerConfig, "WorkerConfig", workerConfigFields)
 
 MODEL_JSON_CONVERSIONS(WorkerConfig)
 
@@ -41,9 +39,7 @@ OrderedJson ToJSON(const ClusterConfig& record) {
   return detail::EncodeRecord(record, clusterConfigFields);
 }
 
-DecodeResult FromJSON(const Json& in, ClusterConfig& record) {
-  return detail::DecodeRecord(in, record, "ClusterConfig", clusterConfigFields);
-}
+MODEL_RECORD_DECODING(ClusterConfig, "ClusterConfig", clusterConfigFields)
 
 MODEL_JSON_CONVERSIONS(ClusterConfig)
 

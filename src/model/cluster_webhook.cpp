@@ -19,9 +19,7 @@ OrderedJson ToJSON(const ClusterWebhook& record) {
   return detail::EncodeRecord(record, clusterWebhookFields);
 }
 
-DecodeResult FromJSON(const Json& in, ClusterWebhook& record) {
-  return detail::DecodeRecord(in, record, "ClusterWebhook", clusterWebhookFields);
-}
+MODEL_RECORD_DECODING(ClusterWebhook, "ClusterWebhook", clusterWebhookFields)
 
 MODEL_JSON_CONVERSIONS(ClusterWebhook)
 

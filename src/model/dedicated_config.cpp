@@ -18,9 +18,7 @@ OrderedJson ToJSON(const DedicatedConfig& record) {
   return detail::EncodeRecord(record, dedicatedConfigFields);
 }
 
-DecodeResult FromJSON(const Json& in, DedicatedConfig& record) {
-  return detail::DecodeRecord(in, record, "DedicatedConfig", dedicatedConfigFields);
-}
+MODEL_RECORD_DECODING(DedicatedConfig, "DedicatedConfig", dedicatedConfigFields)
 
 MODEL_JSON_CONVERSIONS(DedicatedConfig)
 

@@ -22,9 +22,7 @@ OrderedJson ToJSON(const ErrorResponse& record) {
   return detail::EncodeRecord(record, errorResponseFields);
 }
 
-DecodeResult FromJSON(const Json& in, ErrorResponse& record) {
-  return detail::DecodeRecord(in, record, "ErrorResponse", errorResponseFields);
-}
+MODEL_RECORD_DECODING(ErrorResponse, "ErrorResponse", errorResponseFields)
 
 MODEL_JSON_CONVERSIONS(ErrorResponse)
 

@@ -12,19 +12,23 @@ size_t validSequenceLength(std::string_view text, size_t i) {
   return sdk::DecodeUTF8(text, i).length;
 }
 
-bool isValidUTF8(std::string_view text) {
+}  // namespace
+
+std::string Dump(const OrderedJson& value, int indent) {
+  return value.dump(indent, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+std::string Dump(const Json& value, int indent) {
+  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+bool IsValidUTF8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     size_t length = validSequenceLength(text, i);
     if (length == 0) return false;
     i += length;
   }
   return true;
-}
-
-}  // namespace
-
-std::string Dump(const OrderedJson& value, int indent) {
-  return value.dump(indent, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
 std::string RepairUTF8(std::string_view text) {
@@ -43,47 +47,28 @@ std::string RepairUTF8(std::string_view text) {
   return out;
 }
 
-DecodeResult Parse(std::string_view text, Json& out) {
-  try {
-    if (isValidUTF8(text)) {
-      out = Json::parse(text);
-    } else {
-      out = Json::parse(RepairUTF8(text));
-    }
-    return DecodeResult::Ok();
-  } catch (const Json::exception& error) {
-    return DecodeResult::Fail(std::string("invalid JSON: ") + error.what());
+sdk::Status Parse(std::string_view text, Json& out, std::string* parserText) {
+  const std::string repaired = IsValidUTF8(text) ? std::string() : RepairUTF8(text);
+  const std::string_view input = repaired.empty() ? text : std::string_view(repaired);
+  Json parsed = Json::parse(input, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) {
+    // The decoder's pass over the text, keeping nothing, says where and what.
+    sdk::Status failed = detail::DecodeText(input, detail::Slot{}, parserText);
+    return failed.ok()
+               ? sdk::Error("invalid JSON: more text follows the value", sdk::ErrorKind::Decode)
+               : failed;
   }
+  out = std::move(parsed);
+  return sdk::Ok();
 }
 
 std::string KindName(const Json& value) { return value.type_name(); }
 
-DecodeResult FromJSON(const Json& in, std::string& out) {
-  if (in.is_null()) return DecodeResult::Ok();
-  if (!in.is_string()) {
-    return DecodeResult::Fail("json: cannot unmarshal " + KindName(in) + " into a string");
-  }
-  out = in.get<std::string>();
-  return DecodeResult::Ok();
-}
+sdk::Status FromJSON(const Json& in, std::string& out) { return Decode(Dump(in), out); }
 
-DecodeResult FromJSON(const Json& in, Json& out) {
+sdk::Status FromJSON(const Json& in, Json& out) {
   out = in;
-  return DecodeResult::Ok();
+  return sdk::Ok();
 }
 
-namespace detail {
-
-std::string TypeMismatch(const Json& value, const char* record, const char* key,
-                         const char* expected) {
-  return "json: cannot unmarshal " + KindName(value) + " into field " + record + "." + key +
-         " of type " + expected;
-}
-
-DecodeResult NotAnObject(const Json& in, const char* record) {
-  return DecodeResult::Fail("json: cannot unmarshal " + KindName(in) + " into a record of type " +
-                            record);
-}
-
-}  // namespace detail
 }  // namespace model

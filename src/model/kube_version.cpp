@@ -20,9 +20,7 @@ OrderedJson ToJSON(const KubeVersion& record) {
   return detail::EncodeRecord(record, kubeVersionFields);
 }
 
-DecodeResult FromJSON(const Json& in, KubeVersion& record) {
-  return detail::DecodeRecord(in, record, "KubeVersion", kubeVersionFields);
-}
+MODEL_RECORD_DECODING(KubeVersion, "KubeVersion", kubeVersionFields)
 
 MODEL_JSON_CONVERSIONS(KubeVersion)
 

@@ -22,7 +22,8 @@ struct KubeVersion {
 };
 
 OrderedJson ToJSON(const KubeVersion& record);
-DecodeResult FromJSON(const Json& in, KubeVersion& record);
+sdk::Status FromJSON(const Json& in, KubeVersion& record);
+const detail::RecordType& RecordTypeOf(const KubeVersion*);
 void to_json(Json& out, const KubeVersion& record);
 void to_json(OrderedJson& out, const KubeVersion& record);
 void from_json(const Json& in, KubeVersion& record);

@@ -25,9 +25,7 @@ OrderedJson ToJSON(const MachineType& record) {
   return detail::EncodeRecord(record, machineTypeFields);
 }
 
-DecodeResult FromJSON(const Json& in, MachineType& record) {
-  return detail::DecodeRecord(in, record, "MachineType", machineTypeFields);
-}
+MODEL_RECORD_DECODING(MachineType, "MachineType", machineTypeFields)
 
 MODEL_JSON_CONVERSIONS(MachineType)
 

@@ -27,9 +27,7 @@ OrderedJson ToJSON(const NamespaceConfig& record) {
   return detail::EncodeRecord(record, namespaceConfigFields);
 }
 
-DecodeResult FromJSON(const Json& in, NamespaceConfig& record) {
-  return detail::DecodeRecord(in, record, "NamespaceConfig", namespaceConfigFields);
-}
+MODEL_RECORD_DECODING(NamespaceConfig, "NamespaceConfig", namespaceConfigFields)
 
 MODEL_JSON_CONVERSIONS(NamespaceConfig)
 
@@ -37,9 +35,8 @@ OrderedJson ToJSON(const LoggingConfigExtension& record) {
   return detail::EncodeRecord(record, loggingConfigExtensionFields);
 }
 
-DecodeResult FromJSON(const Json& in, LoggingConfigExtension& record) {
-  return detail::DecodeRecord(in, record, "LoggingConfigExtension", loggingConfigExtensionFields);
-}
+MODEL_RECORD_DECODING(LoggingConfigExtension, "LoggingConfigExtension",
+                      loggingConfigExtensionFields)
 
 MODEL_JSON_CONVERSIONS(LoggingConfigExtension)
 

@@ -24,7 +24,8 @@ struct NamespaceConfig {
 };
 
 OrderedJson ToJSON(const NamespaceConfig& record);
-DecodeResult FromJSON(const Json& in, NamespaceConfig& record);
+sdk::Status FromJSON(const Json& in, NamespaceConfig& record);
+const detail::RecordType& RecordTypeOf(const NamespaceConfig*);
 void to_json(Json& out, const NamespaceConfig& record);
 void to_json(OrderedJson& out, const NamespaceConfig& record);
 void from_json(const Json& in, NamespaceConfig& record);
@@ -37,7 +38,8 @@ struct LoggingConfigExtension : NamespaceConfig {
 };
 
 OrderedJson ToJSON(const LoggingConfigExtension& record);
-DecodeResult FromJSON(const Json& in, LoggingConfigExtension& record);
+sdk::Status FromJSON(const Json& in, LoggingConfigExtension& record);
+const detail::RecordType& RecordTypeOf(const LoggingConfigExtension*);
 void to_json(Json& out, const LoggingConfigExtension& record);
 void to_json(OrderedJson& out, const LoggingConfigExtension& record);
 void from_json(const Json& in, LoggingConfigExtension& record);

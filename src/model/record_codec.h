@@ -3,6 +3,8 @@
 // with a generic visitor, `[](auto& record, auto& field) { field("id",
 // record.ID); ... }`, and EncodeRecord/DecodeRecord run it in either
 // direction, so the key order of writing is the order of the description.
+// Reading goes through the decoder of json_decoder.h: RecordOf finds the
+// field of a key by running the same description.
 #pragma once
 
 #include <cstdint>
@@ -59,60 +61,6 @@ class FieldWriter {
   OrderedJson& out_;
 };
 
-std::string TypeMismatch(const Json& value, const char* record, const char* key,
-                         const char* expected);
-
-class FieldReader {
- public:
-  FieldReader(const Json& in, const char* record) : in_(in), record_(record) {}
-
-  template <typename T>
-  void operator()(const char* key, T& value, Omit = Omit::Never) {
-    if (!result_) return;
-    auto found = in_.find(key);
-    if (found == in_.end() || found->is_null()) return;
-    result_ = decodeValue(*found, key, value);
-  }
-
-  DecodeResult result() const { return result_; }
-
- private:
-  template <typename T>
-  DecodeResult decodeValue(const Json& in, const char* key, T& value) {
-    if constexpr (std::is_same_v<T, bool>) {
-      if (!in.is_boolean()) return DecodeResult::Fail(TypeMismatch(in, record_, key, "boolean"));
-      value = in.get<bool>();
-      return DecodeResult::Ok();
-    } else if constexpr (std::is_integral_v<T>) {
-      if (in.is_number_unsigned()) {
-        auto number = in.get<std::uint64_t>();
-        if (number <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
-          value = static_cast<T>(number);
-          return DecodeResult::Ok();
-        }
-      } else if (in.is_number_integer()) {
-        auto number = in.get<std::int64_t>();
-        if (number >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
-            number <= static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
-          value = static_cast<T>(number);
-          return DecodeResult::Ok();
-        }
-      }
-      return DecodeResult::Fail(TypeMismatch(in, record_, key, "integer"));
-    } else if constexpr (std::is_same_v<T, std::string>) {
-      if (!in.is_string()) return DecodeResult::Fail(TypeMismatch(in, record_, key, "string"));
-      value = in.get<std::string>();
-      return DecodeResult::Ok();
-    } else {
-      return FromJSON(in, value);
-    }
-  }
-
-  const Json& in_;
-  const char* record_;
-  DecodeResult result_ = DecodeResult::Ok();
-};
-
 template <typename Record, typename Fields>
 OrderedJson EncodeRecord(const Record& record, const Fields& fields) {
   OrderedJson out = OrderedJson::object();
@@ -121,22 +69,49 @@ OrderedJson EncodeRecord(const Record& record, const Fields& fields) {
   return out;
 }
 
-DecodeResult NotAnObject(const Json& in, const char* record);
+// The decoder's view of a record: its name and its field list.
+template <typename RecordT, typename Fields>
+class RecordOf final : public RecordType {
+ public:
+  RecordOf(const char* name, const Fields& fields) : RecordType(name), fields_(fields) {}
 
-template <typename Record, typename Fields>
-DecodeResult DecodeRecord(const Json& in, Record& record, const char* name, const Fields& fields) {
-  if (in.is_null()) return DecodeResult::Ok();
-  if (!in.is_object()) return NotAnObject(in, name);
-  // Decode into a copy so that a failed decode leaves the record untouched.
-  Record decoded = record;
-  FieldReader reader(in, name);
-  fields(decoded, reader);
-  DecodeResult result = reader.result();
-  if (result) record = std::move(decoded);
-  return result;
-}
+  Slot Field(void* record, std::string_view key) const override {
+    Slot found;
+    auto match = [&](const char* name, auto& value, Omit = Omit::Never) {
+      if (found.type == nullptr && key == name) {
+        found = Slot{&value, &ValueTypeOf<std::decay_t<decltype(value)>>(), name};
+      }
+    };
+    fields_(*static_cast<RecordT*>(record), match);
+    return found;
+  }
+
+  // The object EncodeRecord makes, written as text.
+  void Write(const void* record, JsonTextWriter& out) const override {
+    out.BeginObject();
+    auto write = [&out](const char* name, const auto& value, Omit omit = Omit::Never) {
+      if (omit == Omit::WhenEmpty && IsEmptyValue(value)) return;
+      out.Key(name);
+      ValueTypeOf<std::decay_t<decltype(value)>>().Write(&value, out);
+    };
+    fields_(*static_cast<const RecordT*>(record), write);
+    out.EndObject();
+  }
+
+ private:
+  Fields fields_;
+};
 
 }  // namespace model::detail
+
+// Defines RecordTypeOf and FromJSON of `Type`, named `name` in messages,
+// over its field list.
+#define MODEL_RECORD_DECODING(Type, name, fields)                                           \
+  const detail::RecordType& RecordTypeOf(const Type*) {                                     \
+    static const detail::RecordOf<Type, std::decay_t<decltype(fields)>> type(name, fields); \
+    return type;                                                                            \
+  }                                                                                         \
+  sdk::Status FromJSON(const Json& in, Type& record) { return Decode(Dump(in), record); }
 
 // Defines the nlohmann-json conversions of `Type` over its ToJSON/FromJSON.
 #define MODEL_JSON_CONVERSIONS(Type)                                           \
@@ -144,6 +119,6 @@ DecodeResult DecodeRecord(const Json& in, Record& record, const char* name, cons
   void to_json(OrderedJson& out, const Type& record) { out = ToJSON(record); } \
   void from_json(const Json& in, Type& record) {                               \
     if (auto result = FromJSON(in, record); !result) {                         \
-      throw Json::type_error::create(302, result.error(), nullptr);            \
+      throw Json::type_error::create(302, result.error().Text(), nullptr);     \
     }                                                                          \
   }

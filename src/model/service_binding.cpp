@@ -39,9 +39,7 @@ OrderedJson ToJSON(const BoundService& record) {
   return detail::EncodeRecord(record, boundServiceFields);
 }
 
-DecodeResult FromJSON(const Json& in, BoundService& record) {
-  return detail::DecodeRecord(in, record, "BoundService", boundServiceFields);
-}
+MODEL_RECORD_DECODING(BoundService, "BoundService", boundServiceFields)
 
 MODEL_JSON_CONVERSIONS(BoundService)
 
@@ -49,9 +47,7 @@ OrderedJson ToJSON(const ServiceBindRequest& record) {
   return detail::EncodeRecord(record, serviceBindRequestFields);
 }
 
-DecodeResult FromJSON(const Json& in, ServiceBindRequest& record) {
-  return detail::DecodeRecord(in, record, "ServiceBindRequest", serviceBindRequestFields);
-}
+MODEL_RECORD_DECODING(ServiceBindRequest, "ServiceBindRequest", serviceBindRequestFields)
 
 MODEL_JSON_CONVERSIONS(ServiceBindRequest)
 
@@ -59,9 +55,7 @@ OrderedJson ToJSON(const ServiceBindResponse& record) {
   return detail::EncodeRecord(record, serviceBindResponseFields);
 }
 
-DecodeResult FromJSON(const Json& in, ServiceBindResponse& record) {
-  return detail::DecodeRecord(in, record, "ServiceBindResponse", serviceBindResponseFields);
-}
+MODEL_RECORD_DECODING(ServiceBindResponse, "ServiceBindResponse", serviceBindResponseFields)
 
 MODEL_JSON_CONVERSIONS(ServiceBindResponse)
 
@@ -69,9 +63,7 @@ OrderedJson ToJSON(const ServiceUnbindResponse& record) {
   return detail::EncodeRecord(record, serviceUnbindResponseFields);
 }
 
-DecodeResult FromJSON(const Json& in, ServiceUnbindResponse& record) {
-  return detail::DecodeRecord(in, record, "ServiceUnbindResponse", serviceUnbindResponseFields);
-}
+MODEL_RECORD_DECODING(ServiceUnbindResponse, "ServiceUnbindResponse", serviceUnbindResponseFields)
 
 MODEL_JSON_CONVERSIONS(ServiceUnbindResponse)
 

@@ -22,7 +22,8 @@ struct BoundService {
 };
 
 OrderedJson ToJSON(const BoundService& record);
-DecodeResult FromJSON(const Json& in, BoundService& record);
+sdk::Status FromJSON(const Json& in, BoundService& record);
+const detail::RecordType& RecordTypeOf(const BoundService*);
 void to_json(Json& out, const BoundService& record);
 void to_json(OrderedJson& out, const BoundService& record);
 void from_json(const Json& in, BoundService& record);
@@ -38,7 +39,8 @@ struct ServiceBindRequest {
 };
 
 OrderedJson ToJSON(const ServiceBindRequest& record);
-DecodeResult FromJSON(const Json& in, ServiceBindRequest& record);
+sdk::Status FromJSON(const Json& in, ServiceBindRequest& record);
+const detail::RecordType& RecordTypeOf(const ServiceBindRequest*);
 void to_json(Json& out, const ServiceBindRequest& record);
 void to_json(OrderedJson& out, const ServiceBindRequest& record);
 void from_json(const Json& in, ServiceBindRequest& record);
@@ -54,7 +56,8 @@ struct ServiceBindResponse {
 };
 
 OrderedJson ToJSON(const ServiceBindResponse& record);
-DecodeResult FromJSON(const Json& in, ServiceBindResponse& record);
+sdk::Status FromJSON(const Json& in, ServiceBindResponse& record);
+const detail::RecordType& RecordTypeOf(const ServiceBindResponse*);
 void to_json(Json& out, const ServiceBindResponse& record);
 void to_json(OrderedJson& out, const ServiceBindResponse& record);
 void from_json(const Json& in, ServiceBindResponse& record);
@@ -68,7 +71,8 @@ struct ServiceUnbindResponse {
 };
 
 OrderedJson ToJSON(const ServiceUnbindResponse& record);
-DecodeResult FromJSON(const Json& in, ServiceUnbindResponse& record);
+sdk::Status FromJSON(const Json& in, ServiceUnbindResponse& record);
+const detail::RecordType& RecordTypeOf(const ServiceUnbindResponse*);
 void to_json(Json& out, const ServiceUnbindResponse& record);
 void to_json(OrderedJson& out, const ServiceUnbindResponse& record);
 void from_json(const Json& in, ServiceUnbindResponse& record);

@@ -36,17 +36,13 @@ OrderedJson ToJSON(const SubnetProperties& record) {
   return detail::EncodeRecord(record, subnetPropertiesFields);
 }
 
-DecodeResult FromJSON(const Json& in, SubnetProperties& record) {
-  return detail::DecodeRecord(in, record, "SubnetProperties", subnetPropertiesFields);
-}
+MODEL_RECORD_DECODING(SubnetProperties, "SubnetProperties", subnetPropertiesFields)
 
 MODEL_JSON_CONVERSIONS(SubnetProperties)
 
 OrderedJson ToJSON(const Subnet& record) { return detail::EncodeRecord(record, subnetFields); }
 
-DecodeResult FromJSON(const Json& in, Subnet& record) {
-  return detail::DecodeRecord(in, record, "Subnet", subnetFields);
-}
+MODEL_RECORD_DECODING(Subnet, "Subnet", subnetFields)
 
 MODEL_JSON_CONVERSIONS(Subnet)
 
@@ -54,9 +50,7 @@ OrderedJson ToJSON(const UserSubnet& record) {
   return detail::EncodeRecord(record, userSubnetFields);
 }
 
-DecodeResult FromJSON(const Json& in, UserSubnet& record) {
-  return detail::DecodeRecord(in, record, "UserSubnet", userSubnetFields);
-}
+MODEL_RECORD_DECODING(UserSubnet, "UserSubnet", userSubnetFields)
 
 MODEL_JSON_CONVERSIONS(UserSubnet)
 

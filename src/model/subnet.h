@@ -25,7 +25,8 @@ struct SubnetProperties {
 };
 
 OrderedJson ToJSON(const SubnetProperties& record);
-DecodeResult FromJSON(const Json& in, SubnetProperties& record);
+sdk::Status FromJSON(const Json& in, SubnetProperties& record);
+const detail::RecordType& RecordTypeOf(const SubnetProperties*);
 void to_json(Json& out, const SubnetProperties& record);
 void to_json(OrderedJson& out, const SubnetProperties& record);
 void from_json(const Json& in, SubnetProperties& record);
@@ -42,7 +43,8 @@ struct Subnet {
 };
 
 OrderedJson ToJSON(const Subnet& record);
-DecodeResult FromJSON(const Json& in, Subnet& record);
+sdk::Status FromJSON(const Json& in, Subnet& record);
+const detail::RecordType& RecordTypeOf(const Subnet*);
 void to_json(Json& out, const Subnet& record);
 void to_json(OrderedJson& out, const Subnet& record);
 void from_json(const Json& in, Subnet& record);
@@ -56,7 +58,8 @@ struct UserSubnet {
 };
 
 OrderedJson ToJSON(const UserSubnet& record);
-DecodeResult FromJSON(const Json& in, UserSubnet& record);
+sdk::Status FromJSON(const Json& in, UserSubnet& record);
+const detail::RecordType& RecordTypeOf(const UserSubnet*);
 void to_json(Json& out, const UserSubnet& record);
 void to_json(OrderedJson& out, const UserSubnet& record);
 void from_json(const Json& in, UserSubnet& record);

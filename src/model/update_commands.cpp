@@ -23,9 +23,7 @@ OrderedJson ToJSON(const UpdateMasterCommand& record) {
   return detail::EncodeRecord(record, updateMasterCommandFields);
 }
 
-DecodeResult FromJSON(const Json& in, UpdateMasterCommand& record) {
-  return detail::DecodeRecord(in, record, "UpdateMasterCommand", updateMasterCommandFields);
-}
+MODEL_RECORD_DECODING(UpdateMasterCommand, "UpdateMasterCommand", updateMasterCommandFields)
 
 MODEL_JSON_CONVERSIONS(UpdateMasterCommand)
 
@@ -33,9 +31,7 @@ OrderedJson ToJSON(const UpdateWorkerCommand& record) {
   return detail::EncodeRecord(record, updateWorkerCommandFields);
 }
 
-DecodeResult FromJSON(const Json& in, UpdateWorkerCommand& record) {
-  return detail::DecodeRecord(in, record, "UpdateWorkerCommand", updateWorkerCommandFields);
-}
+MODEL_RECORD_DECODING(UpdateWorkerCommand, "UpdateWorkerCommand", updateWorkerCommandFields)
 
 MODEL_JSON_CONVERSIONS(UpdateWorkerCommand)
 

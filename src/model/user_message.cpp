@@ -18,9 +18,7 @@ OrderedJson ToJSON(const UserMessage& record) {
   return detail::EncodeRecord(record, userMessageFields);
 }
 
-DecodeResult FromJSON(const Json& in, UserMessage& record) {
-  return detail::DecodeRecord(in, record, "UserMessage", userMessageFields);
-}
+MODEL_RECORD_DECODING(UserMessage, "UserMessage", userMessageFields)
 
 MODEL_JSON_CONVERSIONS(UserMessage)
 

@@ -31,9 +31,7 @@ OrderedJson ToJSON(const VelmoraConfig& record) {
   return detail::EncodeRecord(record, velmoraConfigFields);
 }
 
-DecodeResult FromJSON(const Json& in, VelmoraConfig& record) {
-  return detail::DecodeRecord(in, record, "VelmoraConfig", velmoraConfigFields);
-}
+MODEL_RECORD_DECODING(VelmoraConfig, "VelmoraConfig", velmoraConfigFields)
 
 MODEL_JSON_CONVERSIONS(VelmoraConfig)
 
@@ -41,9 +39,7 @@ OrderedJson ToJSON(const ConfigProbeError& record) {
   return detail::EncodeRecord(record, configProbeErrorFields);
 }
 
-DecodeResult FromJSON(const Json& in, ConfigProbeError& record) {
-  return detail::DecodeRecord(in, record, "ConfigProbeError", configProbeErrorFields);
-}
+MODEL_RECORD_DECODING(ConfigProbeError, "ConfigProbeError", configProbeErrorFields)
 
 MODEL_JSON_CONVERSIONS(ConfigProbeError)
 

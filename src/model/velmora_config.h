@@ -29,7 +29,8 @@ struct VelmoraConfig {
 };
 
 OrderedJson ToJSON(const VelmoraConfig& record);
-DecodeResult FromJSON(const Json& in, VelmoraConfig& record);
+sdk::Status FromJSON(const Json& in, VelmoraConfig& record);
+const detail::RecordType& RecordTypeOf(const VelmoraConfig*);
 void to_json(Json& out, const VelmoraConfig& record);
 void to_json(OrderedJson& out, const VelmoraConfig& record);
 void from_json(const Json& in, VelmoraConfig& record);
@@ -43,7 +44,8 @@ struct ConfigProbeError {
 };
 
 OrderedJson ToJSON(const ConfigProbeError& record);
-DecodeResult FromJSON(const Json& in, ConfigProbeError& record);
+sdk::Status FromJSON(const Json& in, ConfigProbeError& record);
+const detail::RecordType& RecordTypeOf(const ConfigProbeError*);
 void to_json(Json& out, const ConfigProbeError& record);
 void to_json(OrderedJson& out, const ConfigProbeError& record);
 void from_json(const Json& in, ConfigProbeError& record);

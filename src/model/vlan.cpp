@@ -28,17 +28,13 @@ OrderedJson ToJSON(const VLANProperties& record) {
   return detail::EncodeRecord(record, vLANPropertiesFields);
 }
 
-DecodeResult FromJSON(const Json& in, VLANProperties& record) {
-  return detail::DecodeRecord(in, record, "VLANProperties", vLANPropertiesFields);
-}
+MODEL_RECORD_DECODING(VLANProperties, "VLANProperties", vLANPropertiesFields)
 
 MODEL_JSON_CONVERSIONS(VLANProperties)
 
 OrderedJson ToJSON(const VLAN& record) { return detail::EncodeRecord(record, vLANFields); }
 
-DecodeResult FromJSON(const Json& in, VLAN& record) {
-  return detail::DecodeRecord(in, record, "VLAN", vLANFields);
-}
+MODEL_RECORD_DECODING(VLAN, "VLAN", vLANFields)
 
 MODEL_JSON_CONVERSIONS(VLAN)
 

@@ -24,7 +24,8 @@ struct VLANProperties {
 };
 
 OrderedJson ToJSON(const VLANProperties& record);
-DecodeResult FromJSON(const Json& in, VLANProperties& record);
+sdk::Status FromJSON(const Json& in, VLANProperties& record);
+const detail::RecordType& RecordTypeOf(const VLANProperties*);
 void to_json(Json& out, const VLANProperties& record);
 void to_json(OrderedJson& out, const VLANProperties& record);
 void from_json(const Json& in, VLANProperties& record);
@@ -39,7 +40,8 @@ struct VLAN {
 };
 
 OrderedJson ToJSON(const VLAN& record);
-DecodeResult FromJSON(const Json& in, VLAN& record);
+sdk::Status FromJSON(const Json& in, VLAN& record);
+const detail::RecordType& RecordTypeOf(const VLAN*);
 void to_json(Json& out, const VLAN& record);
 void to_json(OrderedJson& out, const VLAN& record);
 void from_json(const Json& in, VLAN& record);

@@ -26,9 +26,7 @@ constexpr auto workerFields = [](auto& record, auto& field) {
 
 OrderedJson ToJSON(const Worker& record) { return detail::EncodeRecord(record, workerFields); }
 
-DecodeResult FromJSON(const Json& in, Worker& record) {
-  return detail::DecodeRecord(in, record, "Worker", workerFields);
-}
+MODEL_RECORD_DECODING(Worker, "Worker", workerFields)
 
 MODEL_JSON_CONVERSIONS(Worker)
 

@@ -30,7 +30,8 @@ struct Worker {
 };
 
 OrderedJson ToJSON(const Worker& record);
-DecodeResult FromJSON(const Json& in, Worker& record);
+sdk::Status FromJSON(const Json& in, Worker& record);
+const detail::RecordType& RecordTypeOf(const Worker*);
 void to_json(Json& out, const Worker& record);
 void to_json(OrderedJson& out, const Worker& record);
 void from_json(const Json& in, Worker& record);

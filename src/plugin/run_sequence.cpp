@@ -58,6 +58,13 @@ void autoInit(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
                                    commands::StoreEndpoint::kOnSuccess);
 }
 
+// The line asks for the general help or one command's help, and nothing else.
+bool isHelpRequest(const commands::CliApp& app, const std::vector<std::string>& args) {
+  auto outcome = commands::ParseCommandLine(app.commands, args);
+  return std::holds_alternative<commands::ShowGeneralHelp>(outcome) ||
+         std::holds_alternative<commands::ShowCommandHelp>(outcome);
+}
+
 int failWithText(const std::string& text, sdk::terminal::UI& ui, int status = 1) {
   if (auto requested = ExitStatusFromText(text)) return *requested;
   // Failure texts can quote the service or a file.
@@ -84,12 +91,15 @@ int RunSequence(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
     if (const auto seconds = resources::GetResourceTimeout(); seconds >= 1) {
       sdk::rest::SetDefaultTransportOptions(resources::ServiceTransportOptions(seconds));
     }
-    if (!args.empty() && args.front() != "init") autoInit(context, ui);
-    if (!commands::IsFlag("export", args) && !commands::IsFlag("s", args)) {
+    commands::CliApp app = commands::GetCLIApp(context, ui);
+    // Help is read from the command table alone: it works offline and
+    // leaves every file as it was.
+    const bool help = !args.empty() && isHelpRequest(app, args);
+    if (!help && !args.empty() && args.front() != "init") autoInit(context, ui);
+    if (!help && !commands::IsFlag("export", args) && !commands::IsFlag("s", args)) {
       if (hooks.checkMessages) hooks.checkMessages(context, ui);
       if (hooks.checkPluginVersion) hooks.checkPluginVersion(context, ui);
     }
-    commands::CliApp app = commands::GetCLIApp(context, ui);
     std::vector<std::string> argv{"kube"};
     argv.insert(argv.end(), args.begin(), args.end());
     const int status = app.Run(argv);

@@ -77,11 +77,13 @@ TEST_F(CommandsInit, RetainedPlainHTTPEndpointIsAcceptedByAutoInit) {
 
 TEST_F(CommandsInit, AutoInitOutsideTheRegionTableFailsEveryCommandButInit) {
   for (std::vector<std::string> line : std::vector<std::vector<std::string>>{
-           {"clusters"}, {"initialize"}, {"help"}, {"clusters", "--bogus"}}) {
+           {"clusters"}, {"initialize"}, {"clusters", "--bogus"}}) {
     auto result = home_.Cs(line);
     EXPECT_EQ(result.exitStatus, 1) << line[0];
     EXPECT_EQ(result.out, "FAILED\n" + kInsecure + "\n\n\n") << line[0];
   }
+  // Help needs no endpoint: it is shown from the command table alone.
+  EXPECT_EQ(home_.Cs({"help"}).exitStatus, 0);
   EXPECT_TRUE(emulator_.Requests().empty());
 }
 

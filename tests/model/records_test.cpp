@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,7 @@ TEST(DecodeTest, IgnoresUnknownKeysAndKeepsDefaultsForMissingOrNullOnes) {
       "surprise":{"deep":[1,2]},"state":null,"addons":null,
       "vlans":[{"id":"v1","subnets":[{"id":"s","ips":["10.0.0.1",null],"is_byoip":true}]}]})",
                        cluster);
-  ASSERT_TRUE(result) << result.error();
+  ASSERT_TRUE(result) << result.error().Text();
   Cluster expected{.ID = "c1", .Name = "mycluster", .WorkerCount = 3, .IsPaid = true};
   expected.Vlans = {{"v1", {{.ID = "s", .IPs = {"10.0.0.1", ""}, .IsByOIP = true}}}};
   EXPECT_EQ(cluster, expected);
@@ -142,7 +143,7 @@ TEST(DecodeTest, ListsOfRecordsAndStrings) {
 
 struct BadInput {
   const char* name;
-  std::function<DecodeResult()> decode;
+  std::function<sdk::Status()> decode;
   const char* fragment;  // expected part of the error text
 };
 
@@ -151,11 +152,13 @@ class DecodeFailureTest : public testing::TestWithParam<BadInput> {};
 TEST_P(DecodeFailureTest, WrongTypesFailTheWholeDecode) {
   auto result = GetParam().decode();
   ASSERT_FALSE(result);
-  EXPECT_NE(result.error().find(GetParam().fragment), std::string::npos) << result.error();
+  EXPECT_NE(result.error().Text().find(GetParam().fragment), std::string::npos)
+      << result.error().Text();
+  EXPECT_EQ(result.error().Text().find("json.exception"), std::string::npos);
 }
 
 template <typename T>
-std::function<DecodeResult()> decodeAs(const char* text) {
+std::function<sdk::Status()> decodeAs(const char* text) {
   return [text] {
     T value{};
     return Decode(text, value);
@@ -183,6 +186,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotJSON", decodeAs<Worker>("<html>oops</html>"), "invalid JSON"},
         BadInput{"EmptyText", decodeAs<Worker>(""), "invalid JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DecodeTest, MalformedTextIsReportedByPlaceAndTokenWithTheParserTextApart) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"<html>oops</html>", "invalid JSON at line 1, column 1: unexpected '<'"},
+      {"", "invalid JSON at line 1, column 1: the text ends before the value is complete"},
+      {"[{\"id\":\"w1\"},\n {\"id\": }]", "invalid JSON at line 2, column 9: unexpected '}'"},
+      {"[{\"id\":\"w1\"",
+       "invalid JSON at line 1, column 12: the text ends before the value is "
+       "complete"},
+      {"[{\"id\":\"\x01\"}]", "invalid JSON at line 1, column 9: unexpected '\\x01'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Worker> workers;
+    std::string parserText;
+    auto result = Decode(c.text, workers, &parserText);
+    ASSERT_FALSE(result) << c.text;
+    EXPECT_EQ(result.error().Text(), c.message) << c.text;
+    EXPECT_NE(parserText.find("parse_error"), std::string::npos) << parserText;
+  }
+}
 
 TEST(DecodeTest, FailedDecodeLeavesTheRecordAsItWas) {
   Worker worker{.ID = "before"};
@@ -240,6 +267,34 @@ TEST(LibraryConversionTest, JsonConstructionAndGetToFollowTheRecordRules) {
   EXPECT_EQ(workers.at(0).ID, "w");
 
   EXPECT_THROW(Json::parse(R"({"workerCount":"3"})").get_to(cluster), Json::exception);
+}
+
+}  // namespace
+}  // namespace model
+
+namespace model {
+namespace {
+
+// The text writer must give exactly the document's dump, in every form.
+TEST(WriteJSONTest, WritesWhatTheDocumentDumpWouldWrite) {
+  Cluster cluster{.ID = "c1",
+                  .Name = "quote\" back\\ tab\t ctl\x01 caf\xC3\xA9 bad\xFF",
+                  .WorkerCount = -3,
+                  .IsPaid = true};
+  cluster.Addons = {{"kube-dns", true}};
+  cluster.Vlans = {{"v1", {{.ID = "s", .IPs = {"10.0.0.1"}}}}, {"v2", {}}};
+  std::vector<Worker> workers{{.ID = "w1"}, {.ID = "w2", .KubeVersion = "1.9.7"}};
+  for (int indent : {4, 0, -1}) {
+    std::ostringstream one;
+    WriteJSON(one, cluster, indent);
+    EXPECT_EQ(one.str(), Dump(ToJSON(cluster), indent)) << indent;
+    std::ostringstream list;
+    WriteJSON(list, workers, indent);
+    EXPECT_EQ(list.str(), Dump(ToJSON(workers), indent)) << indent;
+    std::ostringstream none;
+    WriteJSON(none, std::vector<Worker>{}, indent);
+    EXPECT_EQ(none.str(), "null");
+  }
 }
 
 }  // namespace

@@ -69,10 +69,10 @@ std::optional<Reply> DecodeBody(const std::string& body, T& out) {
     return BadRequest("E0011", "The request body is missing.");
   model::Json document;
   if (auto parsed = model::Parse(body, document); !parsed)
-    return BadRequest("E0011", "The request body is not valid JSON: " + parsed.error());
+    return BadRequest("E0011", "The request body is not valid JSON: " + parsed.error().Text());
   if (!document.is_object()) return BadRequest("E0011", "The request body must be a JSON object.");
   if (auto decoded = model::FromJSON(document, out); !decoded)
-    return BadRequest("E0011", "The request body is not valid: " + decoded.error());
+    return BadRequest("E0011", "The request body is not valid: " + decoded.error().Text());
   return std::nullopt;
 }
 
@@ -81,7 +81,7 @@ sdk::Status SeedList(const nlohmann::json& seed, const char* key, std::vector<T>
   auto found = seed.find(key);
   if (found == seed.end()) return sdk::Ok();
   if (auto decoded = model::FromJSON(*found, out); !decoded)
-    return sdk::Error(std::string("seed: ") + key + ": " + decoded.error());
+    return sdk::Error(std::string("seed: ") + key + ": " + decoded.error().Text());
   return sdk::Ok();
 }
 
@@ -213,12 +213,12 @@ sdk::Result<std::unique_ptr<ContainerService>> ContainerService::FromSeed(
   }
   if (auto found = seed.find("dedicatedConfig"); found != seed.end()) {
     if (auto decoded = model::FromJSON(*found, service->dedicatedConfig_); !decoded)
-      return sdk::Error("seed: dedicatedConfig: " + decoded.error());
+      return sdk::Error("seed: dedicatedConfig: " + decoded.error().Text());
   }
   for (const auto& item : seed.value("clusters", nlohmann::json::array())) {
     ClusterEntry entry;
     if (auto decoded = model::FromJSON(item, entry.cluster); !decoded)
-      return sdk::Error("seed: clusters: " + decoded.error());
+      return sdk::Error("seed: clusters: " + decoded.error().Text());
     for (auto status :
          {SeedList(item, "workers", entry.workers), SeedList(item, "boundServices", entry.bound),
           SeedList(item, "loggingConfigs", entry.logging), SeedList(item, "albs", entry.albs),

@@ -15,9 +15,14 @@ void RequestJournal::Record(const httplib::Request& request) {
       continue;
     if (!headers.contains(name)) headers[name] = value;
   }
-  nlohmann::json entry = {{"method", request.method},      {"path", request.path},
-                          {"target", request.target},      {"query", std::move(query)},
-                          {"headers", std::move(headers)}, {"body", request.body}};
+  nlohmann::json entry = {{"method", request.method},
+                          {"path", request.path},
+                          {"target", request.target},
+                          {"query", std::move(query)},
+                          {"headers", std::move(headers)},
+                          {"body", request.body},
+                          // Requests over one connection share the client port.
+                          {"remotePort", request.remote_port}};
   std::lock_guard lock(mutex_);
   entries_.push_back(std::move(entry));
   while (entries_.size() > kCapacity) entries_.pop_front();

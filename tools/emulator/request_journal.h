@@ -17,7 +17,8 @@ class RequestJournal {
   static constexpr size_t kCapacity = 10000;
 
   // Appends {"method","path","target","query":{name:value},"headers":
-  // {Name:value},"body"}; for repeated names the first value is kept.
+  // {Name:value},"body","remotePort"}; for repeated names the first value
+  // is kept. The client's port tells the connections apart.
   void Record(const httplib::Request& request);
   // All entries as a JSON array.
   nlohmann::json Entries() const;

@@ -48,10 +48,12 @@ bool StringInSlice(std::string_view text, const std::vector<std::string>& list);
 // break after it.
 void WriteJSONDocument(const model::OrderedJson& document, sdk::terminal::UI& ui);
 
-// A service record (anything model::ToJSON accepts) as indented JSON.
+// A service record (anything model::ToJSON accepts) as indented JSON,
+// written as it goes: a long listing never exists as a document.
 template <typename T>
 void WriteJSON(const T& value, sdk::terminal::UI& ui) {
-  WriteJSONDocument(model::ToJSON(value), ui);
+  model::WriteJSON(ui.Writer(), value, 4);
+  ui.Writer().flush();
 }
 
 }  // namespace cs::commands

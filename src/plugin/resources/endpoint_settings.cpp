@@ -59,7 +59,7 @@ sdk::Status ImportConfigFromZorvanAPI(sdk::plugin::PluginConfig& config) {
   auto& log = sdk::trace::Logger();
   auto request = sdk::rest::NewRequest(GetZorvanAPIBaseURL(config) + "/config").Method("GET");
   request.Set("Accept", "application/json");
-  log.Printf("Preparing to make request: {}", describe(request));
+  if (log.Enabled()) log.Printf("Preparing to make request: {}", describe(request));
 
   model::VelmoraConfig answer;
   model::ConfigProbeError failure;

@@ -139,17 +139,10 @@ class RemoveOnExit {
 
 }  // namespace
 
-sdk::Status DownloadBinary(ZorvanEndpoint& endpoint, const std::string& path,
-                           const std::string& target) {
-  auto request = sdk::rest::NewRequest(endpoint.BaseURL + path);
-  request.Method("GET");
-  request.Set("Authorization", endpoint.AccessToken);
-  request.Set("X-Auth-Refresh-Token", endpoint.RefreshToken);
-  request.Set("X-Auth-Resource-Account", endpoint.AccountID);
-  request.Set("X-Region", endpoint.Context ? getRegion(endpoint.BaseURL, *endpoint.Context) : "");
-  auto built = request.Build();
+sdk::Result<std::string> FetchBinary(ZorvanEndpoint& endpoint, const std::string& path) {
+  auto built = endpoint.newRequest("GET", path, std::nullopt, HeaderSet::kDownload).Build();
   if (!built) return built.error();
-  sdk::trace::Logger().Printf("Downloading binary from {} to {}", path, target);
+  sdk::trace::Logger().Printf("Downloading binary from {}", path);
 
   built->limits.success = kKubeConfigMaxDownloadBytes;
 
@@ -161,17 +154,29 @@ sdk::Status DownloadBinary(ZorvanEndpoint& endpoint, const std::string& path,
     return sdk::Error(sdk::rest::ShownErrorBody(response->body, response->bodyCut),
                       sdk::ErrorKind::HTTPStatus);
   }
-  return sdk::Files().WriteFileAtomic(target, response->body, kPrivateFileMode);
+  return std::move(response->body);
+}
+
+sdk::Status DownloadBinary(ZorvanEndpoint& endpoint, const std::string& path,
+                           const std::string& target) {
+  auto bytes = FetchBinary(endpoint, path);
+  if (!bytes) return bytes.error();
+  sdk::trace::Logger().Printf("Writing the download to {}", target);
+  return sdk::Files().WriteFileAtomic(target, *bytes, kPrivateFileMode);
 }
 
 sdk::Status unzip(const std::string& archivePath, const std::string& destination) {
-  auto library = LoadZip();
-  if (!library) return library.error();
   auto bytes = sdk::Files().ReadFile(archivePath);
   if (!bytes) return bytes.error();
+  return UnzipBytes(*bytes, destination);
+}
+
+sdk::Status UnzipBytes(std::string_view bytes, const std::string& destination) {
+  auto library = LoadZip();
+  if (!library) return library.error();
   zip_error_t error;
   zipLibrary().error_init(&error);
-  zip_source_t* source = zipLibrary().source_buffer_create(bytes->data(), bytes->size(), 0, &error);
+  zip_source_t* source = zipLibrary().source_buffer_create(bytes.data(), bytes.size(), 0, &error);
   zip_t* archive =
       source ? zipLibrary().open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
   if (archive == nullptr) {
@@ -253,12 +258,11 @@ sdk::Result<std::string> StoreKubeConfig(ZorvanEndpoint& endpoint, const std::st
   auto staging = sdk::Files().MakeTempDirectory(baseDirectory + "/.unpack-");
   if (!staging) return staging.error();
   RemoveOnExit removeStaging(*staging);
-  const std::string archive = *staging + "/kubeConfig.zip";
-  if (auto downloaded = DownloadBinary(endpoint, *path, archive); !downloaded) {
-    return downloaded.error();
-  }
+  // Unpacked from the downloaded bytes: the archive itself never reaches the disk.
+  auto archive = FetchBinary(endpoint, *path);
+  if (!archive) return archive.error();
   const std::string tree = *staging + "/tree";
-  if (auto unpacked = unzip(archive, tree); !unpacked) return unpacked.error();
+  if (auto unpacked = UnzipBytes(*archive, tree); !unpacked) return unpacked.error();
   auto extracted = kubeConfigDir(tree);
   if (!extracted) return extracted.error();
   sdk::trace::Logger().Printf("Located unzipped directory: {}", *extracted);

@@ -15,7 +15,7 @@
 // refused before any request.
 //
 // Everything written holds credentials: directories are made 0700 and files
-// 0600, whatever the archive's entries say. The archive is downloaded and
+// 0600, whatever the archive's entries say. The archive is held in memory and
 // unpacked into a fresh private staging directory (mkdtemp) below the base
 // directory, never into the base directory itself, so an archive cannot
 // touch the directories of other clusters; an entry whose name is absolute,
@@ -32,6 +32,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/result.h"
@@ -53,7 +54,10 @@ inline constexpr std::size_t kKubeConfigMaxDownloadBytes = std::size_t{64} << 20
 inline constexpr std::size_t kKubeConfigMaxEntries = 1000;
 inline constexpr std::size_t kKubeConfigMaxInflatedBytes = std::size_t{64} << 20;
 
-// GET BaseURL+path with the four download headers; the body goes to `target`.
+// GET BaseURL+path with the four download headers (the endpoint's request
+// builder, download header set); the body, or the failure.
+sdk::Result<std::string> FetchBinary(ZorvanEndpoint& endpoint, const std::string& path);
+// FetchBinary, the body written to `target`.
 sdk::Status DownloadBinary(ZorvanEndpoint& endpoint, const std::string& path,
                            const std::string& target);
 
@@ -65,8 +69,10 @@ sdk::Result<std::string> StoreKubeConfigYAML(ZorvanEndpoint& endpoint, const std
                                              const std::string& baseDirectory,
                                              KubeConfigAccess access);
 
-// Unpacks the archive file into `destination` (created when missing) in
-// the archive's order; the first refused or failed entry stops it.
+// Unpacks the archive (its bytes, or a file holding them) into
+// `destination` (created when missing) in the archive's order; the first
+// refused or failed entry stops it.
+sdk::Status UnzipBytes(std::string_view archive, const std::string& destination);
 sdk::Status unzip(const std::string& archive, const std::string& destination);
 // The first directory of `base` (by name) whose name begins with "kubeConfig".
 sdk::Result<std::string> kubeConfigDir(const std::string& base);

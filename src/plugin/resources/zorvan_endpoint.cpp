@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <sstream>
 
 #include "build_settings.h"
 #include "plugin/resources/endpoint_settings.h"
@@ -95,19 +94,15 @@ bool onlyWhitespace(std::string_view text) {
 }
 
 // One JSON value from the start of `body` into `result`; what follows the
-// value is not looked at, as with the REST client's own decoding.
+// value is not looked at, as with the REST client's own decoding. The
+// parser's own wording of a malformed body goes to the trace only.
 sdk::Status decodeBody(const std::string& body, const ResponseRecord& result) {
-  model::Json value;
-  try {
-    std::istringstream stream(model::RepairUTF8(body));
-    stream >> value;
-  } catch (const model::Json::exception& error) {
-    return sdk::Error(error.what(), sdk::ErrorKind::Decode);
+  std::string parserText;
+  sdk::Status decoded = result.Decode(body, &parserText);
+  if (!decoded.ok() && !parserText.empty()) {
+    sdk::trace::Logger().Printf("JSON parser: {}", parserText);
   }
-  if (auto decoded = result.Decode(value); !decoded) {
-    return sdk::Error(decoded.error(), sdk::ErrorKind::Decode);
-  }
-  return sdk::Ok();
+  return decoded;
 }
 
 }  // namespace
@@ -128,12 +123,16 @@ sdk::rest::Client& ZorvanEndpoint::client() {
 }
 
 sdk::rest::Request ZorvanEndpoint::newRequest(std::string_view method, std::string_view path,
-                                              const RequestBody& body) const {
+                                              const RequestBody& body, HeaderSet headers) const {
   auto request = sdk::rest::NewRequest(BaseURL + std::string(path));
   request.Method(std::string(method));
   request.Set("Authorization", AccessToken);
   request.Set("X-Auth-Refresh-Token", RefreshToken);
   request.Set("X-Auth-Resource-Account", AccountID);
+  if (headers == HeaderSet::kDownload) {
+    request.Set("X-Region", Context ? getRegion(BaseURL, *Context) : "");
+    return request;
+  }
   if (!SpaceID.empty()) request.Set("X-Auth-Resource-Space", SpaceID);
   request.Set("X-Region", Context ? getRegion(BaseURL, *Context) : "");
   request.Set("Accept", "application/json");
@@ -180,18 +179,19 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   auto request = newRequest(method, path, body);
   log.Printf("Request URL {} {}{}", method, BaseURL, path);
 
-  auto built = request.Build();
+  auto built = client().Prepare(request);
   if (!built.ok()) {
     log.Printf("An error occurred while building request:\n{}\n", built.error().message);
     return built.error();
   }
-  log.Printf("\n{} [{}]\n{}\n", sdk::terminal::HeaderColor("REQUEST:"), sdk::FormatRFC3339(start),
-             Sanitize(dumpRequest(*built)));
+  if (log.Enabled()) {
+    log.Printf("\n{} [{}]\n{}\n", sdk::terminal::HeaderColor("REQUEST:"), sdk::FormatRFC3339(start),
+               Sanitize(dumpRequest(*built)));
+  }
 
-  std::string rawBody;
   model::ErrorResponse errorRecord;
-  auto success = result.empty() ? sdk::rest::Target() : sdk::rest::Target::Bytes(rawBody);
-  auto answer = client().Do(request, success, sdk::rest::Target::JSON(errorRecord));
+  // A success body is decoded below, straight from the response.
+  auto answer = client().Send(std::move(*built), {}, sdk::rest::Target::JSON(errorRecord));
   auto end = sdk::ProcessClock().Now();
 
   if (!errorRecord.IncidentID.empty()) {
@@ -227,6 +227,7 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
                       sdk::ErrorKind::HTTPStatus);
   }
   if (!result.empty()) {
+    const std::string& rawBody = response.body;
     if (onlyWhitespace(rawBody)) {
       return failed(sdk::rest::ErrEmptyResponseBody(), sdk::rest::Failure::kEmptyResponseBody);
     }
@@ -235,6 +236,8 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
     }
   }
 
+  // The dumps cost a quarter of a large listing's time: made only for a trace.
+  if (!log.Enabled()) return sdk::Ok();
   std::string head = dumpResponse(response);
   std::string json = model::Dump(result.Encode(), 4);
   auto elapsed = std::chrono::duration<double, std::milli>(end - start).count();

@@ -57,20 +57,30 @@ class ResponseRecord {
   template <typename T>
   static ResponseRecord Of(T& record) {
     ResponseRecord target;
-    target.decode_ = [&record](const model::Json& value) { return model::FromJSON(value, record); };
+    target.decode_ = [&record](std::string_view text, std::string* parserText) {
+      return model::Decode(text, record, parserText);
+    };
     target.encode_ = [&record] { return model::OrderedJson(model::ToJSON(record)); };
     return target;
   }
 
   bool empty() const { return !decode_; }
-  model::DecodeResult Decode(const model::Json& value) const { return decode_(value); }
+  // Decodes a body into the record; `parserText` receives the JSON
+  // parser's own wording when the body is not JSON.
+  sdk::Status Decode(std::string_view text, std::string* parserText) const {
+    return decode_(text, parserText);
+  }
   // The record as JSON; null when there is none.
   model::OrderedJson Encode() const { return encode_ ? encode_() : model::OrderedJson(); }
 
  private:
-  std::function<model::DecodeResult(const model::Json&)> decode_;
+  std::function<sdk::Status(std::string_view, std::string*)> decode_;
   std::function<model::OrderedJson()> encode_;
 };
+
+// Which headers a request carries: the service's full set, or the four of
+// a kube configuration download.
+enum class HeaderSet { kService, kDownload };
 
 // A request body: nothing, or a JSON document (model::ToJSON(record)).
 using RequestBody = std::optional<model::OrderedJson>;
@@ -101,9 +111,11 @@ class ZorvanEndpoint {
   // A request with the standard headers, in this order: Authorization,
   // X-Auth-Refresh-Token, X-Auth-Resource-Account, X-Auth-Resource-Space
   // (when non-empty), X-Region, Accept, Content-Type, X-Auth-Ironleaf-Username
-  // and X-Auth-Ironleaf-Apikey (each when non-empty).
+  // and X-Auth-Ironleaf-Apikey (each when non-empty). The download set is
+  // the first three and X-Region only.
   sdk::rest::Request newRequest(std::string_view method, std::string_view path,
-                                const RequestBody& body) const;
+                                const RequestBody& body,
+                                HeaderSet headers = HeaderSet::kService) const;
   // The REST client over the service transport, created on first use.
   sdk::rest::Client& client();
   // Refreshes the identity token through the context when it has expired.

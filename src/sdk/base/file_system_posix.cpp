@@ -145,6 +145,8 @@ Result<std::string> DiskFileSystem::MakeTempDirectory(const std::string& prefix)
 
 Status DiskFileSystem::MakeDirectories(const std::string& path, unsigned mode) {
   if (path.empty()) return Ok();
+  // The usual case: the directory is there and one query settles it.
+  if (IsDirectory(path)) return Ok();
   std::string partial;
   size_t position = 0;
   while (position != std::string::npos) {

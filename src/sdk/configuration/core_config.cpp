@@ -194,6 +194,12 @@ class CoreConfig : public ReadWriter {
   void SetIAMRefreshToken(const std::string& token) override {
     vk_.Set([&](VKConfigData& d) { d.IAMRefreshToken = token; });
   }
+  void SetIAMTokens(const std::string& token, const std::string& refreshToken) override {
+    vk_.Set([&](VKConfigData& d) {
+      d.IAMToken = token;
+      d.IAMRefreshToken = refreshToken;
+    });
+  }
   void SetAccount(const configuration::Account& account) override {
     vk_.Set([&](VKConfigData& d) { d.Account = account; });
   }
@@ -287,6 +293,12 @@ class CoreConfig : public ReadWriter {
   }
   void SetUAARefreshToken(const std::string& token) override {
     cf_.Set([&](CFConfigData& d) { d.RefreshToken = token; });
+  }
+  void SetUAATokens(const std::string& token, const std::string& refreshToken) override {
+    cf_.Set([&](CFConfigData& d) {
+      d.AccessToken = token;
+      d.RefreshToken = refreshToken;
+    });
   }
   void SetOrganizationFields(const configuration::OrganizationFields& organization) override {
     cf_.Set([&](CFConfigData& d) { d.OrganizationFields = organization; });

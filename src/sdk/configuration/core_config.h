@@ -89,6 +89,11 @@ class ReadWriter : public Reader {
   virtual void SetRegion(const configuration::Region& region) = 0;
   virtual void SetIAMToken(const std::string& token) = 0;
   virtual void SetIAMRefreshToken(const std::string& token) = 0;
+  // Both identity tokens in one write of the host record.
+  virtual void SetIAMTokens(const std::string& token, const std::string& refreshToken) {
+    SetIAMToken(token);
+    SetIAMRefreshToken(refreshToken);
+  }
   virtual void SetAccount(const configuration::Account& account) = 0;
   virtual void SetResourceGroup(const configuration::ResourceGroup& group) = 0;
   // Appends an entry, without checking for an existing name.
@@ -121,6 +126,11 @@ class ReadWriter : public Reader {
   virtual void SetMinRecommendedCFCLIVersion(const std::string& version) = 0;
   virtual void SetUAAToken(const std::string& token) = 0;
   virtual void SetUAARefreshToken(const std::string& token) = 0;
+  // Both UAA tokens in one write of the Cloud Foundry record.
+  virtual void SetUAATokens(const std::string& token, const std::string& refreshToken) {
+    SetUAAToken(token);
+    SetUAARefreshToken(refreshToken);
+  }
   virtual void SetOrganizationFields(const configuration::OrganizationFields& organization) = 0;
   virtual void SetSpaceFields(const configuration::SpaceFields& space) = 0;
   virtual void SetSSLDisabled(bool disabled) = 0;

@@ -66,7 +66,7 @@ Status DiskPersistor::Update(DataInterface& data, const std::function<void()>& c
     return bytes.error();
   }
   change();
-  return write(data);
+  return write(data, bytes.ok() ? &*bytes : nullptr);
 }
 
 namespace {
@@ -88,10 +88,12 @@ void removeStaleTemporaries(const std::string& filePath) {
 
 }  // namespace
 
-Status DiskPersistor::write(DataInterface& data) const {
-  removeStaleTemporaries(filePath_);
+Status DiskPersistor::write(DataInterface& data, const std::string* current) const {
   Result<std::string> bytes = data.Marshal();
   if (!bytes.ok()) return bytes.error();
+  // A change that leaves the file's bytes as they are costs no write.
+  if (current != nullptr && *current == *bytes) return Ok();
+  removeStaleTemporaries(filePath_);
   return Files().WriteFileAtomic(filePath_, *bytes, kFileMode);
 }
 

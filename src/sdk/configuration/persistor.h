@@ -16,7 +16,8 @@
 // The host CLI and other plug-in processes write the same files. Every
 // write therefore happens under an advisory lock (FileLock), and Update
 // re-reads the file under that lock before applying a change, so a change
-// touches only its own fields and keeps what another process wrote. A
+// touches only its own fields and keeps what another process wrote. An
+// update that leaves the file's bytes unchanged writes nothing. A
 // writer removes, under the lock, the temporary files a killed writer left
 // beside the file. A file nested deeper than 64 levels counts as
 // undecodable (the records refuse it before decoding).
@@ -73,7 +74,8 @@ class DiskPersistor : public Persistor {
   std::string CorruptCopyPath() const { return filePath_ + ".corrupt"; }
 
  private:
-  Status write(DataInterface& data) const;
+  // Writes the record unless its bytes equal `current` (the file as read).
+  Status write(DataInterface& data, const std::string* current = nullptr) const;
   void keepUndecodable(const std::string& bytes, const Error& reason) const;
 
   std::string filePath_;

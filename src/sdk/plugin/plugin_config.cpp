@@ -238,6 +238,14 @@ Status PersistentPluginConfig::change(const std::function<void(ConfigValue&)>& a
 }
 
 Status PersistentPluginConfig::Set(const std::string& key, const ConfigValue& value) {
+  ensureLoaded();
+  {
+    // Storing the value the file already gave this process is no change:
+    // no lock, no re-read, no write.
+    std::shared_lock lock(mutex_);
+    auto found = data_->values.find(key);
+    if (found != data_->values.end() && *found == value) return Ok();
+  }
   return change([&](ConfigValue& values) { values[key] = value; });
 }
 

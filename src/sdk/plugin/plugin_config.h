@@ -4,7 +4,8 @@
 // Values are JSON values. The file is loaded once, on the first operation
 // of any kind; a load failure (no permission, or the write-back of a
 // missing or corrupt file failing) is a FatalError carrying the
-// persistor's error. Set and Erase write the whole file back at once; the
+// persistor's error. Set of the value a key already holds changes nothing
+// and writes nothing. Otherwise Set and Erase write the whole file back at once; the
 // write re-reads the file under the file lock first, so keys that other
 // processes stored meanwhile are kept. A failed save is reported as
 // "Unable to save plugin config: " (translated) followed by the cause, and

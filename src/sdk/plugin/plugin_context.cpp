@@ -90,10 +90,9 @@ Result<std::string> HostPluginContext::RefreshIAMToken() {
   authentication::IAMAuthRepository repository(coreConfig_, rest::Client(nullptr, {}));
   auto tokens = repository.RefreshToken(coreConfig_->IAMRefreshToken());
   if (!tokens.ok()) return tokens.error();
-  coreConfig_->SetIAMToken(tokens->IAM.AccessToken);
-  coreConfig_->SetIAMRefreshToken(tokens->IAM.RefreshToken);
-  coreConfig_->SetUAAToken(tokens->UAA.AccessToken);
-  coreConfig_->SetUAARefreshToken(tokens->UAA.RefreshToken);
+  // One write per file.
+  coreConfig_->SetIAMTokens(tokens->IAM.AccessToken, tokens->IAM.RefreshToken);
+  coreConfig_->SetUAATokens(tokens->UAA.AccessToken, tokens->UAA.RefreshToken);
   return tokens->IAM.AccessToken;
 }
 
@@ -101,8 +100,7 @@ Result<std::string> HostPluginContext::RefreshUAAToken() {
   authentication::UAARepository repository(coreConfig_, rest::Client(nullptr, {}));
   auto token = repository.RefreshToken(coreConfig_->UAARefreshToken());
   if (!token.ok()) return token.error();
-  coreConfig_->SetUAAToken(token->AccessToken);
-  coreConfig_->SetUAARefreshToken(token->RefreshToken);
+  coreConfig_->SetUAATokens(token->AccessToken, token->RefreshToken);
   return token->AccessToken;
 }
 

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <sstream>
+
+#include "sdk/trace/logger.h"
 
 namespace sdk::rest {
 
@@ -10,6 +13,36 @@ namespace {
 
 bool onlyWhitespace(const std::string& text) {
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// A decode failure in this system's words: where the text stops being JSON,
+// or the record's own wrong-type message without the library's prefix. The
+// library's text goes to the trace.
+std::string decodeFailureText(const nlohmann::json::exception& error, std::string_view body) {
+  trace::Logger().Printf("JSON decoder: {}", error.what());
+  if (const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&error)) {
+    size_t offset = parse->byte == 0 ? 0 : std::min<size_t>(parse->byte - 1, body.size());
+    size_t line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < offset; ++i) {
+      if (body[i] == '\n') {
+        ++line;
+        lineStart = i + 1;
+      }
+    }
+    if (offset >= body.size()) {
+      return fmt::format(
+          "invalid JSON at line {}, column {}: the text ends before the value is "
+          "complete",
+          line, offset - lineStart + 1);
+    }
+    return fmt::format("invalid JSON at line {}, column {}", line, offset - lineStart + 1);
+  }
+  std::string_view text = error.what();
+  if (text.starts_with("[json.exception.")) {
+    if (size_t end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
+  }
+  return std::string(text);
 }
 
 DoResult failed(DoResult result, Failure failure, Error error) {
@@ -52,10 +85,9 @@ Client::Client(std::shared_ptr<HTTPClient> httpClient, Header defaultHeader)
 
 HTTPClient& Client::httpClient() const { return httpClient_ ? *httpClient_ : DefaultHTTPClient(); }
 
-DoResult Client::Do(const Request& request, const Target& success, const Target& error) const {
-  DoResult result;
+Result<HTTPRequest> Client::Prepare(const Request& request) const {
   auto built = request.Build();
-  if (!built.ok()) return failed(std::move(result), Failure::kBuild, built.error());
+  if (!built.ok()) return built.error();
   HTTPRequest& http = *built;
   for (const auto& [name, values] : defaultHeader_) {
     if (!http.header.count(name)) http.header[name] = values;
@@ -63,7 +95,17 @@ DoResult Client::Do(const Request& request, const Target& success, const Target&
   if (!HasHeader(http.header, "Accept")) SetHeader(http.header, "Accept", "application/json");
   if (!HasHeader(http.header, "Content-Type"))
     SetHeader(http.header, "Content-Type", "application/json");
+  return built;
+}
 
+DoResult Client::Do(const Request& request, const Target& success, const Target& error) const {
+  auto prepared = Prepare(request);
+  if (!prepared.ok()) return failed(DoResult{}, Failure::kBuild, prepared.error());
+  return Send(std::move(*prepared), success, error);
+}
+
+DoResult Client::Send(HTTPRequest http, const Target& success, const Target& error) const {
+  DoResult result;
   auto sent = httpClient().Do(std::move(http));
   if (!sent.ok()) return failed(std::move(result), Failure::kTransport, sent.error());
   result.response = std::move(*sent);
@@ -103,7 +145,8 @@ DoResult Client::Do(const Request& request, const Target& success, const Target&
     stream >> value;
     success.decode_(value);
   } catch (const nlohmann::json::exception& e) {
-    return failed(std::move(result), Failure::kDecode, Error(e.what(), ErrorKind::Decode));
+    return failed(std::move(result), Failure::kDecode,
+                  Error(decodeFailureText(e, response.body), ErrorKind::Decode));
   }
   return result;
 }

@@ -104,6 +104,11 @@ class Client {
 
   DoResult Do(const Request& request, const Target& success = {}, const Target& error = {}) const;
 
+  // Steps 1 and 2-4 of Do apart, for callers that look at the finished
+  // request (the trace) before sending it: the request is built only once.
+  Result<HTTPRequest> Prepare(const Request& request) const;
+  DoResult Send(HTTPRequest request, const Target& success = {}, const Target& error = {}) const;
+
   Header& DefaultHeader() { return defaultHeader_; }
   const Header& DefaultHeader() const { return defaultHeader_; }
   // The client requests go through.

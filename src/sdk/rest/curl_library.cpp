@@ -28,7 +28,9 @@ Result<const CurlLibrary*> open() {
             sdk::BindSymbol(handle, "curl_easy_getinfo", library.easy_getinfo, missing) &&
             sdk::BindSymbol(handle, "curl_easy_strerror", library.easy_strerror, missing) &&
             sdk::BindSymbol(handle, "curl_slist_append", library.slist_append, missing) &&
-            sdk::BindSymbol(handle, "curl_slist_free_all", library.slist_free_all, missing);
+            sdk::BindSymbol(handle, "curl_slist_free_all", library.slist_free_all, missing) &&
+            sdk::BindSymbol(handle, "curl_share_init", library.share_init, missing) &&
+            sdk::BindSymbol(handle, "curl_share_setopt", library.share_setopt, missing);
   if (!ok) return Error(fmt::format("cannot load {}: no symbol {}", kLibraryName, missing));
   // Never closed: the library stays for the rest of the process.
   CURLcode code = library.global_init(CURL_GLOBAL_DEFAULT);

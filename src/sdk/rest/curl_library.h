@@ -25,6 +25,8 @@ struct CurlLibrary {
   const char* (*easy_strerror)(CURLcode code);
   curl_slist* (*slist_append)(curl_slist* list, const char* text);
   void (*slist_free_all)(curl_slist* list);
+  CURLSH* (*share_init)();
+  CURLSHcode (*share_setopt)(CURLSH* share, CURLSHoption option, ...);
 };
 
 // Opens and initialises libcurl on the first call; later calls return the

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "sdk/base/ascii_case.h"
@@ -156,6 +158,16 @@ size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  // The announced length sizes the body buffer once, instead of copying it
+  // at every doubling; only a hint, capped, as gzip and liars exist.
+  if (AsciiLower(line.substr(0, colon)) == "content-length") {
+    constexpr size_t kMaxReserve = size_t{64} << 20;
+    size_t length = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (ec == std::errc() && end == value.data() + value.size()) {
+      response->body.reserve(std::min(length, kMaxReserve));
+    }
+  }
   AddHeader(response->header, line.substr(0, colon), std::string(value));
   return size * count;
 }
@@ -176,6 +188,32 @@ bool append(Slist& list, const std::string& line) {
 }
 
 long millis(std::chrono::milliseconds value) { return static_cast<long>(value.count()); }
+
+// One lock per kind of shared data; uncontended in the single-threaded
+// plug-in, they keep test programs that send from several threads sound.
+std::mutex shareLocks[CURL_LOCK_DATA_LAST];
+
+void lockShare(CURL*, curl_lock_data data, curl_lock_access, void*) { shareLocks[data].lock(); }
+void unlockShare(CURL*, curl_lock_data data, void*) { shareLocks[data].unlock(); }
+
+// Connections, DNS answers and TLS sessions shared by every transport of the
+// process: the endpoint check, a token refresh and the command's own
+// requests to one host go over one connection with one handshake. Never
+// cleaned up: easy handles of never-destroyed clients still use it at exit.
+CURLSH* processShare(const CurlLibrary& lib) {
+  static CURLSH* share = [&lib] {
+    CURLSH* made = lib.share_init();
+    if (made != nullptr) {
+      lib.share_setopt(made, CURLSHOPT_LOCKFUNC, lockShare);
+      lib.share_setopt(made, CURLSHOPT_UNLOCKFUNC, unlockShare);
+      lib.share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+      lib.share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+      lib.share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    return made;
+  }();
+  return share;
+}
 
 }  // namespace
 
@@ -245,6 +283,7 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   Exchange exchange{&response, BodyLimit(request.limits)};
   char errorText[CURL_ERROR_SIZE] = {0};
 
+  if (CURLSH* share = processShare(lib)) lib.easy_setopt(curl, CURLOPT_SHARE, share);
   lib.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);

@@ -1,6 +1,7 @@
 #include "sdk/configuration/persistor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -112,6 +113,29 @@ TEST(DiskPersistorTest, WellFormedFileLoadsWithoutRewriting) {
   EXPECT_EQ(data.Locale, "de_DE");
   EXPECT_EQ(TempVelmoraHome::Read(path), content);
   EXPECT_FALSE(FileExists(persistor.CorruptCopyPath()));
+}
+
+// A rewrite goes through a temporary file and a rename: a new inode.
+ino_t inodeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST(DiskPersistorTest, UpdateThatChangesNoByteWritesNothing) {
+  TempVelmoraHome home;
+  std::string path = home.Path("config.json");
+  DiskPersistor persistor(path);
+  VKConfigData data = VKConfigData::NewRecord(false);
+  data.Locale = "de_DE";
+  ASSERT_TRUE(persistor.Save(data).ok());
+  const ino_t written = inodeOf(path);
+
+  ASSERT_TRUE(persistor.Update(data, [&] { data.Locale = "de_DE"; }).ok());
+  EXPECT_EQ(inodeOf(path), written);
+
+  ASSERT_TRUE(persistor.Update(data, [&] { data.Locale = "fr_FR"; }).ok());
+  EXPECT_NE(inodeOf(path), written);
+  EXPECT_EQ(readJson(path)["Locale"], "fr_FR");
 }
 
 TEST(DiskPersistorTest, UnreadableFileReportsThePermissionErrorAndStaysUnchanged) {

@@ -218,7 +218,9 @@ TEST_F(ClientTest, UndecodableSuccessBodyAndByteSink) {
   Record record;
   auto bad = client.Do(NewRequest(url("/notjson")), Target::JSON(record));
   EXPECT_EQ(bad.failure, Failure::kDecode);
-  EXPECT_FALSE(bad.ok());
+  ASSERT_FALSE(bad.ok());
+  // Our own words, never the library's exception text.
+  EXPECT_EQ(bad.error().Text(), "invalid JSON at line 1, column 1");
 
   std::string bytes;
   auto sink = client.Do(NewRequest(url("/notjson")), Target::Bytes(bytes));

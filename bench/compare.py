@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+"""The performance figures of the plug-in, each next to its reference.
+
+    bench/compare.py [--build DIR] [--rounds N] [--quick]
+
+For every figure the plug-in and the reference run alternately, N rounds
+(default 30), each run timed from spawn to exit with its peak resident set
+size from wait4; the table shows medians and the ratio (or the difference,
+for start-up). Every run has a private home; nothing of the user's is read.
+
+Figures:
+  start-up        SendMetadata, general help, help <command> vs /bin/true
+  clusters (50)   over loopback HTTP and HTTPS vs curl -s with the same
+                  headers, with the disk idle and with a parallel dd
+  large listings  10,000 / 50,000 clusters and 10,000 workers, served as
+                  prepared bytes by a small static server, table and --json,
+                  vs curl -s -o /dev/null of the same URLs
+"""
+import argparse
+import http.server
+import json
+import os
+import pathlib
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+
+
+DEVNULL = os.open(os.devnull, os.O_RDWR)
+
+
+def run_once(argv, env):
+    """Seconds from spawn to exit."""
+    start = time.perf_counter()
+    pid = os.posix_spawnp(argv[0], argv, env, file_actions=[
+        (os.POSIX_SPAWN_DUP2, DEVNULL, 0), (os.POSIX_SPAWN_DUP2, DEVNULL, 1),
+        (os.POSIX_SPAWN_DUP2, DEVNULL, 2)])
+    _, status = os.waitpid(pid, 0)
+    elapsed = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit(f"{' '.join(argv)} exited with {os.waitstatus_to_exitcode(status)}")
+    return elapsed
+
+
+def peak_rss(argv, env):
+    """KiB, measured by /usr/bin/time: a spawn from this large process would
+    count the parent's pages into the child's peak."""
+    out = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, env=env, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return int(out.stderr.strip().splitlines()[-1])
+
+
+def interleaved(cases, env, rounds):
+    """cases: [(name, argv)], run alternately; returns {name: (median s, max KiB)}."""
+    times = {name: [] for name, _ in cases}
+    rss = {name: max(peak_rss(argv, env) for _ in range(2)) for name, argv in cases}
+    for _ in range(rounds):
+        for name, argv in cases:
+            times[name].append(run_once(argv, env))
+    return {name: (statistics.median(times[name]), rss[name]) for name, _ in cases}
+
+
+def show(title, results, reference, mode="ratio", targets=None):
+    print(f"\n{title}")
+    ref_time, ref_rss = results[reference]
+    for name, (median, kib) in results.items():
+        if name == reference:
+            rel = ""
+        elif mode == "ratio":
+            rel = f"{median / ref_time:6.2f}x"
+        else:
+            rel = f"{(median - ref_time) * 1e3:+6.2f} ms"
+        target = (targets or {}).get(name, "")
+        print(f"  {name:<34} {median * 1e3:9.2f} ms  {kib / 1024:7.1f} MiB  {rel:>10}  {target}")
+
+
+class Listing(http.server.BaseHTTPRequestHandler):
+    """Serves prepared listing bytes: /v1/config, /v1/clusters, /v1/clusters/X/workers."""
+    protocol_version = "HTTP/1.1"
+    files = {}
+
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        if path.endswith("/config"):
+            body = b"{}"
+        elif path.endswith("/workers"):
+            body = self.files["workers"]
+        elif path.endswith("/clusters"):
+            body = self.files["clusters"]
+        else:
+            body = b"{}"
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def start_emulator(build, work, seed, tls):
+    url_file = work / f"emulator-{tls}.url"
+    argv = [str(build / "tools/cs-emulator"), "--port", "0", "--url-file", str(url_file),
+            "--seed", str(seed)]
+    if tls:
+        argv += ["--tls", "auto", "--ca-file", str(work / "ca.pem")]
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if url_file.exists() and url_file.read_text().strip():
+            break
+        time.sleep(0.1)
+    port = int(url_file.read_text().split()[0].rsplit(":", 1)[1])
+    return proc, port
+
+
+def make_home(build, work, name, api, service, insecure, env, tokens_from=None):
+    """A home logged in through `api`; `tokens_from` (an emulator's plain URL)
+    replaces the identity tokens by that emulator's own."""
+    home = work / name
+    home.mkdir()
+    henv = dict(env, VELMORA_HOME=str(home), HOME=str(home))
+    vk = str(build / "tools/vk")
+    subprocess.run([vk, "login", "--apikey", "cs-emulator-demo-key", "-a", api], env=henv,
+                   check=True, stdout=subprocess.DEVNULL)
+    if tokens_from:
+        request = urllib.request.Request(tokens_from + "/_emulator/tokens",
+                                         data=b'{"apikey":"cs-emulator-demo-key"}',
+                                         headers={"Content-Type": "application/json"})
+        tokens = json.load(urllib.request.urlopen(request))
+        path = home / ".velmora/config.json"
+        host = json.loads(path.read_text())
+        host["IAMToken"] = "Bearer " + tokens["access_token"]
+        host["IAMRefreshToken"] = tokens.get("refresh_token", "")
+        path.write_text(json.dumps(host, indent=2))
+    subprocess.run([vk, "plugin", "install", str(build / "container-service")], env=henv,
+                   check=True, stdout=subprocess.DEVNULL)
+    init = [str(build / "container-service"), "init", "--host", service]
+    if insecure:
+        init.append("--insecure")
+    subprocess.run(init, env=henv, check=True, stdout=subprocess.DEVNULL)
+    host = json.loads((home / ".velmora/config.json").read_text())
+    headers = {
+        "Authorization": host["IAMToken"],
+        "X-Auth-Refresh-Token": host["IAMRefreshToken"],
+        "X-Auth-Resource-Account": host["Account"]["GUID"],
+        "X-Region": "us-south",
+        "Accept": "application/json",
+        "Content-Type": "application/json",
+    }
+    return henv, headers
+
+
+def curl(url, headers, out_null=False):
+    argv = ["curl", "-s"]
+    if out_null:
+        argv += ["-o", "/dev/null"]
+    for name, value in headers.items():
+        argv += ["-H", f"{name}: {value}"]
+    return argv + [url]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=str(ROOT / "build"))
+    parser.add_argument("--rounds", type=int, default=30)
+    parser.add_argument("--quick", action="store_true", help="skip the 50,000-cluster figure")
+    args = parser.parse_args()
+    build = pathlib.Path(args.build).resolve()
+    plugin = str(build / "container-service")
+    rounds = args.rounds
+
+    work = pathlib.Path(tempfile.mkdtemp(prefix="cs-bench-"))
+    procs = []
+    try:
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(work),
+               "VELMORA_HOME": str(work), "LANG": "C.UTF-8"}
+        print(f"machine: {os.cpu_count()} CPUs, load {os.getloadavg()[0]:.2f}; {rounds} rounds, "
+              "interleaved; medians, peak RSS the largest of the runs")
+
+        # Start-up.
+        empty = work / "empty"
+        empty.mkdir()
+        senv = dict(env, VELMORA_HOME=str(empty), HOME=str(empty))
+        results = interleaved([("/bin/true", ["/bin/true"]),
+                               ("SendMetadata", [plugin, "SendMetadata"]),
+                               ("general help", [plugin]),
+                               ("help clusters", [plugin, "help", "clusters"])],
+                              senv, rounds * 4)
+        show("start-up (difference to /bin/true; target <= +1 ms, help <command> <= +1.5 ms, "
+             "< 4 MiB)", results, "/bin/true", mode="diff")
+
+        # 50 clusters over loopback, HTTPS and HTTP.
+        seed = work / "seed50.json"
+        seed.write_text(subprocess.run([sys.executable, str(ROOT / "bench/seed.py"), "50", "3"],
+                                       check=True, capture_output=True, text=True).stdout)
+        tls_proc, tls_port = start_emulator(build, work, seed, True)
+        plain_proc, plain_port = start_emulator(build, work, seed, False)
+        procs += [tls_proc, plain_proc]
+        tenv = dict(env, SSL_CERT_FILE=str(work / "ca.pem"))
+        https_env, https_headers = make_home(
+            build, work, "https-home", f"https://api.localhost:{tls_port}",
+            f"https://containers.localhost:{tls_port}", False, tenv)
+        http_env, http_headers = make_home(
+            build, work, "http-home", f"https://api.localhost:{tls_port}",
+            f"http://127.0.0.1:{plain_port}", True, tenv,
+            tokens_from=f"http://127.0.0.1:{plain_port}")
+        for disk in ("idle", "busy"):
+            dd = None
+            if disk == "busy":
+                dd = subprocess.Popen(["sh", "-c", f"while :; do dd if=/dev/zero of={work}/dd.bin "
+                                       "bs=1M count=256 conv=fsync 2>/dev/null; done"])
+            try:
+                for scheme, henv, headers, url in (
+                        ("HTTPS", https_env, https_headers,
+                         f"https://containers.localhost:{tls_port}/v1/clusters"),
+                        ("HTTP", http_env, http_headers, f"http://127.0.0.1:{plain_port}/v1/clusters")):
+                    res = interleaved([("curl -s", curl(url, headers)),
+                                       ("clusters", [plugin, "clusters"])], henv, rounds)
+                    show(f"clusters of 50 over {scheme}, disk {disk} (target <= 1.10x)", res,
+                         "curl -s")
+            finally:
+                if dd:
+                    dd.kill()
+                    dd.wait()
+
+        # Large listings from prepared bytes.
+        sizes = [10000] if args.quick else [10000, 50000]
+        for size in sizes:
+            listing = work / f"listing-{size}"
+            subprocess.run([sys.executable, str(ROOT / "bench/seed.py"), str(size), "10000",
+                            "--listing", str(listing)], check=True)
+            Listing.files = {"clusters": (listing / "clusters.json").read_bytes(),
+                             "workers": (listing / "workers.json").read_bytes()}
+            server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Listing)
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+            port = server.server_address[1]
+            lenv, lheaders = make_home(build, work, f"static-{size}",
+                                       f"https://api.localhost:{tls_port}",
+                                       f"http://127.0.0.1:{port}", True, tenv)
+            base = f"http://127.0.0.1:{port}/v1"
+            budget = "32" if size == 10000 else "96"
+            cases = [("curl -s -o /dev/null", curl(base + "/clusters", lheaders, True)),
+                     ("clusters", [plugin, "clusters"]),
+                     ("clusters --json", [plugin, "clusters", "--json"])]
+            res = interleaved(cases, lenv, max(5, rounds // 3))
+            show(f"{size:,} clusters, {len(Listing.files['clusters']) / 2**20:.1f} MiB body "
+                 f"(target <= 2x curl, <= {budget} MiB)", res, "curl -s -o /dev/null")
+            if size == 10000:
+                cases = [("curl -s -o /dev/null", curl(base + "/clusters/bench-000000/workers",
+                                                       lheaders, True)),
+                         ("workers", [plugin, "workers", "bench-000000"]),
+                         ("workers --json", [plugin, "workers", "bench-000000", "--json"])]
+                res = interleaved(cases, lenv, max(5, rounds // 3))
+                show(f"10,000 workers, {len(Listing.files['workers']) / 2**20:.1f} MiB body "
+                     "(target <= 2x curl, <= 32 MiB)", res, "curl -s -o /dev/null")
+            server.shutdown()
+    finally:
+        for proc in procs:
+            proc.terminate()
+            proc.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
