@@ -31,6 +31,17 @@ std::vector<std::string> splitLines(const std::string& cell) {
 }  // namespace
 
 size_t VisibleWidth(std::string_view text) {
+  // Plain ASCII without escapes, by far the most common cell, is one column
+  // a byte: no copy, no decoding.
+  bool plainAscii = true;
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80 || c == 0x1b) {
+      plainAscii = false;
+      break;
+    }
+  }
+  if (plainAscii) return text.size();
   std::string plain = Decolorize(text);
   size_t width = 0;
   for (size_t i = 0; i < plain.size();) {
@@ -59,16 +70,30 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
   std::vector<std::vector<std::string>> split;
   split.reserve(cells.size());
   size_t height = 0;
+  std::vector<std::string> row;
+  row.reserve(cells.size());
+  bool multiLine = false;
   for (const auto& cell : cells) {
     // Cells hold service data; escaped before measuring so columns line up.
-    split.push_back(splitLines(EscapeControls(cell, OwnColors::kKeep)));
+    row.push_back(EscapeControls(cell, OwnColors::kKeep));
+    if (row.back().find('\n') != std::string::npos) multiLine = true;
+  }
+  // Most rows are one line: queued as they are, without splitting.
+  if (!multiLine) {
+    rows_.push_back(std::move(row));
+    return;
+  }
+  for (auto& cell : row) {
+    split.push_back(splitLines(cell));
     height = std::max(height, split.back().size());
   }
   for (size_t line = 0; line < height; ++line) {
     std::vector<std::string> row;
     row.reserve(cells.size());
-    for (const auto& lines : split) row.push_back(line < lines.size() ? lines[line] : "");
-    rows_.push_back(std::move(row));
+    std::vector<std::string> lineCells;
+    lineCells.reserve(cells.size());
+    for (const auto& lines : split) lineCells.push_back(line < lines.size() ? lines[line] : "");
+    rows_.push_back(std::move(lineCells));
   }
 }
 
@@ -80,12 +105,18 @@ void PrintableTable::measure(const std::vector<std::string>& row) {
   }
 }
 
-void PrintableTable::printRow(const std::vector<std::string>& row, bool isHeader) {
-  std::string line;
+void PrintableTable::printRow(const std::vector<std::string>& row, bool isHeader,
+                              std::string& line) {
   for (size_t k = 0; k < row.size(); ++k) {
-    std::string text = isHeader ? HeaderColor(row[k])
-                       : k == 0 ? TableContentHeaderColor(row[k])
-                                : row[k];
+    // Only the header and the first column are coloured; other cells are
+    // written from the row without a copy.
+    std::string coloured;
+    if (isHeader) {
+      coloured = HeaderColor(row[k]);
+    } else if (k == 0) {
+      coloured = TableContentHeaderColor(row[k]);
+    }
+    std::string_view text = isHeader || k == 0 ? std::string_view(coloured) : row[k];
     line += text;
     // The last column, and any cell past it, gets no fill.
     if (k + 1 < maxSizes_.size()) {
@@ -95,18 +126,29 @@ void PrintableTable::printRow(const std::vector<std::string>& row, bool isHeader
     line += "   ";
   }
   line += '\n';
-  *writer_ << line;
 }
 
 void PrintableTable::Print() {
   measure(headers_);
   for (const auto& row : rows_) measure(row);
+  // The lines are gathered and written in large blocks, not one by one.
+  constexpr size_t kBlock = 64 * 1024;
+  std::string out;
+  out.reserve(kBlock + 4096);
   if (!headerPrinted_) {
-    printRow(headers_, true);
+    printRow(headers_, true, out);
     headerPrinted_ = true;
   }
-  for (const auto& row : rows_) printRow(row, false);
+  for (const auto& row : rows_) {
+    printRow(row, false, out);
+    if (out.size() >= kBlock) {
+      writer_->write(out.data(), static_cast<std::streamsize>(out.size()));
+      out.clear();
+    }
+  }
+  writer_->write(out.data(), static_cast<std::streamsize>(out.size()));
   rows_.clear();
+  rows_.shrink_to_fit();
   writer_->flush();
 }
 

@@ -34,7 +34,8 @@ class PrintableTable : public Table {
 
  private:
   void measure(const std::vector<std::string>& row);
-  void printRow(const std::vector<std::string>& row, bool isHeader);
+  // Appends the line of `row` to `out`.
+  void printRow(const std::vector<std::string>& row, bool isHeader, std::string& out);
 
   std::ostream* writer_;
   std::vector<std::string> headers_;
