@@ -7,9 +7,12 @@
 // field of a key by running the same description.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -73,17 +76,47 @@ OrderedJson EncodeRecord(const Record& record, const Fields& fields) {
 template <typename RecordT, typename Fields>
 class RecordOf final : public RecordType {
  public:
-  RecordOf(const char* name, const Fields& fields) : RecordType(name), fields_(fields) {}
+  RecordOf(const char* name, const Fields& fields) : RecordType(name), fields_(fields) {
+    // Where each field lies in a record, found once on a default record,
+    // so a key is looked up in a table instead of by running the fields.
+    // The types are taken when first used: a record may hold its own kind.
+    RecordT sample{};
+    const char* base = reinterpret_cast<const char*>(&sample);
+    // A name listed twice keeps its first field, as a search of the list would.
+    auto note = [&](const char* key, auto& value, Omit = Omit::Never) {
+      for (const Entry& entry : entries_) {
+        if (entry.name == key) return;
+      }
+      entries_.push_back(Entry{std::string_view(key), reinterpret_cast<const char*>(&value) - base,
+                               &ValueTypeOf<std::decay_t<decltype(value)>>, key});
+    };
+    fields_(sample, note);
+  }
 
   Slot Field(void* record, std::string_view key) const override {
-    Slot found;
-    auto match = [&](const char* name, auto& value, Omit = Omit::Never) {
-      if (found.type == nullptr && key == name) {
-        found = Slot{&value, &ValueTypeOf<std::decay_t<decltype(value)>>(), name};
+    // Keys mostly come in the order of the fields: the search starts after
+    // the last key found.
+    const size_t count = entries_.size();
+    const size_t start = next_.load(std::memory_order_relaxed);
+    size_t found = count;
+    for (size_t i = start; i < count; ++i) {
+      if (entries_[i].name == key) {
+        found = i;
+        break;
       }
-    };
-    fields_(*static_cast<RecordT*>(record), match);
-    return found;
+    }
+    if (found == count) {
+      for (size_t i = 0; i < start; ++i) {
+        if (entries_[i].name == key) {
+          found = i;
+          break;
+        }
+      }
+    }
+    if (found == count) return Slot{};
+    next_.store(found + 1 < count ? found + 1 : 0, std::memory_order_relaxed);
+    const Entry& entry = entries_[found];
+    return Slot{static_cast<char*>(record) + entry.offset, &entry.type(), entry.key};
   }
 
   // The object EncodeRecord makes, written as text.
@@ -99,7 +132,16 @@ class RecordOf final : public RecordType {
   }
 
  private:
+  struct Entry {
+    std::string_view name;
+    std::ptrdiff_t offset;
+    const ValueType& (*type)();
+    const char* key;
+  };
+
   Fields fields_;
+  std::vector<Entry> entries_;
+  mutable std::atomic<size_t> next_{0};
 };
 
 }  // namespace model::detail
