@@ -40,8 +40,10 @@ void JsonTextWriter::maybeFlush() {
 
 void JsonTextWriter::newLine(size_t depth) {
   if (indent_ < 0) return;
-  buffer_ += '\n';
-  buffer_.append(depth * static_cast<size_t>(indent_), ' ');
+  // One append of a prepared line break and indentation per line.
+  size_t width = depth * static_cast<size_t>(indent_);
+  if (lineBreak_.size() < width + 1) lineBreak_ = '\n' + std::string(width, ' ');
+  buffer_.append(lineBreak_.data(), width + 1);
 }
 
 void JsonTextWriter::beforeValue() {
@@ -99,8 +101,12 @@ void JsonTextWriter::Key(std::string_view name) {
   empty_.back() = false;
   newLine(empty_.size());
   buffer_ += '"';
-  buffer_ += name;
-  buffer_ += indent_ < 0 ? "\":" : "\": ";
+  buffer_.append(name.data(), name.size());
+  if (indent_ < 0) {
+    buffer_.append("\":", 2);
+  } else {
+    buffer_.append("\": ", 3);
+  }
   afterKey_ = true;
 }
 

@@ -42,6 +42,7 @@ class JsonTextWriter {
   std::ostream& out_;
   int indent_;
   std::string buffer_;
+  std::string lineBreak_;    // "\n" and the deepest indentation so far
   std::vector<bool> empty_;  // per open container: nothing written in it yet
   bool afterKey_ = false;
 };
