@@ -4,6 +4,7 @@
 #include "sdk/base/clock.h"
 #include "sdk/base/rfc3339.h"
 #include "sdk/plugin/plugin_context.h"
+#include "sdk/trace/url_user_info.h"
 
 namespace cs {
 
@@ -53,11 +54,18 @@ std::string timeStamp(std::chrono::seconds ahead) {
   return sdk::FormatRFC3339(sdk::ProcessClock().Now() + ahead);
 }
 
-std::string failureMark(std::string_view url) { return timeStamp() + " " + std::string(url); }
+// The configuration file is no place for a mirror's credentials: the mark
+// names the address without its user information.
+std::string failureMark(std::string_view url) {
+  return timeStamp() + " " + sdk::trace::RemoveURLUserInfo(url);
+}
 
 std::optional<std::int64_t> secondsSinceFailure(std::string_view mark, std::string_view url) {
   const size_t blank = mark.find(' ');
-  if (blank == std::string_view::npos || mark.substr(blank + 1) != url) return std::nullopt;
+  if (blank == std::string_view::npos ||
+      mark.substr(blank + 1) != sdk::trace::RemoveURLUserInfo(url)) {
+    return std::nullopt;
+  }
   return secondsSince(mark.substr(0, blank));
 }
 

@@ -45,10 +45,10 @@ std::optional<std::int64_t> secondsSince(std::string_view stamp);
 // Now (or now + `ahead`) as an RFC 3339 time stamp in local time.
 std::string timeStamp(std::chrono::seconds ahead = std::chrono::seconds{0});
 
-// A failed lookup is remembered as "<time stamp> <URL asked>", so that a
-// lookup at another address (a new endpoint or mirror) is not held back by
-// it. failureMark is the entry for a failure now; secondsSinceFailure the
-// whole seconds since the failure of `mark` when it was one at `url`.
+// A failed lookup is remembered as "<time stamp> <URL asked>" (the URL
+// without user information), so that a lookup at another address (a new
+// endpoint or mirror) is not held back by it. failureMark is the entry for a failure now;
+// secondsSinceFailure the whole seconds since the failure of `mark` when it was one at `url`.
 std::string failureMark(std::string_view url);
 std::optional<std::int64_t> secondsSinceFailure(std::string_view mark, std::string_view url);
 

@@ -119,39 +119,45 @@ class SilentServer {
   std::thread acceptor_;
 };
 
-TEST_F(Housekeeping, SilentRepositoryAndServiceCostOneCommandTheCapOncePerPeriod) {
+TEST_F(Housekeeping, SilentRepositoryOrServiceCostsOneCommandTheCapOncePerPeriod) {
   SilentServer silent;
   // The housekeeping asks the silent port; the command itself talks to the
   // emulator ("init" names its endpoint and skips the endpoint check).
-  auto variables = e2e::LiveHousekeeping();
-  variables["VELMORA_CS_PLUGIN_REPO_URL"] = silent.URL() + kListing;
-  variables["api-cs-endpoint"] = silent.URL();
   const std::vector<std::string> init = {"init", "--host", emulator_->HostURL("containers")};
   const auto expected = home_->Cs(init);
-
-  const auto seconds = [](steady_clock::time_point since) {
-    return std::chrono::duration<double>(steady_clock::now() - since).count();
+  struct Case {
+    const char* name;
+    e2e::EnvMap variables;
   };
-  auto start = steady_clock::now();
-  const auto first = home_->Cs(init, "", variables);
-  const double firstSeconds = seconds(start);
-  EXPECT_EQ(first.exitStatus, 0) << first.err;
-  EXPECT_EQ(first.out, expected.out);
-  EXPECT_EQ(silent.Accepted(), 2);
-  // Two lookups, each capped at 3 seconds.
-  EXPECT_LT(firstSeconds, 8.0);
-
-  start = steady_clock::now();
-  const auto second = home_->Cs(init, "", variables);
-  const double secondSeconds = seconds(start);
-  EXPECT_EQ(second.exitStatus, 0) << second.err;
-  EXPECT_EQ(second.out, expected.out);
-  EXPECT_EQ(silent.Accepted(), 2);
-  EXPECT_LT(secondSeconds, 2.0);
-  RecordProperty("first_run_seconds", std::to_string(firstSeconds));
-  RecordProperty("second_run_seconds", std::to_string(secondSeconds));
-  std::printf("silent repository and service: first run %.2f s, second run %.2f s\n", firstSeconds,
-              secondSeconds);
+  const Case cases[] = {
+      {"repository",
+       {{"latest-prod-version", ""},
+        {"latest-prod-version-checked", ""},
+        {"VELMORA_CS_PLUGIN_REPO_URL", silent.URL() + kListing}}},
+      {"service",
+       {{"user-messages", ""},
+        {"user-messages-expires-at", ""},
+        {"api-cs-endpoint", silent.URL()}}},
+  };
+  int connections = 0;
+  for (const auto& c : cases) {
+    double elapsed[2] = {0, 0};
+    for (double& seconds : elapsed) {
+      const auto start = steady_clock::now();
+      const auto run = home_->Cs(init, "", c.variables);
+      seconds = std::chrono::duration<double>(steady_clock::now() - start).count();
+      EXPECT_EQ(run.exitStatus, 0) << c.name << run.err;
+      EXPECT_EQ(run.out, expected.out) << c.name;
+    }
+    // One connection and at most the 3-second cap (with room for a loaded
+    // machine) in the first run; the second run does not try again.
+    EXPECT_EQ(silent.Accepted(), ++connections) << c.name;
+    EXPECT_LT(elapsed[0], 5.0) << c.name;
+    EXPECT_LT(elapsed[1], 1.5) << c.name;
+    RecordProperty(std::string(c.name) + "_first_run_seconds", std::to_string(elapsed[0]));
+    RecordProperty(std::string(c.name) + "_second_run_seconds", std::to_string(elapsed[1]));
+    std::printf("silent %s: first run %.2f s, second run %.2f s\n", c.name, elapsed[0], elapsed[1]);
+  }
 }
 
 }  // namespace

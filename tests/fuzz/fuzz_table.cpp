@@ -1,8 +1,9 @@
 // Table rendering with arbitrary UTF-8. The input describes a header row
 // and data rows: rows are separated by "\x1e", cells by "\x1f", and "\n"
 // inside a cell makes it span lines. The first byte switches colour on or
-// off. Control characters other than "\n" are left out of the cells, since
-// they never reach a table unescaped.
+// off. C0 controls other than "\n" are left out of the cells; the rest is
+// expected in the form the terminal escaping shows it (stray bytes and C1
+// controls as "\xHH" or "\u00HH", see control_text.h).
 //
 // Invariant: columns line up. With the colour sequences removed, every line
 // holds its cells in order, each starting at the column where the widest
@@ -19,6 +20,7 @@
 
 #include "fuzz_check.h"
 #include "sdk/terminal/color.h"
+#include "sdk/terminal/control_text.h"
 #include "sdk/terminal/printable_table.h"
 
 namespace {
@@ -135,14 +137,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Row headers = rows.front();
   for (auto& header : headers) std::replace(header.begin(), header.end(), '\n', ' ');
+  // What the table shows of each text: controls in their escaped form.
+  Row shownHeaders;
+  for (const auto& header : headers) shownHeaders.push_back(sdk::terminal::EscapeControls(header));
 
   std::ostringstream out;
   sdk::terminal::PrintableTable table(out, headers);
-  std::vector<Row> expected{headers};
+  std::vector<Row> expected{shownHeaders};
   for (std::size_t r = 1; r < rows.size(); ++r) {
     table.Add(rows[r]);
     if (rows[r].empty()) continue;
-    for (auto& line : lines(rows[r])) expected.push_back(std::move(line));
+    Row shown;
+    for (const auto& cell : rows[r]) {
+      shown.push_back(sdk::terminal::EscapeControls(cell, sdk::terminal::OwnColors::kKeep));
+    }
+    for (auto& line : lines(shown)) expected.push_back(std::move(line));
   }
   table.Print();
 

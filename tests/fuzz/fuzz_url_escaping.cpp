@@ -4,7 +4,7 @@
 // Invariants: an escaped segment holds no raw "/" (nor "?", "#", "%" other
 // than as an escape) and decodes back to the value; a path built from two
 // segments has exactly the fixed slashes; query escaping round-trips
-// through QueryUnescape and EncodeQuery/ParseQuery; "." and ".." are
+// through QueryUnescape and EncodeQuery/ParseQuery; "", "." and ".." are
 // refused and nothing else is.
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   .Segment(second)
                   .Query("format", first)
                   .Text();
-  const bool refused = first == "." || first == ".." || second == "." || second == "..";
-  FUZZ_CHECK(path.ok() != refused, "exactly the dot segments are refused");
+  const auto refusedValue = [](const std::string& value) {
+    return value.empty() || value == "." || value == "..";
+  };
+  const bool refused = refusedValue(first) || refusedValue(second);
+  FUZZ_CHECK(path.ok() != refused, "exactly the empty and dot segments are refused");
   if (path.ok()) {
     const std::string_view pathOnly = std::string_view(*path).substr(0, path->find('?'));
     FUZZ_CHECK(count(pathOnly, '/') == 4, "only the fixed slashes separate the path");

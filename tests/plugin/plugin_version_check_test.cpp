@@ -104,8 +104,12 @@ TEST_F(PluginVersionCheck, FailedLookupIsNotRetriedForSixHours) {
   clock_.Advance(hours(6) - seconds(1));
   EXPECT_EQ(RunCheck(), "");
   EXPECT_EQ(Requests(), 1u);
-  // Another listing URL is not held back by that failure.
-  EXPECT_EQ(RunCheck({{kPluginRepoURLVariable, "https://mirror.test/prod"}}), "");
+  // Another listing URL is not held back by that failure; a mirror's
+  // credentials stay out of the mark.
+  EXPECT_EQ(RunCheck({{kPluginRepoURLVariable, "https://reader:s3cret@mirror.test/prod"}}), "");
+  EXPECT_EQ(Requests(), 2u);
+  EXPECT_EQ(StoredText(LatestProdVersionFailedFlag), Now() + " https://mirror.test/prod");
+  EXPECT_EQ(RunCheck({{kPluginRepoURLVariable, "https://reader:s3cret@mirror.test/prod"}}), "");
   EXPECT_EQ(Requests(), 2u);
 
   Store({{LatestProdVersionFailedFlag, mark}});

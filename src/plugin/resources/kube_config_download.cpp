@@ -155,6 +155,7 @@ sdk::Status DownloadBinary(ZorvanEndpoint& endpoint, const std::string& path,
 
   auto response = endpoint.client().httpClient().Do(*built);
   if (!response) return response.error();
+  if (response->refused) return sdk::Error(*response->refused);
   if (response->statusCode > 299) {
     if (response->body.empty()) return sdk::Error(kKubeConfigReadError);
     return sdk::Error(sdk::rest::ShownErrorBody(response->body, response->bodyCut));

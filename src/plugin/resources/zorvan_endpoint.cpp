@@ -95,6 +95,8 @@ std::string_view failureName(sdk::rest::Failure failure) {
       return "empty response body";
     case sdk::rest::Failure::kDecode:
       return "decode";
+    case sdk::rest::Failure::kBodyLimit:
+      return "body limit";
     case sdk::rest::Failure::kSink:
       return "sink";
   }

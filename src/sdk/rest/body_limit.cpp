@@ -13,7 +13,7 @@ void BodyLimit::Start(int statusCode) {
 }
 
 BodyLimit::Verdict BodyLimit::Accept(std::size_t size) {
-  const std::size_t limit = isError() ? limits_.error : limits_.success;
+  const std::size_t limit = Limit();
   if (size <= limit - seen_) {
     seen_ += size;
     keep_ = size;

@@ -6,8 +6,9 @@
 // coding, so a small compressed answer counts at its real size) through a
 // BodyLimit before storing it:
 // - a success answer (status 200-299, or no status yet) beyond `success`
-//   bytes is refused: the transfer stops and the request fails with
-//   RefusedText();
+//   bytes is refused: the transfer stops, the response comes back without a
+//   body and with RefusedText() as its `refused` reason, and the REST client
+//   fails the request with it (Failure::kBodyLimit);
 // - any other answer keeps its first `error` bytes and the transfer stops
 //   there; the body is then marked as cut and the request still succeeds,
 //   so the caller can show the start of the error.
@@ -44,6 +45,8 @@ class BodyLimit {
   // KeepBytes() of them and stop. kRefuse: keep none and fail.
   Verdict Accept(std::size_t size);
   std::size_t KeepBytes() const { return keep_; }
+  // The most bytes the current answer may keep.
+  std::size_t Limit() const { return isError() ? limits_.error : limits_.success; }
 
   bool Cut() const { return cut_; }
   bool Refused() const { return refused_; }

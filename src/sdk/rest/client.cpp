@@ -68,6 +68,9 @@ DoResult Client::Do(const Request& request, const Target& success, const Target&
   if (!sent.ok()) return failed(std::move(result), Failure::kTransport, sent.error());
   result.response = std::move(*sent);
   const HTTPResponse& response = *result.response;
+  if (response.refused) {
+    return failed(std::move(result), Failure::kBodyLimit, Error(*response.refused));
+  }
 
   if (response.statusCode < 200 || response.statusCode > 299) {
     if (!response.body.empty() && error.decode_) {

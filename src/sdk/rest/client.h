@@ -81,6 +81,7 @@ enum class Failure {
   kEmptyResponseBody,  // 2xx, no body, record expected
   kDecode,             // 2xx body does not decode into the record
   kSink,               // the byte sink refused the body
+  kBodyLimit,          // the body exceeded its limit (body_limit.h)
 };
 
 struct DoResult {

@@ -80,15 +80,27 @@ struct Exchange {
 
 // Every decoded chunk passes the limit; returning less than was offered
 // makes libcurl stop the transfer.
+// Grows `body` for `more` bytes. Small bodies double as usual; past 1 MiB
+// the buffer jumps to the limit once. The reservation is address space
+// only, backed as bytes arrive, so a large body is never copied into a
+// buffer twice its size (which would double the peak memory).
+void appendBounded(std::string& body, const char* data, size_t more, size_t limit) {
+  constexpr size_t kDoublingUpTo = size_t{1} << 20;
+  const size_t needed = body.size() + more;
+  if (needed > body.capacity() && needed > kDoublingUpTo) body.reserve(std::max(needed, limit));
+  body.append(data, more);
+}
+
 size_t writeBody(char* data, size_t size, size_t count, void* userdata) {
   auto* exchange = static_cast<Exchange*>(userdata);
   const size_t offered = size * count;
   switch (exchange->limit.Accept(offered)) {
     case BodyLimit::Verdict::kKeep:
-      exchange->response->body.append(data, offered);
+      appendBounded(exchange->response->body, data, offered, exchange->limit.Limit());
       return offered;
     case BodyLimit::Verdict::kCut:
-      exchange->response->body.append(data, exchange->limit.KeepBytes());
+      appendBounded(exchange->response->body, data, exchange->limit.KeepBytes(),
+                    exchange->limit.Limit());
       exchange->response->bodyCut = true;
       return 0;
     case BodyLimit::Verdict::kRefuse:
@@ -322,12 +334,15 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   CURLcode code = lib.easy_perform(curl);
   lib.easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  if (code == CURLE_WRITE_ERROR && exchange.limit.Refused()) {
-    return Error(exchange.limit.RefusedText());
-  }
-  // Stopping after the kept start of an error body is not a failure.
+  // Stopping at a body limit is the limit's answer, not a failed exchange.
+  const bool refused = code == CURLE_WRITE_ERROR && exchange.limit.Refused();
   const bool cutHere = code == CURLE_WRITE_ERROR && exchange.limit.Cut();
-  if (code != CURLE_OK && !cutHere) {
+  if (refused) {
+    response.body.clear();
+    response.body.shrink_to_fit();
+    response.refused = exchange.limit.RefusedText();
+  }
+  if (code != CURLE_OK && !cutHere && !refused) {
     return Error(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(code));
   }
   long status = 0;

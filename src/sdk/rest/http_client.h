@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sdk/base/result.h"
@@ -40,6 +41,9 @@ struct HTTPResponse {
   // An error body longer than the request's error limit: `body` holds its
   // start only.
   bool bodyCut = false;
+  // Set when a success body exceeded the request's limit and the transfer
+  // was stopped: why (`body` is then empty).
+  std::optional<std::string> refused;
 };
 
 class HTTPTransport {

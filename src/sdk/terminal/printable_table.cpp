@@ -73,7 +73,11 @@ size_t VisibleWidth(std::string_view text) {
 }
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
-    : writer_(&writer), headers_(std::move(headers)), maxSizes_(headers_.size(), 0) {}
+    : writer_(&writer), headers_(std::move(headers)), maxSizes_(headers_.size(), 0) {
+  // Measured as printed: HeaderColor shows controls escaped, and an escaped
+  // control is wider than the raw byte.
+  for (auto& header : headers_) header = EscapeControls(header);
+}
 
 void PrintableTable::Add(const std::vector<std::string>& cells) {
   if (cells.empty()) return;

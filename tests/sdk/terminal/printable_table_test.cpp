@@ -113,6 +113,15 @@ TEST_F(PrintableTableTest, EmptyFirstCellIsStillColoured) {
             "\x1b[1;36m\x1b[0m    b   \n");
 }
 
+TEST_F(PrintableTableTest, HeaderWithAControlIsMeasuredAsShownEscaped) {
+  PrintableTable table(out_, {"A\x01", "B"});
+  table.Add({"a", "b"});
+  table.Print();
+  EXPECT_EQ(out_.str(),
+            "A\\x01   B   \n"
+            "a       b   \n");
+}
+
 TEST_F(PrintableTableTest, SecondPrintContinuesColumns) {
   PrintableTable table(out_, {"ID", "Name"});
   table.Add({"abcd", "x"});

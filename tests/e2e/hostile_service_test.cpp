@@ -1,0 +1,502 @@
+// The plug-in against a hostile service and hostile files: escape sequences
+// in every printed field, bombs, endless and huge bodies, servers that never
+// answer or drip, hostile archives, concurrent and failed downloads, deep
+// configuration files. Every case must end within seconds, in bounded
+// memory, with a clear failure or success and nothing lost.
+//
+// The byte-level attacks come from fakes::HostileServer (plain HTTP on
+// loopback, set with "init --insecure"); the emulator issues the tokens and
+// serves the escape-sequence seed. Each run's time and peak RSS are printed
+// ("[figures]") for the record.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <future>
+
+#include "e2e/commands_e2e.h"
+#include "fakes/hostile_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using fakes::HostileServer;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr size_t kMiB = size_t{1} << 20;
+// No run may come near what a bomb inflates to (1 GiB and more).
+constexpr long kPeakLimitKiB = 600 * 1024;
+// Text a service could send to take over a terminal: window title, screen
+// clear, a C1 CSI in UTF-8 and DEL.
+const std::string kPayload = "\x1b]0;owned\x07\x1b[2J\xc2\x9b\x7f";
+const std::string kPayloadShown = "\\x1b]0;owned\\x07\\x1b[2J\\u009b\\x7f";
+
+// Started with CS_E2E_MEASURE=<file> in its environment, this test binary
+// only runs its arguments as a child, passes its exit status on and writes
+// the child's peak resident set (KiB) to <file>. A child spawned straight
+// from the test process would start from the test's own high-water mark
+// (posix_spawn shares the address space until exec), so measured runs start
+// from this small launcher instead.
+const bool kMeasuringLauncher = [] {
+  const char* file = std::getenv("CS_E2E_MEASURE");
+  if (file == nullptr) return false;
+  std::string cmdline = e2e::ReadFile("/proc/self/cmdline");
+  std::vector<std::string> args;
+  for (size_t start = 0; start < cmdline.size();) {
+    size_t end = cmdline.find('\0', start);
+    if (end == std::string::npos) end = cmdline.size();
+    args.push_back(cmdline.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<char*> argv;
+  for (size_t i = 1; i < args.size(); ++i) argv.push_back(args[i].data());
+  argv.push_back(nullptr);
+  const std::string output = file;
+  unsetenv("CS_E2E_MEASURE");
+  pid_t pid = fork();
+  if (pid == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  std::ofstream(output) << usage.ru_maxrss;
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}();
+
+struct Measured {
+  e2e::RunResult run;
+  std::chrono::milliseconds elapsed{0};
+  long peakKiB = 0;
+  int exitStatus() const { return run.exitStatus; }
+  std::string all() const { return run.out + run.err; }
+};
+
+// The plug-in run through the measuring launcher; the figures are printed.
+Measured MeasuredRun(const std::string& name, e2e::CsHome& home, std::vector<std::string> args,
+                     e2e::EnvMap extra = {}) {
+  e2e::TempDir dir;
+  extra["CS_E2E_MEASURE"] = dir / "rss";
+  args.insert(args.begin(), e2e::PluginBinary());
+  Measured measured;
+  const auto start = std::chrono::steady_clock::now();
+  measured.run = e2e::Run(fs::read_symlink("/proc/self/exe").string(), args,
+                          home.workspace().Environment(extra));
+  measured.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  measured.peakKiB = std::stol("0" + e2e::ReadFile(dir / "rss"));
+  std::printf("[figures] %-32s exit %d  %6lld ms  peak RSS %7ld KiB\n", name.c_str(),
+              measured.exitStatus(), static_cast<long long>(measured.elapsed.count()),
+              measured.peakKiB);
+  return measured;
+}
+
+// `size` zero bytes, gzip-encoded, made a megabyte at a time.
+std::string GzipZeros(size_t size) {
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  const std::string zeros(kMiB, '\0');
+  std::string out;
+  char buffer[65536];
+  for (size_t left = size;;) {
+    const size_t take = std::min(left, kMiB);
+    left -= take;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    stream.avail_in = static_cast<uInt>(take);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int code = Z_OK;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream.avail_out = sizeof buffer;
+      code = deflate(&stream, flush);
+      out.append(buffer, sizeof buffer - stream.avail_out);
+    } while (stream.avail_out == 0);
+    if (left == 0 && code == Z_STREAM_END) break;
+  }
+  deflateEnd(&stream);
+  return out;
+}
+
+// A ZIP archive with the given entries (name -> content), built by libzip.
+std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  e2e::TempDir dir;
+  const std::string path = dir / "a.zip";
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (archive == nullptr) throw std::runtime_error("zip_open failed");
+  for (const auto& [name, content] : entries) {
+    zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+    if (name.back() == '/') {
+      zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
+      zip_source_free(source);
+    } else if (zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+      throw std::runtime_error("zip_file_add failed");
+    }
+  }
+  if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
+  return e2e::ReadFile(path);
+}
+
+std::string GoodArchive(const std::string& marker) {
+  return MakeZip({{"kubeConfig-c1/", ""},
+                  {"kubeConfig-c1/kube-config-c1.yml", "apiVersion: v1\n# " + marker + "\n"},
+                  {"kubeConfig-c1/ca-c1.pem", "-----BEGIN CERTIFICATE-----\n"}});
+}
+
+class HostileService : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { emulator_ = new e2e::Emulator(); }
+  static void TearDownTestSuite() {
+    delete emulator_;
+    emulator_ = nullptr;
+  }
+
+  void SetUp() override {
+    server_ = std::make_unique<HostileServer>();
+    server_->Route("/v1/config", HostileServer::Fixed(200, "{}"));
+  }
+  // Starts the hostile server and points a fresh home at it with init.
+  void StartAndInit() {
+    server_->Start();
+    home_ = std::make_unique<e2e::CsHome>(*emulator_);
+    home_->Login();
+    auto init = home_->Cs({"init", "--host", server_->URL(), "--insecure"});
+    ASSERT_EQ(init.exitStatus, 0) << init.out << init.err;
+  }
+  std::string Clusters() const { return home_->workspace().PluginDir() + "/clusters"; }
+  // Base directory entries other than the cluster's own directory.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Clusters())) {
+      std::string name = entry.path().filename().string();
+      if (name != "c1") names.push_back(name);
+    }
+    return names;
+  }
+
+  static inline e2e::Emulator* emulator_ = nullptr;
+  std::unique_ptr<HostileServer> server_;
+  std::unique_ptr<e2e::CsHome> home_;
+};
+
+// Every string the listings and detail views print carries the payload.
+TEST_F(HostileService, EscapeSequencesInEveryPrintedFieldAreShownEscaped) {
+  e2e::TempDir scratch;
+  json state;
+  {
+    e2e::Emulator source;
+    state = source.Hook("GET", "/_emulator/state");
+  }
+  auto& cluster = state["clusters"][0];
+  const std::string name = cluster["name"];
+  for (const char* key : {"state", "location", "masterKubeVersion", "ingressHostname",
+                          "ingressSecretName", "serverURL", "targetVersion"}) {
+    cluster[key] = cluster[key].get<std::string>() + kPayload;
+  }
+  for (auto& worker : cluster["workers"]) {
+    for (const char* key : {"state", "status", "errorMessage", "machineType", "privateIP",
+                            "publicIP", "kubeVersion"}) {
+      worker[key] = worker[key].get<std::string>() + kPayload;
+    }
+  }
+  for (auto& alb : cluster["albs"]) {
+    for (const char* key : {"state", "albip", "numOfInstances", "location"}) {
+      alb[key] = alb[key].get<std::string>() + kPayload;
+    }
+  }
+  state["clusters"][1]["name"] = "evil" + kPayload;
+  std::ofstream(scratch / "seed.json") << state.dump();
+  e2e::Emulator hostileSeed({"--seed", scratch / "seed.json"});
+  e2e::CsHome home(hostileSeed);
+  home.Login();
+  home.Init();
+  const std::string worker = cluster["workers"][2]["id"];
+  const std::string alb = cluster["albs"][1]["albID"];
+
+  const std::vector<std::vector<std::string>> commands = {
+      {"clusters"},
+      {"cluster-get", name},
+      {"cluster-get", "evil" + kPayload},
+      {"workers", name},
+      {"worker-get", worker},
+      {"albs", "--cluster", name},
+      {"alb-get", "--albID", alb},
+  };
+  for (const char* color : {"false", "true"}) {
+    for (const auto& args : commands) {
+      auto run = home.Cs(args, "", {{"VELMORA_COLOR", color}});
+      const std::string what = args.front() + " colour " + color;
+      EXPECT_EQ(run.exitStatus, 0) << what << run.out << run.err;
+      const std::string all = run.out + run.err;
+      for (char control : {'\x07', '\x7f'}) EXPECT_EQ(all.find(control), std::string::npos) << what;
+      EXPECT_EQ(all.find("\xc2\x9b"), std::string::npos) << what;
+      EXPECT_EQ(all.find("\x1b]"), std::string::npos) << what;
+      EXPECT_EQ(all.find("\x1b[2J"), std::string::npos) << what;
+      EXPECT_NE(run.out.find(kPayloadShown), std::string::npos) << what << run.out;
+      if (std::string(color) == "false") {
+        EXPECT_EQ(all.find('\x1b'), std::string::npos) << what;
+      }
+    }
+  }
+  // The plug-in's own colours stay.
+  auto colored = home.Cs({"clusters"}, "", {{"VELMORA_COLOR", "true"}});
+  EXPECT_NE(colored.out.find("\x1b[1;32mOK\x1b[0m"), std::string::npos) << colored.out;
+
+  // JSON output stays exact: JSON escaping covers the control characters.
+  auto asJSON = home.Cs({"cluster-get", name, "--json"});
+  ASSERT_EQ(asJSON.exitStatus, 0) << asJSON.err;
+  EXPECT_EQ(json::parse(asJSON.out)["state"], "normal" + kPayload);
+
+  // Error records and plain-text error bodies from the service.
+  hostileSeed.AddFault({{"method", "GET"},
+                        {"path", "/v1/clusters"},
+                        {"status", 500},
+                        {"body", json{{"incidentID", "i" + kPayload},
+                                      {"code", "E" + kPayload},
+                                      {"description", "d" + kPayload},
+                                      {"recoveryCLI", "r" + kPayload}}
+                                     .dump()}});
+  hostileSeed.AddFault({{"method", "GET"},
+                        {"path", "/v1/clusters"},
+                        {"status", 502},
+                        {"body", "gateway" + kPayload},
+                        {"contentType", "text/plain"}});
+  for (int i = 0; i < 2; ++i) {
+    auto failed = home.Cs({"clusters"});
+    EXPECT_EQ(failed.exitStatus, 1);
+    const std::string all = failed.out + failed.err;
+    EXPECT_EQ(all.find('\x1b'), std::string::npos) << all;
+    EXPECT_EQ(all.find('\x07'), std::string::npos) << all;
+    EXPECT_NE(all.find(kPayloadShown), std::string::npos) << all;
+  }
+}
+
+TEST_F(HostileService, BombsEndlessAndHugeBodiesEndInAClearFailure) {
+  struct Case {
+    std::string name;
+    HostileServer::Handler handler;
+    std::string expected;
+  };
+  const std::string bomb = GzipZeros(1024 * kMiB);  // ~1 MB on the wire
+  const std::string bigError(50 * kMiB, 'e');
+  const std::vector<Case> cases = {
+      {"gzip bomb (1 GiB inflated)",
+       HostileServer::Fixed(200, bomb,
+                            "Content-Encoding: gzip\r\nContent-Type: application/json\r\n"),
+       "response body exceeds the limit of 256 MiB"},
+      {"endless success body", HostileServer::Endless(200, std::string(65536, '[')),
+       "response body exceeds the limit of 256 MiB"},
+      {"50 MB error body", HostileServer::Fixed(500, bigError),
+       "(cut: the error body is longer than 4 KiB)"},
+      {"endless error body", HostileServer::Endless(502, std::string(65536, 'x')),
+       "(cut: the error body is longer than 4 KiB)"},
+  };
+  for (const auto& c : cases)
+    server_->Route("/v1/clusters/" + std::to_string(&c - &cases[0]), c.handler);
+  StartAndInit();
+  for (const auto& c : cases) {
+    const std::string cluster = std::to_string(&c - &cases[0]);
+    auto run = MeasuredRun(c.name, *home_, {"cluster-get", cluster});
+    EXPECT_EQ(run.exitStatus(), 1) << c.name;
+    EXPECT_NE(run.all().find(c.expected), std::string::npos) << c.name << run.all();
+    EXPECT_LT(run.all().size(), 16 * 1024u) << c.name;
+    EXPECT_LT(run.elapsed, 20s) << c.name;
+    EXPECT_LT(run.peakKiB, kPeakLimitKiB) << c.name;
+  }
+}
+
+TEST_F(HostileService, SilentAndDrippingServersAreCutOffByTheTimeout) {
+  server_->Route("/v1/clusters/silent", HostileServer::Silent());
+  server_->Route("/v1/clusters/drip", HostileServer::Drip(200, R"({"name":"x"})", 200ms));
+  StartAndInit();
+  const e2e::EnvMap fast = {{"VELMORA_CS_TIMEOUT", "2"}};
+  for (const char* cluster : {"silent", "drip"}) {
+    auto run = MeasuredRun(std::string("service call, ") + cluster, *home_,
+                           {"cluster-get", cluster}, fast);
+    EXPECT_EQ(run.exitStatus(), 1) << run.all();
+    EXPECT_LT(run.elapsed, 8s) << cluster;
+  }
+
+  // The endpoint check before a command: a silent check fails the command
+  // and keeps the endpoint; once the service answers again all works.
+  const auto before = home_->PluginConfig();
+  server_->Route("/v1/config", HostileServer::Silent());
+  auto check = MeasuredRun("endpoint check, silent", *home_, {"clusters"}, fast);
+  EXPECT_EQ(check.exitStatus(), 1);
+  EXPECT_LT(check.elapsed, 8s);
+  EXPECT_EQ(home_->PluginConfig()["api-cs-endpoint"], before["api-cs-endpoint"]);
+  EXPECT_EQ(home_->PluginConfig()["api-vk-endpoint"], before["api-vk-endpoint"]);
+  server_->Route("/v1/config", HostileServer::Fixed(200, "{}"));
+  server_->Route("/v1/clusters", HostileServer::Fixed(200, "[]"));
+  auto recovered = home_->Cs({"clusters"}, "", fast);
+  EXPECT_EQ(recovered.exitStatus, 0) << recovered.out << recovered.err;
+}
+
+TEST_F(HostileService, HostileArchivesAreRefusedAndTheWorkingConfigurationStays) {
+  std::string served = GoodArchive("first");
+  std::mutex mutex;
+  server_->Route("/v1/clusters/c1/config", [&](HostileServer::Connection& c) {
+    std::string body;
+    {
+      std::lock_guard lock(mutex);
+      body = served;
+    }
+    HostileServer::Fixed(200, body)(c);
+  });
+  StartAndInit();
+  auto good = home_->Cs({"cluster-config", "c1"});
+  ASSERT_EQ(good.exitStatus, 0) << good.out << good.err;
+  const std::string config = Clusters() + "/c1/kube-config-c1.yml";
+  ASSERT_EQ(e2e::ReadFile(config), "apiVersion: v1\n# first\n");
+
+  struct Case {
+    std::string name;
+    std::string archive;
+    std::string expected;
+  };
+  std::vector<std::pair<std::string, std::string>> many;
+  for (int i = 0; i < 100000; ++i) many.push_back({"kubeConfig-c1/f" + std::to_string(i), ""});
+  const std::vector<Case> cases = {
+      {"ZIP bomb (1 entry, 200 MiB)",
+       MakeZip({{"kubeConfig-c1/kube-config-c1.yml", std::string(200 * kMiB, '\0')}}),
+       "inflates to more than 64 MiB"},
+      {"100,000-entry archive", MakeZip(many), "more than 1000 entries"},
+      {"archive beyond 64 MiB", std::string(65 * kMiB, 'z'), "exceeds the limit of 64 MiB"},
+      {"not an archive", "garbage", "Unable to open config archive"},
+  };
+  for (const auto& c : cases) {
+    {
+      std::lock_guard lock(mutex);
+      served = c.archive;
+    }
+    auto run = MeasuredRun(c.name, *home_, {"cluster-config", "c1"});
+    EXPECT_EQ(run.exitStatus(), 1) << c.name;
+    EXPECT_NE(run.all().find(c.expected), std::string::npos) << c.name << run.all();
+    EXPECT_LT(run.elapsed, 20s) << c.name;
+    EXPECT_LT(run.peakKiB, kPeakLimitKiB) << c.name;
+    EXPECT_EQ(e2e::ReadFile(config), "apiVersion: v1\n# first\n") << c.name;
+    EXPECT_TRUE(Leftovers().empty()) << c.name << " left " << Leftovers().front();
+  }
+}
+
+TEST_F(HostileService, FailedDownloadAfterAGoodOneKeepsTheConfigurationInBothForms) {
+  std::atomic<int> status{200};
+  server_->Route("/v1/clusters/c1/config", [&](HostileServer::Connection& c) {
+    if (status == 200) return HostileServer::Fixed(200, GoodArchive("good"))(c);
+    HostileServer::Fixed(status, "broken")(c);
+  });
+  StartAndInit();
+  ASSERT_EQ(home_->Cs({"cluster-config", "c1"}).exitStatus, 0);
+  status = 503;
+  auto failed = home_->Cs({"cluster-config", "c1"});
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_EQ(e2e::ReadFile(Clusters() + "/c1/kube-config-c1.yml"), "apiVersion: v1\n# good\n");
+
+  server_.reset();
+  server_ = std::make_unique<HostileServer>();
+  server_->Route("/v1/config", HostileServer::Fixed(200, "{}"));
+  std::atomic<bool> broken{false};
+  server_->Route("/v1/clusters/c1/config", [&](HostileServer::Connection& c) {
+    if (!broken) return HostileServer::Fixed(200, "apiVersion: v1\n# yaml\n")(c);
+    // Half an answer, then the connection drops.
+    c.Write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\napiVersion: v1\n# tru");
+  });
+  StartAndInit();
+  ASSERT_EQ(home_->Cs({"cluster-config", "c1", "--yaml"}).exitStatus, 0);
+  const std::string yaml = Clusters() + "/c1/kube-config-c1.yml";
+  ASSERT_EQ(e2e::ReadFile(yaml), "apiVersion: v1\n# yaml\n");
+  broken = true;
+  auto cut = home_->Cs({"cluster-config", "c1", "--yaml"});
+  EXPECT_EQ(cut.exitStatus, 1) << cut.out;
+  EXPECT_EQ(e2e::ReadFile(yaml), "apiVersion: v1\n# yaml\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Clusters() + "/c1"))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"kube-config-c1.yml"});
+}
+
+TEST_F(HostileService, ConcurrentDownloadsForOneClusterAllSucceed) {
+  const std::string archive = GoodArchive("same");
+  server_->Route("/v1/clusters/c1/config", HostileServer::Fixed(200, archive));
+  StartAndInit();
+  constexpr int kRuns = 8;
+  std::vector<std::future<e2e::RunResult>> runs;
+  for (int i = 0; i < kRuns; ++i) {
+    runs.push_back(std::async(std::launch::async, [&] {
+      return home_->Cs({"cluster-config", "c1"});
+    }));
+  }
+  for (auto& run : runs) {
+    auto result = run.get();
+    EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Clusters() + "/c1"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ca-c1.pem", "kube-config-c1.yml"}));
+  EXPECT_EQ(e2e::ReadFile(Clusters() + "/c1/kube-config-c1.yml"), "apiVersion: v1\n# same\n");
+  EXPECT_TRUE(Leftovers().empty()) << Leftovers().front();
+}
+
+TEST_F(HostileService, DeepConfigurationFilesAreSetAsideNotFatal) {
+  server_->Route("/v1/clusters", HostileServer::Fixed(200, "[]"));
+  StartAndInit();
+  const std::string deep = "{\"x\":" + std::string(1000000, '[') + std::string(1000000, ']') + "}";
+  const std::string pluginConfig = home_->PluginConfigPath();
+  std::ofstream(pluginConfig) << deep;
+  auto run = MeasuredRun("deep plug-in configuration", *home_,
+                         {"init", "--host", server_->URL(), "--insecure"});
+  EXPECT_EQ(run.exitStatus(), 0) << run.all();
+  EXPECT_EQ(e2e::ReadFile(pluginConfig + ".corrupt"), deep);
+  EXPECT_EQ(home_->PluginConfig()["api-cs-endpoint"], server_->URL());
+  EXPECT_EQ(home_->Cs({"clusters"}).exitStatus, 0);
+}
+
+TEST_F(HostileService, TraceHoldsNoURLPasswordAndIsPrivate) {
+  StartAndInit();
+  std::string withPassword = server_->URL();
+  withPassword.insert(std::string("http://").size(), "user:s3cret@");
+  const std::string trace = home_->workspace().Home() + "/trace.log";
+  auto run =
+      home_->Cs({"init", "--host", withPassword, "--insecure"}, "", {{"VELMORA_TRACE", trace}});
+  EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const std::string text = e2e::ReadFile(trace);
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+  struct stat info {};
+  ASSERT_EQ(::stat(trace.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(HostileService, EmptyNamesAreRefusedBeforeAnyRequest) {
+  StartAndInit();
+  const std::vector<std::vector<std::string>> commands = {
+      {"cluster-get", ""},        {"workers", ""},
+      {"worker-get", ""},         {"albs", "--cluster", ""},
+      {"alb-get", "--albID", ""}, {"cluster-config", ""},
+  };
+  for (const auto& args : commands) {
+    auto run = home_->Cs(args);
+    EXPECT_EQ(run.exitStatus, 1) << args.front() << run.out;
+  }
+  EXPECT_EQ(server_->Requests("/v1/clusters/"), 0);
+  EXPECT_EQ(server_->Requests("/v1/clusters//workers"), 0);
+  EXPECT_EQ(server_->Requests("/v1/alb/albs/"), 0);
+}
+
+TEST(HostileEmulator, RefusesAPortAlreadyInUse) {
+  e2e::Emulator first;
+  auto second =
+      e2e::Run(e2e::EmulatorBinary(), {"--port", std::to_string(first.Port())}, {}, "", 10s);
+  EXPECT_NE(second.exitStatus, 0);
+  EXPECT_NE(second.err.find("already in use"), std::string::npos) << second.err;
+  EXPECT_EQ(first.Stop(), 0);
+}
+
+}  // namespace
