@@ -134,6 +134,8 @@ TEST_F(EmulatorAPI, InvalidBodiesGetTheServiceErrorBody) {
        R"({"name":"l","dataCenter":"mars01","machineType":"u2c.2x4","workerNum":1})", "E0021"},
       {"unknown machine type",
        R"({"name":"m","dataCenter":"dal10","machineType":"huge","workerNum":1})", "E0022"},
+      {"standard machine type without a location",
+       R"({"name":"s","machineType":"u2c.2x4","workerNum":1})", "E0023"},
       {"VLAN of another location",
        R"({"name":"n","dataCenter":"dal10","machineType":"u2c.2x4","workerNum":1,"privateVlan":"1502180"})",
        "E0020"},

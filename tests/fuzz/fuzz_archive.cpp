@@ -1,6 +1,6 @@
-// Archive extraction: the input is a ZIP archive, unpacked the way the
-// kube configuration download unpacks one, into a directory inside a
-// private temporary tree.
+// Archive extraction: the input is a ZIP archive held in memory, unpacked
+// the way cluster-config unpacks the downloaded bytes (UnzipBytes), into a
+// directory inside a private temporary tree.
 //
 // Invariants: everything the archive produced lies inside the destination
 // directory, nothing else in the tree changed, no symbolic link was made,
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "fuzz_check.h"
@@ -23,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// <tmp>/cs-fuzz-archive-XXXXXX with "box/" (holding a sibling file the
-// archive must not touch) and the archive file beside it.
+// <tmp>/cs-fuzz-archive-XXXXXX with "box/", which holds the destination
+// and a sibling file the archive must not touch.
 struct Tree {
   Tree() {
     const char* tmp = std::getenv("TMPDIR");
@@ -34,14 +35,13 @@ struct Tree {
     box = root + "/box";
     destination = box + "/dest";
     sibling = box + "/sibling";
-    archive = root + "/archive.zip";
     fs::create_directories(box);
   }
   ~Tree() {
     std::error_code ignored;
     fs::remove_all(root, ignored);
   }
-  std::string root, box, destination, sibling, archive;
+  std::string root, box, destination, sibling;
 };
 
 Tree& tree() {
@@ -66,7 +66,6 @@ void checkTree(const Tree& t) {
   FUZZ_CHECK(!error, "the tree can be walked");
   auto read = sdk::Files().ReadFile(t.sibling);
   FUZZ_CHECK(read.ok() && *read == "untouched", "the sibling file is untouched");
-  FUZZ_CHECK(fs::is_regular_file(t.archive), "the archive file itself is untouched");
 }
 
 }  // namespace
@@ -77,10 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::remove_all(t.destination, ignored);
   FUZZ_CHECK(sdk::Files().WriteFileAtomic(t.sibling, "untouched", 0600).ok(),
              "the sibling is written");
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  FUZZ_CHECK(sdk::Files().WriteFileAtomic(t.archive, bytes, 0600).ok(), "the archive is written");
-
-  (void)cs::resources::unzip(t.archive, t.destination);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  (void)cs::resources::UnzipBytes(bytes, t.destination);
   checkTree(t);
   return 0;
 }

@@ -229,13 +229,14 @@ sdk::Status replaceDirectory(const std::string& fresh, const std::string& target
       (void)sdk::Files().RemoveAll(*aside);
       return sdk::Ok();
     }
-    if (!sdk::Files().Exists(target)) {
-      if (moved) (void)sdk::Files().Rename(*aside, target);
-      (void)sdk::Files().RemoveAll(*aside);
-      break;
-    }
-    // Another run got in first; its copy is moved aside on the next turn.
+    // Ours did not go in: either another run got in first (its copy is
+    // moved aside on the next turn) or another run moved the target away
+    // between the two renames. Put back what this turn moved, so a run that
+    // gives up never leaves the cluster without a configuration; when
+    // another copy already stands there, the one moved aside is older.
+    if (moved) (void)sdk::Files().Rename(*aside, target);
     (void)sdk::Files().RemoveAll(*aside);
+    if (!sdk::Files().Exists(fresh)) break;
   }
   return sdk::Error(
       fmt::format("Unable to extract config archive to desired location: {}", target));
