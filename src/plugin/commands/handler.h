@@ -9,9 +9,7 @@
 // does not list throws std::logic_error, so a table entry without a real
 // operation stops GetCLIApp for every command, not just its own.
 //
-// The word models::kNotAvailable binds the prologue and a failure naming the
-// command: "The command '<word>' is not available yet in this version of the
-// plug-in." An operation returns nothing: a failed command ends through
+// An operation returns nothing: a failed command ends through
 // FailWithError/FailWithUsage.
 //
 // Adding a command: give its table entry the action {HandlerKind::X,
@@ -55,8 +53,6 @@ class Handler : public std::enable_shared_from_this<Handler> {
       std::string_view word, Operation<Self> prologue,
       std::initializer_list<std::pair<std::string_view, Operation<Self>>> operations);
 
-  // Fails a command that is in the table but not part of this build.
-  [[noreturn]] void notAvailable(const ParseContext& parseContext);
   // The prologue of a class whose operations share none.
   void noPrologue(const ParseContext&) {}
 
@@ -69,7 +65,6 @@ CommandAction Handler::bind(
     std::string_view word, Operation<Self> prologue,
     std::initializer_list<std::pair<std::string_view, Operation<Self>>> operations) {
   Operation<Self> operation = nullptr;
-  if (word == models::kNotAvailable) operation = &Handler::notAvailable;
   for (const auto& [listed, member] : operations) {
     if (listed == word) operation = member;
   }

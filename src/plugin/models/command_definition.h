@@ -24,16 +24,13 @@ enum class FlagKind {
 // The handler class that performs a command.
 enum class HandlerKind { Cluster, Worker, Resource, Alb, Auth, Init, Event };
 
-// The operation of a command that this build does not perform yet: the
-// handler runs its prologue, then fails naming the command.
-inline constexpr std::string_view kNotAvailable = "not-available";
-
 // What runs a command: the handler class and the word under which that
 // handler lists the operation (see plugin/commands/handler.h). The dispatcher
-// refuses to build when a handler does not know the word.
+// refuses to build when a handler does not know the word, the empty word of
+// an entry that names none included.
 struct Action {
   HandlerKind Handler = HandlerKind::Cluster;
-  std::string_view Operation = kNotAvailable;
+  std::string_view Operation;
 };
 
 struct FlagDefinition {

@@ -123,7 +123,7 @@ TEST_F(HandlersTest, EveryTableCommandHasAnActionAndUnknownOperationsDoNotBuild)
   // build of the dispatcher instead of leaving a command that does nothing.
   auto handler = std::make_shared<Cluster>(*ui_, context_.Context());
   EXPECT_THROW(handler->Action("listWorkers"), std::logic_error);
-  EXPECT_TRUE(handler->Action(models::kNotAvailable));
+  EXPECT_THROW(handler->Action(""), std::logic_error);
 }
 
 TEST_F(HandlersTest, ClustersTableWithUpdateHintForTheLastOutdatedCluster) {
