@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The performance figures of the plug-in, each next to its reference.
 
-    bench/compare.py [--build DIR] [--rounds N] [--quick]
+    bench/compare.py [--build DIR] [--rounds N] [--quick] [--only startup|clusters|large]
 
 For every figure the plug-in and the reference run alternately, N rounds
 (default 30), each run timed from spawn to exit with its peak resident set
@@ -172,6 +172,8 @@ def main():
     parser.add_argument("--build", default=str(ROOT / "build"))
     parser.add_argument("--rounds", type=int, default=30)
     parser.add_argument("--quick", action="store_true", help="skip the 50,000-cluster figure")
+    parser.add_argument("--only", choices=["startup", "clusters", "large"],
+                        help="run only one group of figures")
     args = parser.parse_args()
     build = pathlib.Path(args.build).resolve()
     plugin = str(build / "container-service")
@@ -185,17 +187,23 @@ def main():
         print(f"machine: {os.cpu_count()} CPUs, load {os.getloadavg()[0]:.2f}; {rounds} rounds, "
               "interleaved; medians, peak RSS the largest of the runs")
 
+        def wanted(group):
+            return args.only in (None, group)
+
         # Start-up.
-        empty = work / "empty"
-        empty.mkdir()
-        senv = dict(env, VELMORA_HOME=str(empty), HOME=str(empty))
-        results = interleaved([("/bin/true", ["/bin/true"]),
-                               ("SendMetadata", [plugin, "SendMetadata"]),
-                               ("general help", [plugin]),
-                               ("help clusters", [plugin, "help", "clusters"])],
-                              senv, rounds * 4)
-        show("start-up (difference to /bin/true; target <= +1 ms, help <command> <= +1.5 ms, "
-             "< 4 MiB)", results, "/bin/true", mode="diff")
+        if wanted("startup"):
+            empty = work / "empty"
+            empty.mkdir()
+            senv = dict(env, VELMORA_HOME=str(empty), HOME=str(empty))
+            results = interleaved([("/bin/true", ["/bin/true"]),
+                                   ("SendMetadata", [plugin, "SendMetadata"]),
+                                   ("general help", [plugin]),
+                                   ("help clusters", [plugin, "help", "clusters"])],
+                                  senv, rounds * 4)
+            show("start-up (difference to /bin/true; target <= +1 ms, help <command> <= +1.5 ms, "
+                 "< 4 MiB)", results, "/bin/true", mode="diff")
+        if not (wanted("clusters") or wanted("large")):
+            return
 
         # 50 clusters over loopback, HTTPS and HTTP.
         seed = work / "seed50.json"
@@ -212,7 +220,7 @@ def main():
             build, work, "http-home", f"https://api.localhost:{tls_port}",
             f"http://127.0.0.1:{plain_port}", True, tenv,
             tokens_from=f"http://127.0.0.1:{plain_port}")
-        for disk in ("idle", "busy"):
+        for disk in ("idle", "busy") if wanted("clusters") else ():
             dd = None
             if disk == "busy":
                 dd = subprocess.Popen(["sh", "-c", f"while :; do dd if=/dev/zero of={work}/dd.bin "
@@ -233,6 +241,8 @@ def main():
 
         # Large listings from prepared bytes.
         sizes = [10000] if args.quick else [10000, 50000]
+        if not wanted("large"):
+            sizes = []
         for size in sizes:
             listing = work / f"listing-{size}"
             subprocess.run([sys.executable, str(ROOT / "bench/seed.py"), str(size), "10000",
