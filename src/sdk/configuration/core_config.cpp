@@ -1,6 +1,8 @@
 #include "sdk/configuration/core_config.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "build_settings.h"
 #include "sdk/configuration/paths.h"
@@ -346,9 +348,25 @@ std::string CloudNameOfRegionID(const std::string& regionID) {
   return "";
 }
 
+namespace {
+
+// One persistor per host file and process: the locale lookup before the
+// plug-in context exists and the context itself read each file once.
+std::shared_ptr<Persistor> processPersistor(const std::string& path) {
+  static std::mutex guard;
+  static std::map<std::string, std::shared_ptr<DiskPersistor>> persistors;
+  std::lock_guard lock(guard);
+  auto& persistor = persistors[path];
+  if (!persistor) persistor = std::make_shared<DiskPersistor>(path);
+  return persistor;
+}
+
+}  // namespace
+
 std::shared_ptr<ReadWriter> NewCoreConfig(ErrorHandler onError) {
   EnsureTempDir();
-  return NewCoreConfigFromPath(CFConfigFilePath(), ConfigFilePath(), std::move(onError));
+  return NewCoreConfigFromPersistor(processPersistor(CFConfigFilePath()),
+                                    processPersistor(ConfigFilePath()), std::move(onError));
 }
 
 std::shared_ptr<ReadWriter> NewCoreConfigFromPath(const std::string& cfConfigPath,

@@ -145,7 +145,10 @@ class ReadWriter : public Reader {
 // The cloud name of a region identifier, as Reader::CloudName describes.
 std::string CloudNameOfRegionID(const std::string& regionID);
 
-// Over the host's two files in ConfigDir().
+// Over the host's two files in ConfigDir(). Every configuration made so in
+// one process shares one DiskPersistor per file, so each file is read once
+// however many readers the process makes; writes still re-read it under the
+// file lock.
 std::shared_ptr<ReadWriter> NewCoreConfig(ErrorHandler onError);
 std::shared_ptr<ReadWriter> NewCoreConfigFromPath(const std::string& cfConfigPath,
                                                   const std::string& vkConfigPath,

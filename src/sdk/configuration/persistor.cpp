@@ -27,20 +27,69 @@ Status Persistor::Update(DataInterface& data, const std::function<void()>& chang
   return Save(data);
 }
 
-bool DiskPersistor::Exists() const { return FileExists(filePath_); }
+bool DiskPersistor::Exists() const {
+  {
+    std::lock_guard guard(mutex_);
+    if (known_) return true;
+  }
+  return FileExists(filePath_);
+}
+
+void DiskPersistor::remember(const std::string& bytes) {
+  std::lock_guard guard(mutex_);
+  known_ = bytes;
+  directoryKnown_ = true;
+}
+
+Result<std::string> DiskPersistor::readFirst() {
+  {
+    std::lock_guard guard(mutex_);
+    if (known_) return *known_;
+  }
+  Result<std::string> bytes = Files().ReadFile(filePath_);
+  if (bytes.ok()) remember(*bytes);
+  return bytes;
+}
+
+Status DiskPersistor::ensureDirectory() {
+  {
+    std::lock_guard guard(mutex_);
+    if (directoryKnown_) return Ok();
+  }
+  Status made = Files().MakeDirectories(parentDirectory(filePath_), kDirectoryMode);
+  if (made.ok()) {
+    std::lock_guard guard(mutex_);
+    directoryKnown_ = true;
+  }
+  return made;
+}
 
 Status DiskPersistor::Load(DataInterface& data) {
-  Status made = Files().MakeDirectories(parentDirectory(filePath_), kDirectoryMode);
+  Result<std::string> bytes = readFirst();
+  if (bytes.ok()) {
+    if (data.Unmarshal(*bytes).ok()) return Ok();
+  } else if (bytes.error().Kind() == ErrorKind::Permission) {
+    return bytes.error();
+  }
+  return repair(data);
+}
+
+Status DiskPersistor::repair(DataInterface& data) {
+  Status made = ensureDirectory();
   if (!made) {
     if (made.error().Kind() == ErrorKind::Permission) return made.error();
     FileLock lock(filePath_);
     return write(data);
   }
+  // Another process may have written the file since it was read.
   FileLock lock(filePath_);
   Result<std::string> bytes = Files().ReadFile(filePath_);
   if (bytes.ok()) {
     Status decoded = data.Unmarshal(*bytes);
-    if (decoded.ok()) return Ok();
+    if (decoded.ok()) {
+      remember(*bytes);
+      return Ok();
+    }
     keepUndecodable(*bytes, decoded.error());
   } else if (bytes.error().Kind() == ErrorKind::Permission) {
     return bytes.error();
@@ -49,16 +98,17 @@ Status DiskPersistor::Load(DataInterface& data) {
 }
 
 Status DiskPersistor::Save(DataInterface& data) {
-  (void)Files().MakeDirectories(parentDirectory(filePath_), kDirectoryMode);
+  (void)ensureDirectory();
   FileLock lock(filePath_);
   return write(data);
 }
 
 Status DiskPersistor::Update(DataInterface& data, const std::function<void()>& change) {
-  (void)Files().MakeDirectories(parentDirectory(filePath_), kDirectoryMode);
+  (void)ensureDirectory();
   FileLock lock(filePath_);
   Result<std::string> bytes = Files().ReadFile(filePath_);
   if (bytes.ok()) {
+    remember(*bytes);
     Status decoded = data.Unmarshal(*bytes);
     if (!decoded.ok()) keepUndecodable(*bytes, decoded.error());
   } else if (bytes.error().Kind() == ErrorKind::Permission) {
@@ -88,13 +138,15 @@ void removeStaleTemporaries(const std::string& filePath) {
 
 }  // namespace
 
-Status DiskPersistor::write(DataInterface& data, const std::string* current) const {
+Status DiskPersistor::write(DataInterface& data, const std::string* current) {
   Result<std::string> bytes = data.Marshal();
   if (!bytes.ok()) return bytes.error();
   // A change that leaves the file's bytes as they are costs no write.
   if (current != nullptr && *current == *bytes) return Ok();
   removeStaleTemporaries(filePath_);
-  return Files().WriteFileAtomic(filePath_, *bytes, kFileMode);
+  Status written = Files().WriteFileAtomic(filePath_, *bytes, kFileMode);
+  if (written.ok()) remember(*bytes);
+  return written;
 }
 
 void DiskPersistor::keepUndecodable(const std::string& bytes, const Error& reason) const {

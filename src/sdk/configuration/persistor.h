@@ -21,9 +21,21 @@
 // writer removes, under the lock, the temporary files a killed writer left
 // beside the file. A file nested deeper than 64 levels counts as
 // undecodable (the records refuse it before decoding).
+//
+// Reading takes no lock: every writer that takes the lock replaces the file
+// by a rename, so a reader sees the old bytes or the new ones, never a
+// mixture (a writer that ignores the lock could not be kept out by it
+// either). Only a file that is missing or does not decode is looked at
+// again under the lock before it is replaced. A DiskPersistor remembers the
+// bytes of its first read and of its own writes: a second record loaded
+// through the same persistor (one per file and process, see NewCoreConfig)
+// reads no file, and nothing queries or creates the file's directory once
+// the file has been read or written.
 #pragma once
 
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +74,8 @@ class Persistor {
 class DiskPersistor : public Persistor {
  public:
   explicit DiskPersistor(std::string filePath) : filePath_(std::move(filePath)) {}
+  DiskPersistor(const DiskPersistor&) = delete;
+  DiskPersistor& operator=(const DiskPersistor&) = delete;
 
   const std::string& FilePath() const { return filePath_; }
 
@@ -74,11 +88,23 @@ class DiskPersistor : public Persistor {
   std::string CorruptCopyPath() const { return filePath_ + ".corrupt"; }
 
  private:
+  // The file's bytes: remembered, or read (without a lock) and remembered.
+  Result<std::string> readFirst();
+  // Replaces a missing or undecodable file by the record, under the lock.
+  Status repair(DataInterface& data);
+  // Creates the file's directory unless the file is known to be there.
+  Status ensureDirectory();
   // Writes the record unless its bytes equal `current` (the file as read).
-  Status write(DataInterface& data, const std::string* current = nullptr) const;
+  Status write(DataInterface& data, const std::string* current = nullptr);
   void keepUndecodable(const std::string& bytes, const Error& reason) const;
+  void remember(const std::string& bytes);
 
   std::string filePath_;
+  mutable std::mutex mutex_;  // guards the two members below
+  // The file as this process last read or wrote it.
+  std::optional<std::string> known_;
+  // The directory holding the file exists.
+  bool directoryKnown_ = false;
 };
 
 }  // namespace sdk::configuration
