@@ -81,8 +81,10 @@ std::optional<int> ExitStatusFromText(const std::string& text) {
   return static_cast<int>(*value);
 }
 
-int RunSequence(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
-                const std::vector<std::string>& args, const RunHooks& hooks) {
+namespace {
+
+int runSteps(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
+             const std::vector<std::string>& args, const RunHooks& hooks) {
   try {
     installTraceLogger(context);
     // The endpoint check, token refreshes and the plug-in listing go through
@@ -112,8 +114,20 @@ int RunSequence(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
   } catch (const std::exception& error) {
     return failWithText(error.what(), ui);
   }
-  closeTraceLogger();
   return 0;
+}
+
+}  // namespace
+
+int RunSequence(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
+                const std::vector<std::string>& args, const RunHooks& hooks) {
+  int status = 0;
+  {
+    sdk::plugin::PluginConfigBatch batch(context.PluginConfig());
+    status = runSteps(context, ui, args, hooks);
+  }
+  if (status == 0) closeTraceLogger();
+  return status;
 }
 
 }  // namespace cs

@@ -16,6 +16,9 @@
 // sign) ends it silently with status n; any other text is printed with a
 // line break and the status is 1. The caller ends the process with a
 // non-zero status; after success the trace logger is closed.
+// The plug-in configuration's changes of the whole run (auto-init, the
+// housekeeping caches, the command) are gathered and written once at its
+// end, failed runs included.
 #pragma once
 
 #include <functional>

@@ -8,6 +8,7 @@
 #include "sdk/base/json_depth.h"
 #include "sdk/i18n/translate.h"
 #include "sdk/plugin/fatal_error.h"
+#include "sdk/trace/logger.h"
 
 namespace sdk::plugin {
 
@@ -222,9 +223,20 @@ void PersistentPluginConfig::ensureLoaded() {
   if (failure) throw FatalError(failure->Text());
 }
 
-Status PersistentPluginConfig::change(const std::function<void(ConfigValue&)>& apply) {
-  ensureLoaded();
-  std::unique_lock lock(mutex_);
+namespace {
+
+void applyChange(ConfigValue& values, const std::string& key,
+                 const std::optional<ConfigValue>& value) {
+  if (value) {
+    values[key] = *value;
+  } else {
+    values.erase(key);
+  }
+}
+
+}  // namespace
+
+Status PersistentPluginConfig::save(const std::function<void(ConfigValue&)>& apply) {
   bool applied = false;
   Status saved = persistor_->Update(*data_, [&] {
     apply(data_->values);
@@ -237,6 +249,18 @@ Status PersistentPluginConfig::change(const std::function<void(ConfigValue&)>& a
   return Error(i18n::T("Unable to save plugin config: ") + saved.error().Text());
 }
 
+Status PersistentPluginConfig::change(const std::string& key,
+                                      const std::optional<ConfigValue>& value) {
+  ensureLoaded();
+  std::unique_lock lock(mutex_);
+  if (batchDepth_ > 0) {
+    applyChange(data_->values, key, value);
+    held_[key] = value;
+    return Ok();
+  }
+  return save([&](ConfigValue& values) { applyChange(values, key, value); });
+}
+
 Status PersistentPluginConfig::Set(const std::string& key, const ConfigValue& value) {
   ensureLoaded();
   {
@@ -246,11 +270,35 @@ Status PersistentPluginConfig::Set(const std::string& key, const ConfigValue& va
     auto found = data_->values.find(key);
     if (found != data_->values.end() && *found == value) return Ok();
   }
-  return change([&](ConfigValue& values) { values[key] = value; });
+  return change(key, value);
 }
 
-Status PersistentPluginConfig::Erase(const std::string& key) {
-  return change([&](ConfigValue& values) { values.erase(key); });
+Status PersistentPluginConfig::Erase(const std::string& key) { return change(key, std::nullopt); }
+
+void PersistentPluginConfig::BeginBatch() {
+  std::unique_lock lock(mutex_);
+  ++batchDepth_;
+}
+
+Status PersistentPluginConfig::CommitBatch() {
+  std::unique_lock lock(mutex_);
+  if (batchDepth_ == 0 || --batchDepth_ > 0 || held_.empty()) return Ok();
+  // Every held change goes onto the file as it is now, in one write.
+  std::map<std::string, std::optional<ConfigValue>> held;
+  held.swap(held_);
+  return save([&](ConfigValue& values) {
+    for (const auto& [key, value] : held) applyChange(values, key, value);
+  });
+}
+
+PluginConfigBatch::~PluginConfigBatch() {
+  try {
+    if (Status committed = config_.CommitBatch(); !committed) {
+      trace::Logger().Println("Could not store the plugin config:", committed.error().message);
+    }
+  } catch (...) {
+    // A destructor must not throw; the changes stay in memory.
+  }
 }
 
 std::optional<ConfigValue> PersistentPluginConfig::Get(const std::string& key) {

@@ -11,6 +11,12 @@
 // "Unable to save plugin config: " (translated) followed by the cause, and
 // the change stays in memory for the rest of the process.
 //
+// A command gathers its changes: between BeginBatch and CommitBatch (or
+// for the life of a PluginConfigBatch) Set and Erase change the memory
+// only and note their keys; CommitBatch writes them all at once, re-reading
+// the file under the lock first, so the file is written at most once per
+// command and only when its bytes change. Reads see the changes at once.
+//
 // Typed getters never fail on a missing key (or a null value): they give
 // the default. A value that does not convert gives an error whose text is
 // the PluginConfigTypeError message; the caller then uses the default
@@ -84,6 +90,23 @@ class PluginConfig {
                                                    const std::string& fallback) = 0;
   virtual ConfigValue GetWithDefault(const std::string& key, const ConfigValue& fallback) = 0;
   virtual Status Set(const std::string& key, const ConfigValue& value) = 0;
+
+  // Gathering of changes; a store without a file has nothing to gather.
+  // Batches nest: only the outermost CommitBatch writes.
+  virtual void BeginBatch() {}
+  virtual Status CommitBatch() { return Ok(); }
+};
+
+// A batch for the life of the object; the commit's error goes to the trace.
+class PluginConfigBatch {
+ public:
+  explicit PluginConfigBatch(PluginConfig& config) : config_(config) { config_.BeginBatch(); }
+  ~PluginConfigBatch();
+  PluginConfigBatch(const PluginConfigBatch&) = delete;
+  PluginConfigBatch& operator=(const PluginConfigBatch&) = delete;
+
+ private:
+  PluginConfig& config_;
 };
 
 // The conversions of the typed getters, for one value; nullopt when the
@@ -118,6 +141,8 @@ class PersistentPluginConfig : public PluginConfig {
                                            const std::string& fallback) override;
   ConfigValue GetWithDefault(const std::string& key, const ConfigValue& fallback) override;
   Status Set(const std::string& key, const ConfigValue& value) override;
+  void BeginBatch() override;
+  Status CommitBatch() override;
 
   // The stored array as it is; absent gives an empty list.
   Result<std::vector<ConfigValue>> GetSlice(const std::string& key);
@@ -125,12 +150,17 @@ class PersistentPluginConfig : public PluginConfig {
  private:
   class Data;
   void ensureLoaded();
-  Status change(const std::function<void(ConfigValue&)>& apply);
+  // Sets (a value) or erases (nullopt) `key`: now, or at the batch's commit.
+  Status change(const std::string& key, const std::optional<ConfigValue>& value);
+  Status save(const std::function<void(ConfigValue&)>& apply);
 
   std::once_flag loaded_;
   std::shared_mutex mutex_;
   std::unique_ptr<Data> data_;
   std::shared_ptr<configuration::Persistor> persistor_;
+  // Guarded by mutex_: the open batches and the changes they hold back.
+  int batchDepth_ = 0;
+  std::map<std::string, std::optional<ConfigValue>> held_;
 };
 
 // A store kept in the file `path` (its directory is created on first use).
