@@ -104,5 +104,29 @@ TEST_F(RunSequenceTest, AutoInitRunsForEveryOtherWordAndTracesItsSteps) {
       << text;
 }
 
+// Both housekeeping steps change the plug-in configuration; the run writes
+// it once, at its end, also when the run fails.
+TEST_F(RunSequenceTest, TheRunWritesThePluginConfigurationOnce) {
+  fakes::MemoryPluginContext context(R"({"Account": {"GUID": "a"}})", R"({"ConfigVersion": 3})",
+                                     "{}");
+  auto& config = context.PluginConfig();
+  const std::function<void()> failures[] = {[] {}, [] { throw commands::CommandFailure(); }};
+  for (const auto& fail : failures) {
+    const int before = context.Plugin().Saves();
+    RunHooks setting{[&](auto&, auto&) {
+                       ASSERT_TRUE(config.Set("user-messages", "[]"));
+                       ASSERT_TRUE(config.Set("user-messages-expires-at", before));
+                     },
+                     [&](auto&, auto&) {
+                       ASSERT_TRUE(config.Set("latest-prod-version-checked", before));
+                       EXPECT_EQ(context.Plugin().Saves(), before) << "held back";
+                       fail();
+                     }};
+    (void)RunSequence(context.Context(), *ui_, {}, setting);
+    EXPECT_EQ(context.Plugin().Saves(), before + 1);
+    EXPECT_NE(context.Plugin().Content()->find("latest-prod-version-checked"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace cs

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "build_settings.h"
+#include "fakes/counting_file_system.h"
 #include "fakes/temp_velmora_home.h"
 #include "sdk/configuration/paths.h"
 
@@ -85,6 +86,32 @@ TEST_F(CoreConfigTest, AccessorsReadTheirFiles) {
   EXPECT_TRUE(core->IsSSLDisabled());
   EXPECT_FALSE(core->IsLoggedIn());
   EXPECT_TRUE(core->PluginRepos().empty());  // the file exists, so no default entry
+}
+
+// The locale lookup at start-up and the plug-in context are two readers of
+// one process: each host file is read once, without a lock.
+TEST_F(CoreConfigTest, ReadersOfOneProcessReadEachFileOnce) {
+  writeVK(R"({"Locale": "de_DE", "IAMToken": "Bearer a"})");
+  writeCF(R"({"ConfigVersion": 3, "Target": "https://api.x"})");
+  fakes::CountingFileSystem files;
+  auto first = config();
+  auto second = config();
+
+  EXPECT_EQ(first->Locale(), "de_DE");
+  EXPECT_EQ(second->Locale(), "de_DE");
+  EXPECT_EQ(first->APIEndpoint(), "https://api.x");
+  EXPECT_EQ(second->APIEndpoint(), "https://api.x");
+  EXPECT_EQ(files.Reads(ConfigFilePath()), 1);
+  EXPECT_EQ(files.Reads(CFConfigFilePath()), 1);
+  EXPECT_FALSE(FileExists(ConfigFilePath() + ".lock"));
+  EXPECT_FALSE(FileExists(CFConfigFilePath() + ".lock"));
+
+  // A later reader starts from what this process wrote.
+  second->SetIAMToken("Bearer b");
+  EXPECT_EQ(config()->IAMToken(), "Bearer b");
+  EXPECT_EQ(files.Reads(ConfigFilePath()), 2);  // the one re-read under the lock
+  EXPECT_EQ(files.Writes(ConfigFilePath()), 1);
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(CoreConfigTest, PluginRepoIgnoresLetterCase) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fakes/capturing_logger.h"
+#include "fakes/counting_file_system.h"
 #include "fakes/temp_velmora_home.h"
 #include "sdk/base/file_system.h"
 #include "sdk/configuration/vk_config_data.h"
@@ -113,6 +114,36 @@ TEST(DiskPersistorTest, WellFormedFileLoadsWithoutRewriting) {
   EXPECT_EQ(data.Locale, "de_DE");
   EXPECT_EQ(TempVelmoraHome::Read(path), content);
   EXPECT_FALSE(FileExists(persistor.CorruptCopyPath()));
+}
+
+// Writers replace the file by a rename, so a read needs no lock; the
+// persistor keeps what it read and wrote, so a second record loads without
+// a read, and a file that is there needs no directory query.
+TEST(DiskPersistorTest, ReadTakesNoLockAndIsDoneOnce) {
+  TempVelmoraHome home;
+  std::string path = home.Path("config.json");
+  TempVelmoraHome::Write(path, R"({"Locale": "de_DE"})");
+  fakes::CountingFileSystem files;
+  DiskPersistor persistor(path);
+  VKConfigData first = VKConfigData::NewRecord(true);
+  VKConfigData second = VKConfigData::NewRecord(true);
+
+  ASSERT_TRUE(persistor.Load(first).ok());
+  ASSERT_TRUE(persistor.Load(second).ok());
+
+  EXPECT_EQ(second.Locale, "de_DE");
+  EXPECT_EQ(files.Reads(path), 1);
+  EXPECT_FALSE(FileExists(path + ".lock"));
+
+  // An update re-reads under the lock; a record loaded after it sees the
+  // bytes written.
+  ASSERT_TRUE(persistor.Update(first, [&] { first.Locale = "fr_FR"; }).ok());
+  VKConfigData third = VKConfigData::NewRecord(true);
+  ASSERT_TRUE(persistor.Load(third).ok());
+  EXPECT_EQ(third.Locale, "fr_FR");
+  EXPECT_EQ(files.Reads(path), 2);
+  EXPECT_EQ(files.Writes(path), 1);
+  EXPECT_EQ(files.AllDirectoryCalls(), 0);
 }
 
 // A rewrite goes through a temporary file and a rename: a new inode.

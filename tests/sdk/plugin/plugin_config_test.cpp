@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fakes/counting_file_system.h"
 #include "fakes/memory_persistor.h"
 #include "fakes/temp_velmora_home.h"
 #include "sdk/base/file_system.h"
@@ -182,6 +183,56 @@ TEST(PluginConfigTest, SetAndEraseRewriteTheFileIndentedAndSorted) {
   ASSERT_TRUE(config->Erase("b").ok());
   EXPECT_EQ(TempVelmoraHome::Read(path), "{\n  \"a\": \"x\",\n  \"c\": {\n    \"k\": true\n  }\n}");
   EXPECT_EQ(*config->GetString("a"), "x");
+}
+
+// A batch writes the file once, at its end, over what the file holds then;
+// reads see its changes at once, and a batch that changes no byte writes
+// nothing.
+TEST(PluginConfigTest, BatchWritesItsChangesOnceOverTheFileAsItIsThen) {
+  TempVelmoraHome home;
+  std::string path = home.Path("plugins/cs/config.json");
+  TempVelmoraHome::Write(path, R"({"b": 1, "gone": true})");
+  fakes::CountingFileSystem files;
+  auto config = NewPluginConfig(path);
+  {
+    PluginConfigBatch outer(*config);
+    ASSERT_TRUE(config->Set("a", "x").ok());
+    ASSERT_TRUE(config->Set("a", "y").ok());
+    {
+      PluginConfigBatch inner(*config);
+      ASSERT_TRUE(config->Erase("gone").ok());
+    }
+    ASSERT_TRUE(config->Set("b", 2).ok());
+    EXPECT_EQ(*config->GetString("a"), "y");
+    EXPECT_FALSE(config->Exists("gone"));
+    EXPECT_EQ(files.Writes(path), 0);
+    // Another process stores a key meanwhile.
+    TempVelmoraHome::Write(path, R"({"b": 1, "gone": true, "other": 3})");
+  }
+  EXPECT_EQ(files.Writes(path), 1);
+  EXPECT_EQ(nlohmann::json::parse(TempVelmoraHome::Read(path)),
+            nlohmann::json({{"a", "y"}, {"b", 2}, {"other", 3}}));
+  EXPECT_EQ(*config->GetInt("other"), 3);
+
+  {
+    PluginConfigBatch unchanged(*config);
+    ASSERT_TRUE(config->Set("a", "z").ok());
+    ASSERT_TRUE(config->Set("a", "y").ok());
+  }
+  EXPECT_EQ(files.Writes(path), 1);
+}
+
+TEST(PluginConfigTest, BatchCommitFailureIsReportedAndTheChangesKept) {
+  auto persistor = std::make_shared<MemoryPersistor>(R"({"a": "old"})");
+  PersistentPluginConfig config(persistor);
+  config.BeginBatch();
+  ASSERT_TRUE(config.Set("a", "new").ok());
+  persistor->FailSaves(true);
+  Status committed = config.CommitBatch();
+  ASSERT_FALSE(committed.ok());
+  EXPECT_EQ(committed.error().Text(), "Unable to save plugin config: write failed");
+  EXPECT_EQ(*config.GetString("a"), "new");
+  EXPECT_EQ(*persistor->Content(), R"({"a": "old"})");
 }
 
 TEST(PluginConfigTest, LoadFailureIsFatal) {

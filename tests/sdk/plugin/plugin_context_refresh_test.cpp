@@ -43,6 +43,9 @@ TEST_F(RefreshTest, IAMRefreshStoresBothPairs) {
   EXPECT_NE(transport_->Requests()[0].body.find("refresh_token=old-refresh"), std::string::npos);
   EXPECT_NE(fake_.VK().Content()->find("\"Bearer A\""), std::string::npos) << "written back";
   EXPECT_NE(fake_.CF().Content()->find("\"Bearer U\""), std::string::npos) << "written back";
+  // Each file once, both tokens of a pair in one write.
+  EXPECT_EQ(fake_.VK().Saves(), 1);
+  EXPECT_EQ(fake_.CF().Saves(), 1);
 }
 
 TEST_F(RefreshTest, UAARefreshStoresTheUAAPair) {
