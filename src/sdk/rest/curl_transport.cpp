@@ -310,9 +310,12 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   } else if (method != "GET") {
     lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
-  // Transparent gzip unless the caller negotiates encodings itself.
+  // Transparent gzip unless the caller negotiates encodings itself. On
+  // loopback the bytes cost nothing to move and compressing them costs both
+  // ends, so identity is asked for there; a body that comes compressed
+  // anyway is still decoded (and bounded after decoding).
   if (!HasHeader(request.header, "Accept-Encoding")) {
-    lib.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
+    lib.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, isLoopback(target.host) ? "identity" : "gzip");
   }
 
   // Time limits.

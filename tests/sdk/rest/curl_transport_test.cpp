@@ -1,6 +1,7 @@
 #include "sdk/rest/curl_transport.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +121,53 @@ TEST(CurlTransportTest, ProxyComesFromTheEnvironment) {
       // Direct: the invented host does not resolve, the loopback origin answers.
       EXPECT_EQ(response.ok(), originHits == hitsBefore + 1);
     }
+  }
+}
+
+std::string gzip(const std::string& text) {
+  z_stream stream{};
+  EXPECT_EQ(
+      deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY),
+      Z_OK);
+  std::string out(deflateBound(&stream, text.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+// Compression pays off across a network only: a loopback service is asked
+// for identity, any other for gzip, and a body that comes compressed all
+// the same is decoded either way.
+TEST(CurlTransportTest, GzipIsAskedForBeyondLoopbackOnlyAndAlwaysDecoded) {
+  const std::string body = R"({"name":"c1"})";
+  fakes::LocalHTTPServer server;
+  std::string asked;
+  server.server().Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    asked = req.get_header_value("Accept-Encoding");
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content(gzip(body), "application/json");
+  });
+  // One request per connection: the server stops without waiting for idle ones.
+  server.server().set_keep_alive_max_count(1);
+  server.Start();
+  const std::pair<std::string, std::string> cases[] = {
+      {server.URL() + "/c", "identity"},
+      {"http://localhost:" + std::to_string(server.port()) + "/c", "identity"},
+      // Through the local server as a proxy: the service itself is remote.
+      {"http://cs-remote-test.invalid/c", "gzip"},
+  };
+  fakes::ScopedEnvironment env({{"HTTP_PROXY", server.URL()}});
+  for (const auto& [url, encoding] : cases) {
+    asked.clear();
+    auto response = get(url);
+    ASSERT_TRUE(response.ok()) << url << ": " << response.error().Text();
+    EXPECT_EQ(asked, encoding) << url;
+    EXPECT_EQ(response->body, body) << url;
   }
 }
 
