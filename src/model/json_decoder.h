@@ -90,10 +90,20 @@ class ListType : public ValueType {
 std::string TypeMismatch(std::string_view kind, const char* record, const char* key,
                          const char* expected);
 
+// Which parser reads the text. kFast is RapidJSON's reader, which takes a
+// large listing in well under half the time of nlohmann's lexer (and, being
+// header-only, costs nothing at start-up). Whenever it refuses the text,
+// nlohmann's parser reads it again: malformed text fails with the reference
+// parser's position and wording, and text only the reference takes (a byte
+// order mark, say) decodes as it always did. kReference skips the fast pass
+// (tests compare the two).
+enum class JsonParser { kFast, kReference };
+
 // Decodes `text` into `root` (see the header comment). On failure the
 // target may hold part of the value; callers decode into a copy. When the
 // text is not JSON, `parserText` (if given) receives the parser's wording.
-sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText = nullptr);
+sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText = nullptr,
+                       JsonParser parser = JsonParser::kFast);
 
 }  // namespace model::detail
 
