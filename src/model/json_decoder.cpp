@@ -7,6 +7,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <nlohmann/json.hpp>
@@ -126,6 +127,10 @@ class Handler {
     return false;
   }
 
+  // Where the event about to be delivered starts in the text, when the
+  // parser tells (see reserveAhead).
+  void at(size_t offset) { offset_ = offset; }
+
   const std::string& error() const { return error_; }
   const std::string& parserText() const { return parserText_; }
   // Whether a value was refused (the decode fails whatever parser reads).
@@ -148,11 +153,26 @@ class Handler {
     }
     Frame& frame = stack_.back();
     if (frame.list != nullptr) {
+      if (stack_.size() == 1) reserveAhead(frame);
       return Slot{frame.list->Append(frame.target), &frame.list->Element(), nullptr};
     }
     Slot slot = frame.pending;
     frame.pending = Slot{};
     return slot;
+  }
+
+  // A listing of 10,000 records grown by doubling holds the old array
+  // beside one twice its size while moving, and ends with room for 16,384:
+  // megabytes for nothing. Once the top-level list is full, the text read
+  // so far says how long an element is, and the list is sized for the rest.
+  void reserveAhead(const Frame& frame) const {
+    constexpr size_t kFirstEstimateAt = 64;
+    const size_t size = frame.list->Size(frame.target);
+    if (offset_ == 0 || size < kFirstEstimateAt || size < frame.list->Capacity(frame.target)) {
+      return;
+    }
+    const size_t expected = size * text_.size() / offset_;
+    frame.list->Reserve(frame.target, std::max(expected + expected / 32, size + size / 4));
   }
 
   template <typename Store>
@@ -187,6 +207,7 @@ class Handler {
   }
 
   std::string_view text_;
+  size_t offset_ = 0;
   Slot root_;
   bool rootTaken_ = false;
   std::vector<Frame> stack_;
@@ -211,8 +232,8 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
  public:
   // `checkSurrogates`: the text escapes surrogates, so every string is
   // looked at (see holdsSurrogate).
-  FastEvents(Handler& handler, bool checkSurrogates)
-      : handler_(handler), checkSurrogates_(checkSurrogates) {}
+  FastEvents(Handler& handler, const rapidjson::MemoryStream& stream, bool checkSurrogates)
+      : handler_(handler), stream_(stream), checkSurrogates_(checkSurrogates) {}
 
   bool Null() { return handler_.null(); }
   bool Bool(bool value) { return handler_.boolean(value); }
@@ -223,6 +244,7 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
   bool Double(double value) { return handler_.number_float(value, std::string()); }
   bool String(const char* text, rapidjson::SizeType length, bool) {
     if (checkSurrogates_ && holdsSurrogate(text, length)) return false;
+    handler_.at(stream_.Tell());
     std::string value(text, length);
     return handler_.string(value);
   }
@@ -230,7 +252,10 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
     if (checkSurrogates_ && holdsSurrogate(text, length)) return false;
     return handler_.key(std::string_view(text, length));
   }
-  bool StartObject() { return handler_.start_object(0); }
+  bool StartObject() {
+    handler_.at(stream_.Tell());
+    return handler_.start_object(0);
+  }
   bool EndObject(rapidjson::SizeType) { return handler_.end_object(); }
   bool StartArray() { return handler_.start_array(0); }
   bool EndArray(rapidjson::SizeType) { return handler_.end_array(); }
@@ -250,6 +275,7 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
   }
 
   Handler& handler_;
+  const rapidjson::MemoryStream& stream_;
   bool checkSurrogates_;
 };
 
@@ -260,9 +286,9 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
 std::optional<sdk::Status> fastDecode(std::string_view text, Slot root) {
   if (!IsValidUTF8(text)) return std::nullopt;
   Handler handler(text, root);
-  FastEvents events(handler, holdsSurrogateEscape(text));
   rapidjson::Reader reader;
   rapidjson::MemoryStream stream(text.data(), text.size());
+  FastEvents events(handler, stream, holdsSurrogateEscape(text));
   // Iterative: nesting depth costs heap, not stack. Stop when done: what
   // follows the first value is not looked at.
   constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag;

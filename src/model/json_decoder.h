@@ -20,6 +20,7 @@
 // writes values of its type as JSON text, for output without a document.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -81,6 +82,9 @@ class ListType : public ValueType {
   virtual void Clear(void* list) const = 0;
   // Appends a default element and returns it.
   virtual void* Append(void* list) const = 0;
+  virtual std::size_t Size(const void* list) const = 0;
+  virtual std::size_t Capacity(const void* list) const = 0;
+  virtual void Reserve(void* list, std::size_t count) const = 0;
   virtual const ValueType& Element() const = 0;
   const ListType* List() const override { return this; }
   std::string Mismatch(std::string_view kind, const char*, const char*) const override;
@@ -183,6 +187,15 @@ class ListOf final : public ListType {
   void Clear(void* list) const override { static_cast<std::vector<E>*>(list)->clear(); }
   void* Append(void* list) const override {
     return &static_cast<std::vector<E>*>(list)->emplace_back();
+  }
+  std::size_t Size(const void* list) const override {
+    return static_cast<const std::vector<E>*>(list)->size();
+  }
+  std::size_t Capacity(const void* list) const override {
+    return static_cast<const std::vector<E>*>(list)->capacity();
+  }
+  void Reserve(void* list, std::size_t count) const override {
+    static_cast<std::vector<E>*>(list)->reserve(count);
   }
   const ValueType& Element() const override { return ValueTypeOf<E>(); }
   // An empty list is written as null, as ToJSON does.
