@@ -1,17 +1,16 @@
 #include "model/json_decoder.h"
 
-#include "model/json_codec.h"
-
 #include <fmt/format.h>
-
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
+
+#include "model/json_codec.h"
 
 namespace model::detail {
 namespace {
@@ -267,8 +266,8 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
   // ED A0-BF.
   static bool holdsSurrogate(const char* text, size_t length) {
     const char* end = text + length;
-    for (const char* at = text; (at = static_cast<const char*>(
-                                     std::memchr(at, '\xED', static_cast<size_t>(end - at))));) {
+    for (const char* at = text;
+         (at = static_cast<const char*>(std::memchr(at, '\xED', static_cast<size_t>(end - at))));) {
       if (++at < end && static_cast<unsigned char>(*at) >= 0xA0) return true;
     }
     return false;

@@ -31,17 +31,17 @@ TEST(FastParserTest, EndsAsTheReferenceParserDoes) {
   const std::string deep(100000, '[');
   const std::vector<std::string> texts = {
       R"([{"id":"w1","state":"normal"},{"id":"w2"}])",
-      "\xEF\xBB\xBF[{\"id\":\"bom\"}]",                  // byte order mark
-      R"([{"id":"\uDC00"}])",                            // lone low surrogate
-      R"([{"id":"\uD800"}])",                            // lone high surrogate
-      R"([{"id":"\ud83d\ude00 \u00e9\u0000"}])",         // pair, accent, NUL
-      "[{\"id\":\"\xC0\xAF\"}]",                         // overlong form
-      "[{\"id\":\"\xED\xA0\x80\"}]",                     // raw surrogate bytes
-      R"([{"id":"w1"}] trailing)",                       // what follows is ignored
-      "[{\"id\":\"w1\"}]\xFF",                           // also when it is not UTF-8
-      R"({"workerCount":-0,"id":"a"})",                  // as Cluster below
-      R"({"workerCount":18446744073709551616})",         // too big: a float
-      R"({"workerCount":1e400})",                        // overflows
+      "\xEF\xBB\xBF[{\"id\":\"bom\"}]",           // byte order mark
+      R"([{"id":"\uDC00"}])",                     // lone low surrogate
+      R"([{"id":"\uD800"}])",                     // lone high surrogate
+      R"([{"id":"\ud83d\ude00 \u00e9\u0000"}])",  // pair, accent, NUL
+      "[{\"id\":\"\xC0\xAF\"}]",                  // overlong form
+      "[{\"id\":\"\xED\xA0\x80\"}]",              // raw surrogate bytes
+      R"([{"id":"w1"}] trailing)",                // what follows is ignored
+      "[{\"id\":\"w1\"}]\xFF",                    // also when it is not UTF-8
+      R"({"workerCount":-0,"id":"a"})",           // as Cluster below
+      R"({"workerCount":18446744073709551616})",  // too big: a float
+      R"({"workerCount":1e400})",                 // overflows
       R"({"workerCount":9223372036854775807,"isPaid":true})",
       R"({"workerCount":-9223372036854775808})",
       R"({"workerCount":1.0})",
