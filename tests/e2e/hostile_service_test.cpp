@@ -32,9 +32,11 @@ constexpr size_t kMiB = size_t{1} << 20;
 // No run may come near what a bomb inflates to (1 GiB and more).
 constexpr long kPeakLimitKiB = 600 * 1024;
 // Text a service could send to take over a terminal: window title, screen
-// clear, a C1 CSI in UTF-8 and DEL.
-const std::string kPayload = "\x1b]0;owned\x07\x1b[2J\xc2\x9b\x7f";
-const std::string kPayloadShown = "\\x1b]0;owned\\x07\\x1b[2J\\u009b\\x7f";
+// clear, a C1 CSI in UTF-8, DEL, and exactly the plug-in's own red.
+const std::string kPayload = "\x1b]0;owned\x07\x1b[2J\xc2\x9b\x7f\x1b[1;31m";
+const std::string kPayloadShown = "\\x1b]0;owned\\x07\\x1b[2J\\u009b\\x7f\\x1b[1;31m";
+// The payload's red written raw, as a field would show it if it passed.
+const std::string kForgedRedRaw = "\\x7f\x1b[1;31m";
 
 // Started with CS_E2E_MEASURE=<file> in its environment, this test binary
 // only runs its arguments as a child, passes its exit status on and writes
@@ -238,6 +240,7 @@ TEST_F(HostileService, EscapeSequencesInEveryPrintedFieldAreShownEscaped) {
       EXPECT_EQ(all.find("\xc2\x9b"), std::string::npos) << what;
       EXPECT_EQ(all.find("\x1b]"), std::string::npos) << what;
       EXPECT_EQ(all.find("\x1b[2J"), std::string::npos) << what;
+      EXPECT_EQ(all.find(kForgedRedRaw), std::string::npos) << what << run.out;
       EXPECT_NE(run.out.find(kPayloadShown), std::string::npos) << what << run.out;
       if (std::string(color) == "false") {
         EXPECT_EQ(all.find('\x1b'), std::string::npos) << what;

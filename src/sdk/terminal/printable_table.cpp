@@ -109,12 +109,13 @@ void PrintableTable::printRow(const std::vector<std::string>& row, bool isHeader
                               std::string& line) {
   for (size_t k = 0; k < row.size(); ++k) {
     // Only the header and the first column are coloured; other cells are
-    // written from the row without a copy.
+    // written from the row without a copy. The cells already passed the
+    // boundary; the colour added here passes it now.
     std::string coloured;
     if (isHeader) {
-      coloured = HeaderColor(row[k]);
+      coloured = EscapeControls(HeaderColor(row[k]), OwnColors::kKeep);
     } else if (k == 0) {
-      coloured = TableContentHeaderColor(row[k]);
+      coloured = EscapeControls(TableContentHeaderColor(row[k]), OwnColors::kKeep);
     }
     std::string_view text = isHeader || k == 0 ? std::string_view(coloured) : row[k];
     line += text;
