@@ -37,9 +37,14 @@ void appendHex(std::string& out, std::string_view prefix, unsigned char c) {
 std::string EscapeControls(std::string_view text, OwnColors colors) {
   // Most texts are plain ASCII without controls.
   if (!needsWork(text)) return std::string(text);
-  const bool render = colors == OwnColors::kKeep && ColorOutputOn();
   std::string out;
   out.reserve(text.size() + 16);
+  AppendEscapedControls(out, text, colors);
+  return out;
+}
+
+void AppendEscapedControls(std::string& out, std::string_view text, OwnColors colors) {
+  const bool render = colors == OwnColors::kKeep && ColorOutputOn();
   // Bytes that pass unchanged are copied in runs; `run` starts the pending one.
   size_t run = 0;
   size_t i = 0;
@@ -86,7 +91,6 @@ std::string EscapeControls(std::string_view text, OwnColors colors) {
     run = ++i;
   }
   flush();
-  return out;
 }
 
 }  // namespace sdk::terminal

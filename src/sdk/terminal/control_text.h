@@ -27,5 +27,8 @@ namespace sdk::terminal {
 enum class OwnColors { kEscape, kKeep, kMarked };
 
 std::string EscapeControls(std::string_view text, OwnColors colors = OwnColors::kEscape);
+// The same appended to `out`, for lines built from many pieces.
+void AppendEscapedControls(std::string& out, std::string_view text,
+                           OwnColors colors = OwnColors::kEscape);
 
 }  // namespace sdk::terminal

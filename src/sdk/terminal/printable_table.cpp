@@ -75,7 +75,8 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
   bool multiLine = false;
   for (const auto& cell : cells) {
     // Cells hold service data; escaped before measuring so columns line up.
-    row.push_back(EscapeControls(cell, OwnColors::kKeep));
+    // The colours in them stay marked until the line is written.
+    row.push_back(EscapeControls(cell, OwnColors::kMarked));
     if (row.back().find('\n') != std::string::npos) multiLine = true;
   }
   // Most rows are one line: queued as they are, without splitting.
@@ -109,19 +110,20 @@ void PrintableTable::printRow(const std::vector<std::string>& row, bool isHeader
                               std::string& line) {
   for (size_t k = 0; k < row.size(); ++k) {
     // Only the header and the first column are coloured; other cells are
-    // written from the row without a copy. The cells already passed the
-    // boundary; the colour added here passes it now.
+    // written from the row without a copy.
     std::string coloured;
     if (isHeader) {
-      coloured = EscapeControls(HeaderColor(row[k]), OwnColors::kKeep);
+      coloured = HeaderColor(row[k]);
     } else if (k == 0) {
-      coloured = EscapeControls(TableContentHeaderColor(row[k]), OwnColors::kKeep);
+      coloured = TableContentHeaderColor(row[k]);
     }
     std::string_view text = isHeader || k == 0 ? std::string_view(coloured) : row[k];
-    line += text;
-    // The last column, and any cell past it, gets no fill.
+    // The output boundary: the marked colours become the terminal's.
+    AppendEscapedControls(line, text, OwnColors::kKeep);
+    // The last column, and any cell past it, gets no fill. Colour takes no
+    // column, and the cell is escaped already, so its own width is the one.
     if (k + 1 < maxSizes_.size()) {
-      size_t width = VisibleWidth(text);
+      size_t width = VisibleWidth(row[k]);
       if (maxSizes_[k] > width) line.append(maxSizes_[k] - width, ' ');
     }
     line += "   ";
