@@ -118,8 +118,14 @@ void PrintableTable::printRow(const std::vector<std::string>& row, bool isHeader
       coloured = TableContentHeaderColor(row[k]);
     }
     std::string_view text = isHeader || k == 0 ? std::string_view(coloured) : row[k];
-    // The output boundary: the marked colours become the terminal's.
-    AppendEscapedControls(line, text, OwnColors::kKeep);
+    // The output boundary: the marked colours become the terminal's. Cells
+    // are escaped already, so one without an escape byte has nothing left
+    // to change.
+    if (text.find('\x1b') == std::string_view::npos) {
+      line += text;
+    } else {
+      AppendEscapedControls(line, text, OwnColors::kKeep);
+    }
     // The last column, and any cell past it, gets no fill. Colour takes no
     // column, and the cell is escaped already, so its own width is the one.
     if (k + 1 < maxSizes_.size()) {
