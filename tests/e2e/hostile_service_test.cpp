@@ -247,9 +247,13 @@ TEST_F(HostileService, EscapeSequencesInEveryPrintedFieldAreShownEscaped) {
       }
     }
   }
-  // The plug-in's own colours stay.
-  auto colored = home.Cs({"clusters"}, "", {{"VELMORA_COLOR", "true"}});
+  // The plug-in's own colours stay, also where they are written past the UI:
+  // the parser's usage error and the trace headings.
+  auto colored = home.Cs({"clusters"}, "", {{"VELMORA_COLOR", "true"}, {"VELMORA_TRACE", "true"}});
   EXPECT_NE(colored.out.find("\x1b[1;32mOK\x1b[0m"), std::string::npos) << colored.out;
+  EXPECT_NE(colored.err.find("\n\x1b[1;39mREQUEST:\x1b[0m ["), std::string::npos) << colored.err;
+  auto usage = home.Cs({"clusters", "--bogus"}, "", {{"VELMORA_COLOR", "true"}});
+  EXPECT_EQ(usage.out.rfind("\x1b[1;31mFAILED\x1b[0m\nIncorrect Usage.\n", 0), 0u) << usage.out;
 
   // JSON output stays exact: JSON escaping covers the control characters.
   auto asJSON = home.Cs({"cluster-get", name, "--json"});
