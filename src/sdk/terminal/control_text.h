@@ -16,7 +16,8 @@
 //   kKeep    the terminal's colour sequences while colour output is on,
 //            removed while it is off: the output boundary, which the
 //            terminal UI, its tables and prompts apply to every line;
-//   kMarked  kept marked, for text that is coloured again (ColorizeBold).
+//   kMarked  kept marked, for text that is coloured again (ColorizeBold) or
+//            passes the boundary later (table cells, measured first).
 #pragma once
 
 #include <string>
