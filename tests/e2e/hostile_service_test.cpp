@@ -32,9 +32,11 @@ constexpr size_t kMiB = size_t{1} << 20;
 // No run may come near what a bomb inflates to (1 GiB and more).
 constexpr long kPeakLimitKiB = 600 * 1024;
 // Text a service could send to take over a terminal: window title, screen
-// clear, a C1 CSI in UTF-8 and DEL.
-const std::string kPayload = "\x1b]0;owned\x07\x1b[2J\xc2\x9b\x7f";
-const std::string kPayloadShown = "\\x1b]0;owned\\x07\\x1b[2J\\u009b\\x7f";
+// clear, a C1 CSI in UTF-8, DEL, and exactly the plug-in's own red.
+const std::string kPayload = "\x1b]0;owned\x07\x1b[2J\xc2\x9b\x7f\x1b[1;31m";
+const std::string kPayloadShown = "\\x1b]0;owned\\x07\\x1b[2J\\u009b\\x7f\\x1b[1;31m";
+// The payload's red written raw, as a field would show it if it passed.
+const std::string kForgedRedRaw = "\\x7f\x1b[1;31m";
 
 // Started with CS_E2E_MEASURE=<file> in its environment, this test binary
 // only runs its arguments as a child, passes its exit status on and writes
@@ -238,15 +240,20 @@ TEST_F(HostileService, EscapeSequencesInEveryPrintedFieldAreShownEscaped) {
       EXPECT_EQ(all.find("\xc2\x9b"), std::string::npos) << what;
       EXPECT_EQ(all.find("\x1b]"), std::string::npos) << what;
       EXPECT_EQ(all.find("\x1b[2J"), std::string::npos) << what;
+      EXPECT_EQ(all.find(kForgedRedRaw), std::string::npos) << what << run.out;
       EXPECT_NE(run.out.find(kPayloadShown), std::string::npos) << what << run.out;
       if (std::string(color) == "false") {
         EXPECT_EQ(all.find('\x1b'), std::string::npos) << what;
       }
     }
   }
-  // The plug-in's own colours stay.
-  auto colored = home.Cs({"clusters"}, "", {{"VELMORA_COLOR", "true"}});
+  // The plug-in's own colours stay, also where they are written past the UI:
+  // the parser's usage error and the trace headings.
+  auto colored = home.Cs({"clusters"}, "", {{"VELMORA_COLOR", "true"}, {"VELMORA_TRACE", "true"}});
   EXPECT_NE(colored.out.find("\x1b[1;32mOK\x1b[0m"), std::string::npos) << colored.out;
+  EXPECT_NE(colored.err.find("\n\x1b[1;39mREQUEST:\x1b[0m ["), std::string::npos) << colored.err;
+  auto usage = home.Cs({"clusters", "--bogus"}, "", {{"VELMORA_COLOR", "true"}});
+  EXPECT_EQ(usage.out.rfind("\x1b[1;31mFAILED\x1b[0m\nIncorrect Usage.\n", 0), 0u) << usage.out;
 
   // JSON output stays exact: JSON escaping covers the control characters.
   auto asJSON = home.Cs({"cluster-get", name, "--json"});

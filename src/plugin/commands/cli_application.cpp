@@ -14,6 +14,7 @@
 #include "plugin/models/cli_commands.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/color.h"
+#include "sdk/terminal/control_text.h"
 
 namespace cs::commands {
 
@@ -32,7 +33,11 @@ CliApp GetCLIApp(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
   CliApp app;
   app.invocation = context.CLIName() + " cs";
   app.out = &ui.Writer();
-  app.failureColor = [](std::string_view text) { return sdk::terminal::FailureColor(text); };
+  // The parser writes straight to the stream, past the UI's boundary.
+  app.failureColor = [](std::string_view text) {
+    return sdk::terminal::EscapeControls(sdk::terminal::FailureColor(text),
+                                         sdk::terminal::OwnColors::kKeep);
+  };
   const auto& table = models::CLICommands();
   app.commands.reserve(table.size());
   for (const auto& definition : table) {

@@ -16,6 +16,7 @@
 #include "sdk/rest/http_client.h"
 #include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
+#include "sdk/terminal/control_text.h"
 #include "sdk/trace/logger.h"
 
 namespace cs::resources {
@@ -23,6 +24,13 @@ namespace cs::resources {
 namespace {
 
 using Clock = std::chrono::system_clock;
+
+// A trace heading in the header colour. The trace is written past the UI,
+// so the colour passes the output boundary here.
+std::string traceHeading(std::string_view text) {
+  return sdk::terminal::EscapeControls(sdk::terminal::HeaderColor(text),
+                                       sdk::terminal::OwnColors::kKeep);
+}
 
 // A header value on one line, so that masking a line masks all of it (the
 // transport refuses such values anyway).
@@ -185,7 +193,7 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
     return built.error();
   }
   if (log.Enabled()) {
-    log.Printf("\n{} [{}]\n{}\n", sdk::terminal::HeaderColor("REQUEST:"), sdk::FormatRFC3339(start),
+    log.Printf("\n{} [{}]\n{}\n", traceHeading("REQUEST:"), sdk::FormatRFC3339(start),
                Sanitize(dumpRequest(*built)));
   }
 
@@ -241,9 +249,9 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   std::string head = dumpResponse(response);
   std::string json = model::Dump(result.Encode(), 4);
   auto elapsed = std::chrono::duration<double, std::milli>(end - start).count();
-  log.Printf("\n{} [{}] {} {:.0f}ms\n{}\n{}\n{}\n\n", sdk::terminal::HeaderColor("RESPONSE:"),
-             sdk::FormatRFC3339(end), sdk::terminal::HeaderColor("Elapsed:"), elapsed,
-             Sanitize(head), sdk::terminal::HeaderColor("Body:"), json);
+  log.Printf("\n{} [{}] {} {:.0f}ms\n{}\n{}\n{}\n\n", traceHeading("RESPONSE:"),
+             sdk::FormatRFC3339(end), traceHeading("Elapsed:"), elapsed, Sanitize(head),
+             traceHeading("Body:"), json);
   return sdk::Ok();
 }
 

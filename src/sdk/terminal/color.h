@@ -45,8 +45,20 @@ bool ColorOutputOn();
 enum class ColorMode { kOff, kOn };
 void ForceColorMode(ColorMode mode);
 
-// `text` as ESC[1;<color>m text ESC[0m when colour is on, unchanged when off.
-// An empty text still gets both sequences.
+// `text` in bold in `color` when colour is on; with colour off `text` with
+// its controls escaped (see control_text.h). An empty text still gets both
+// sequences.
+//
+// The sequences come in a marked form: ESC, a secret drawn once per process,
+// then "[1;<color>m" before the text and "[0m" after it. Only the output
+// boundary (EscapeControls with OwnColors::kKeep, on every line the terminal
+// UI, its tables and prompts write) turns them into the terminal's ESC
+// "[1;<color>m" and ESC "[0m". Text from the service or from files cannot
+// carry the secret, so a look-alike of a colour sequence in it is shown
+// escaped there like any other control, coloured span or not. The wrapped
+// text is escaped too, keeping the marked sequences of colours nested in it.
+// Colour output that bypasses the UI (the command-line parser's usage error,
+// the trace) passes through EscapeControls(..., OwnColors::kKeep) itself.
 std::string ColorizeBold(std::string_view text, Color color);
 
 std::string HeaderColor(std::string_view text);              // default foreground
@@ -59,9 +71,19 @@ std::string PromptColor(std::string_view text);              // cyan
 std::string TableContentHeaderColor(std::string_view text);  // cyan
 std::string WarningColor(std::string_view text);             // magenta
 
-// `text` without colour sequences: ESC "[" with an optional one- or two-digit
-// number, optionally ";" and another, then one of "m", "|" or "K". Sequences
-// with longer numbers are left alone.
+// `text` without colour sequences: the colour functions' marked ones, and
+// ESC "[" with an optional one- or two-digit number, optionally ";" and
+// another, then one of "m", "|" or "K". Sequences with longer numbers are
+// left alone.
 std::string Decolorize(std::string_view text);
+
+// A colour sequence of the colour functions in its marked form at `at`:
+// its length in the text (0: none there) and its terminal form without the
+// leading ESC ("[1;32m", "[0m").
+struct MarkedColor {
+  size_t length = 0;
+  std::string_view sgr;
+};
+MarkedColor MarkedColorAt(std::string_view text, size_t at);
 
 }  // namespace sdk::terminal

@@ -1,7 +1,5 @@
 #include "sdk/terminal/control_text.h"
 
-#include <fmt/format.h>
-
 #include "sdk/base/utf8.h"
 #include "sdk/terminal/color.h"
 
@@ -16,17 +14,6 @@ size_t utf8Length(std::string_view text, size_t i) {
   return length > 1 ? length : 0;
 }
 
-// Length of a colour sequence the colour functions emit at `i`, or 0.
-size_t ownColorLength(std::string_view text, size_t i) {
-  std::string_view rest = text.substr(i);
-  if (rest.substr(0, 4) == "\x1b[0m") return 4;
-  if (rest.substr(0, 4) != "\x1b[1;") return 0;
-  size_t k = 4;
-  while (k < rest.size() && k < 7 && rest[k] >= '0' && rest[k] <= '9') ++k;
-  if (k == 4 || k >= rest.size() || rest[k] != 'm') return 0;
-  return k + 1;
-}
-
 bool isC0OrDelete(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F; }
 
 bool needsWork(std::string_view text) {
@@ -37,48 +24,73 @@ bool needsWork(std::string_view text) {
   return false;
 }
 
+// `prefix` and the byte as two lower-case hex digits ("\x1b", "\u009b").
+void appendHex(std::string& out, std::string_view prefix, unsigned char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += prefix;
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
+}
+
 }  // namespace
 
 std::string EscapeControls(std::string_view text, OwnColors colors) {
   // Most texts are plain ASCII without controls.
   if (!needsWork(text)) return std::string(text);
-  // With colour off no sequence of ours exists, so none is let through.
-  if (colors == OwnColors::kKeep && !ColorOutputOn()) colors = OwnColors::kEscape;
   std::string out;
   out.reserve(text.size() + 16);
-  for (size_t i = 0; i < text.size();) {
+  AppendEscapedControls(out, text, colors);
+  return out;
+}
+
+void AppendEscapedControls(std::string& out, std::string_view text, OwnColors colors) {
+  const bool render = colors == OwnColors::kKeep && ColorOutputOn();
+  // Bytes that pass unchanged are copied in runs; `run` starts the pending one.
+  size_t run = 0;
+  size_t i = 0;
+  auto flush = [&] { out.append(text.substr(run, i - run)); };
+  while (i < text.size()) {
     auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (!isC0OrDelete(c)) {
-        out += text[i++];
-      } else if (size_t own = colors == OwnColors::kKeep && c == 0x1b ? ownColorLength(text, i) : 0;
-                 own > 0) {
-        out.append(text.substr(i, own));
-        i += own;
+    if (c < 0x80 && !isC0OrDelete(c)) {
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      const size_t length = utf8Length(text, i);
+      const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+      if ((length > 0 && !c1) || (length == 0 && c > 0x9F)) {
+        i += length > 0 ? length : 1;
+        continue;
+      }
+      flush();
+      if (c1) {
+        appendHex(out, "\\u00", static_cast<unsigned char>(text[i + 1]));
+        i += 2;
       } else {
-        out += fmt::format("\\x{:02x}", c);
+        appendHex(out, "\\x", c);
         ++i;
       }
+      run = i;
       continue;
     }
-    if (size_t length = utf8Length(text, i); length > 0) {
-      auto second = static_cast<unsigned char>(text[i + 1]);
-      if (length == 2 && c == 0xC2 && second <= 0x9F) {
-        out += fmt::format("\\u{:04x}", second);
-      } else {
-        out.append(text.substr(i, length));
+    flush();
+    if (c == 0x1b) {
+      if (MarkedColor own = MarkedColorAt(text, i); own.length > 0) {
+        if (colors == OwnColors::kMarked) {
+          out.append(text.substr(i, own.length));
+        } else if (render) {
+          out += '\x1b';
+          out.append(own.sgr);
+        }
+        i += own.length;
+        run = i;
+        continue;
       }
-      i += length;
-      continue;
     }
-    if (c <= 0x9F) {
-      out += fmt::format("\\x{:02x}", c);
-    } else {
-      out += text[i];
-    }
-    ++i;
+    appendHex(out, "\\x", c);
+    run = ++i;
   }
-  return out;
+  flush();
 }
 
 }  // namespace sdk::terminal

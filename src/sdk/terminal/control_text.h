@@ -9,11 +9,15 @@
 // "\u00HH". Everything else, invalid UTF-8 included, passes unchanged. The
 // escaped form is printable, so escaping twice changes nothing more.
 //
-// The terminal UI and its tables call this on every line they write. With
-// OwnColors::kKeep, and only while colour output is on, the exact sequences
-// the colour functions of color.h emit (ESC "[1;<digits>m" and ESC "[0m")
-// pass; the colour functions escape the text they wrap, so outside text
-// inside a coloured span cannot smuggle one.
+// The colour functions of color.h emit their sequences in a marked form that
+// outside text cannot carry; a sequence that merely looks like theirs is
+// escaped like any other control. What becomes of the marked ones:
+//   kEscape  removed, so the text shows uncoloured;
+//   kKeep    the terminal's colour sequences while colour output is on,
+//            removed while it is off: the output boundary, which the
+//            terminal UI, its tables and prompts apply to every line;
+//   kMarked  kept marked, for text that is coloured again (ColorizeBold) or
+//            passes the boundary later (table cells, measured first).
 #pragma once
 
 #include <string>
@@ -21,8 +25,11 @@
 
 namespace sdk::terminal {
 
-enum class OwnColors { kEscape, kKeep };
+enum class OwnColors { kEscape, kKeep, kMarked };
 
 std::string EscapeControls(std::string_view text, OwnColors colors = OwnColors::kEscape);
+// The same appended to `out`, for lines built from many pieces.
+void AppendEscapedControls(std::string& out, std::string_view text,
+                           OwnColors colors = OwnColors::kEscape);
 
 }  // namespace sdk::terminal

@@ -75,7 +75,8 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
   bool multiLine = false;
   for (const auto& cell : cells) {
     // Cells hold service data; escaped before measuring so columns line up.
-    row.push_back(EscapeControls(cell, OwnColors::kKeep));
+    // The colours in them stay marked until the line is written.
+    row.push_back(EscapeControls(cell, OwnColors::kMarked));
     if (row.back().find('\n') != std::string::npos) multiLine = true;
   }
   // Most rows are one line: queued as they are, without splitting.
@@ -117,10 +118,18 @@ void PrintableTable::printRow(const std::vector<std::string>& row, bool isHeader
       coloured = TableContentHeaderColor(row[k]);
     }
     std::string_view text = isHeader || k == 0 ? std::string_view(coloured) : row[k];
-    line += text;
-    // The last column, and any cell past it, gets no fill.
+    // The output boundary: the marked colours become the terminal's. Cells
+    // are escaped already, so one without an escape byte has nothing left
+    // to change.
+    if (text.find('\x1b') == std::string_view::npos) {
+      line += text;
+    } else {
+      AppendEscapedControls(line, text, OwnColors::kKeep);
+    }
+    // The last column, and any cell past it, gets no fill. Colour takes no
+    // column, and the cell is escaped already, so its own width is the one.
     if (k + 1 < maxSizes_.size()) {
-      size_t width = VisibleWidth(text);
+      size_t width = VisibleWidth(row[k]);
       if (maxSizes_[k] > width) line.append(maxSizes_[k] - width, ' ');
     }
     line += "   ";

@@ -53,7 +53,8 @@ void TerminalUI::Failed(std::string_view format, const FormatValues& values) {
   Say("");
   auto& logger = sdk::trace::Logger();
   logger.Print("FAILED");
-  logger.Print(message + "\n");
+  // The trace shows the message as the terminal does.
+  logger.Print(EscapeControls(message, OwnColors::kKeep) + "\n");
 }
 
 terminal::Prompt TerminalUI::Prompt(std::string_view message,

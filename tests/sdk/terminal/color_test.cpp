@@ -5,10 +5,14 @@
 
 #include <optional>
 
+#include "sdk/terminal/control_text.h"
 #include "sdk/terminal/terminal_fakes.h"
 
 namespace sdk::terminal {
 namespace {
+
+// As the output boundary writes it to the terminal.
+std::string shown(std::string_view text) { return EscapeControls(text, OwnColors::kKeep); }
 
 TEST(ColorTest, DecisionFollowsEnvironmentThenTerminal) {
   struct Case {
@@ -29,7 +33,7 @@ TEST(ColorTest, DecisionFollowsEnvironmentThenTerminal) {
     if (c.stdoutIsTerminal) fakes.console.terminals.insert(STDOUT_FILENO);
     EXPECT_EQ(ColorsEnabled(), c.expected);
     InitColorSupport();
-    EXPECT_EQ(SuccessColor("OK"), c.expected ? "\x1b[1;32mOK\x1b[0m" : "OK");
+    EXPECT_EQ(shown(SuccessColor("OK")), c.expected ? "\x1b[1;32mOK\x1b[0m" : "OK");
   }
 }
 
@@ -84,9 +88,9 @@ TEST(ColorTest, RolesUseTheirCodes) {
       {WarningColor, "35"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.role("x"), std::string("\x1b[1;") + c.code + "mx\x1b[0m");
+    EXPECT_EQ(shown(c.role("x")), std::string("\x1b[1;") + c.code + "mx\x1b[0m");
   }
-  EXPECT_EQ(ColorizeBold("", 31), "\x1b[1;31m\x1b[0m");
+  EXPECT_EQ(shown(ColorizeBold("", 31)), "\x1b[1;31m\x1b[0m");
 
   ForceColorMode(ColorMode::kOff);
   for (const auto& c : cases) EXPECT_EQ(c.role("x"), "x");

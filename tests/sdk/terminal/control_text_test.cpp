@@ -35,16 +35,43 @@ TEST(EscapeControlsTest, ShowsControlsInAVisibleForm) {
   EXPECT_EQ(EscapeControls(EscapeControls("\x1b[2J")), "\\x1b[2J");
 }
 
-TEST(EscapeControlsTest, KeepsOnlyTheColourFunctionsOwnSequences) {
+// As the output boundary writes it to the terminal.
+std::string shown(std::string_view text) { return EscapeControls(text, OwnColors::kKeep); }
+
+TEST(EscapeControlsTest, OnlySequencesTheColourFunctionsMadePassTheBoundary) {
   ForceColorMode(ColorMode::kOn);
-  const std::string own = EntityNameColor("name");
-  EXPECT_EQ(EscapeControls(own, OwnColors::kKeep), own);
-  EXPECT_EQ(EscapeControls("\x1b[31mx\x1b[2J", OwnColors::kKeep), "\\x1b[31mx\\x1b[2J");
-  // Outside text wrapped in colour cannot carry a lookalike sequence.
-  EXPECT_EQ(EntityNameColor("\x1b[1;32mfake"), "\x1b[1;36m\\x1b[1;32mfake\x1b[0m");
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {EntityNameColor("name"), "\x1b[1;36mname\x1b[0m"},
+      {ColorizeBold("x", 1000), "\x1b[1;39mx\x1b[0m"},  // out of range: default colour
+      // Outside text that no colour function wrapped, forging exactly their
+      // sequences, a guessed mark, or others.
+      {"\x1b[1;31mred\x1b[0m", "\\x1b[1;31mred\\x1b[0m"},
+      {"\x1b"
+       "ABCDEFGHJKLMNPQR[1;31mx",
+       "\\x1bABCDEFGHJKLMNPQR[1;31mx"},
+      {"\x1b[31mx\x1b[2J", "\\x1b[31mx\\x1b[2J"},
+      // Forged inside a colour, beside one, and colours nested in colour.
+      {EntityNameColor("\x1b[1;32mfake"), "\x1b[1;36m\\x1b[1;32mfake\x1b[0m"},
+      {"evil\x1b[1;31m " + SuccessColor("OK") + "\x1b[0m",
+       "evil\\x1b[1;31m \x1b[1;32mOK\x1b[0m\\x1b[0m"},
+      {WarningColor("a " + EntityNameColor("b\x07")), "\x1b[1;35ma \x1b[1;36mb\\x07\x1b[0m\x1b[0m"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown(c.in), c.out) << c.in;
+  // Until the boundary the colour functions' text holds no terminal sequence;
+  // elsewhere their sequences go and the text shows uncoloured.
+  const std::string own = "<" + FailureColor("F") + ">";
+  EXPECT_EQ(own.find("\x1b["), std::string::npos);
+  EXPECT_EQ(EscapeControls(own), "<F>");
+  EXPECT_EQ(Decolorize(own), "<F>");
+  EXPECT_EQ(Decolorize(shown(own)), "<F>");
   ForceColorMode(ColorMode::kOff);
-  // With colour off nothing looks like one of ours.
-  EXPECT_EQ(EscapeControls(own, OwnColors::kKeep), "\\x1b[1;36mname\\x1b[0m");
+  // With colour off nothing is coloured, whenever the text was made.
+  EXPECT_EQ(shown(own), "<F>");
+  EXPECT_EQ(shown("\x1b[1;36mname\x1b[0m"), "\\x1b[1;36mname\\x1b[0m");
   EXPECT_EQ(EntityNameColor("a\x1b"
                             "b"),
             "a\\x1bb");
@@ -55,20 +82,23 @@ TEST(EscapeControlsTest, EveryUIOutputPathEscapes) {
   std::istringstream in;
   std::ostringstream out;
   auto ui = NewUI(in, out);
-  const std::string hostile = "evil\x1b]2;title\x07\xc2\x9b";
+  // Blue is no role's colour, so any blue sequence in the output is forged.
+  const std::string hostile = "evil\x1b]2;title\x07\xc2\x9b\x1b[1;34m";
   ui->Say(hostile);
   ui->Say("name %s", {hostile});
   ui->Warn(hostile);
   ui->Failed(hostile);
-  auto table = ui->Table({"Name", "State"});
-  table->Add({hostile, SuccessColor(hostile)});
+  ui->Ask(hostile);
+  auto table = ui->Table({"Name", "State", "Location"});
+  table->Add({hostile, SuccessColor(hostile), hostile});
   table->Print();
   const std::string text = out.str();
   ForceColorMode(ColorMode::kOff);
   EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
   EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << text;
   EXPECT_EQ(text.find("\x1b]"), std::string::npos) << text;
-  EXPECT_NE(text.find("evil\\x1b]2;title\\x07\\u009b"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\x1b[1;34m"), std::string::npos) << text;
+  EXPECT_NE(text.find("evil\\x1b]2;title\\x07\\u009b\\x1b[1;34m"), std::string::npos) << text;
   EXPECT_NE(text.find("\x1b[1;32m"), std::string::npos) << "own colour kept: " << text;
 }
 
