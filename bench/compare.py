@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The performance figures of the plug-in, each next to its reference.
 
-    bench/compare.py [--build DIR] [--rounds N] [--quick]
+    bench/compare.py [--build DIR] [--rounds N] [--quick] [--only startup]
 
 For every figure the plug-in and the reference run alternately, N rounds
 (default 30), each run timed from spawn to exit with its peak resident set
@@ -172,6 +172,7 @@ def main():
     parser.add_argument("--build", default=str(ROOT / "build"))
     parser.add_argument("--rounds", type=int, default=30)
     parser.add_argument("--quick", action="store_true", help="skip the 50,000-cluster figure")
+    parser.add_argument("--only", choices=["startup"], help="run just this table")
     args = parser.parse_args()
     build = pathlib.Path(args.build).resolve()
     plugin = str(build / "container-service")
@@ -196,6 +197,8 @@ def main():
                               senv, rounds * 4)
         show("start-up (difference to /bin/true; target <= +1 ms, help <command> <= +1.5 ms, "
              "< 4 MiB)", results, "/bin/true", mode="diff")
+        if args.only == "startup":
+            return
 
         # 50 clusters over loopback, HTTPS and HTTP.
         seed = work / "seed50.json"
