@@ -1,5 +1,8 @@
 #include "model/json_codec.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "model/record_codec.h"
 #include "sdk/base/utf8.h"
 
@@ -24,6 +27,13 @@ std::string Dump(const Json& value, int indent) {
 
 bool IsValidUTF8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
+    // Bodies are mostly ASCII: eight bytes at a time while no high bit is set.
+    std::uint64_t word = 0;
+    if (i + sizeof word <= text.size() &&
+        (std::memcpy(&word, text.data() + i, sizeof word), (word & 0x8080808080808080u) == 0)) {
+      i += sizeof word;
+      continue;
+    }
     size_t length = validSequenceLength(text, i);
     if (length == 0) return false;
     i += length;

@@ -1,9 +1,16 @@
 #include "model/json_decoder.h"
 
 #include <fmt/format.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
+#include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
+
+#include "model/json_codec.h"
 
 namespace model::detail {
 namespace {
@@ -81,7 +88,7 @@ class Handler {
     stack_.push_back(Frame{slot.target, record, nullptr, Slot{}});
     return true;
   }
-  bool key(std::string& name) {
+  bool key(std::string_view name) {
     if (skipping_ > 0) return true;
     Frame& frame = stack_.back();
     frame.pending = frame.record->Field(frame.target, name);
@@ -119,8 +126,14 @@ class Handler {
     return false;
   }
 
+  // Where the event about to be delivered starts in the text, when the
+  // parser tells (see reserveAhead).
+  void at(size_t offset) { offset_ = offset; }
+
   const std::string& error() const { return error_; }
   const std::string& parserText() const { return parserText_; }
+  // Whether a value was refused (the decode fails whatever parser reads).
+  bool refusedValue() const { return !error_.empty(); }
 
  private:
   struct Frame {
@@ -139,11 +152,26 @@ class Handler {
     }
     Frame& frame = stack_.back();
     if (frame.list != nullptr) {
+      if (stack_.size() == 1) reserveAhead(frame);
       return Slot{frame.list->Append(frame.target), &frame.list->Element(), nullptr};
     }
     Slot slot = frame.pending;
     frame.pending = Slot{};
     return slot;
+  }
+
+  // A listing of 10,000 records grown by doubling holds the old array
+  // beside one twice its size while moving, and ends with room for 16,384:
+  // megabytes for nothing. Once the top-level list is full, the text read
+  // so far says how long an element is, and the list is sized for the rest.
+  void reserveAhead(const Frame& frame) const {
+    constexpr size_t kFirstEstimateAt = 64;
+    const size_t size = frame.list->Size(frame.target);
+    if (offset_ == 0 || size < kFirstEstimateAt || size < frame.list->Capacity(frame.target)) {
+      return;
+    }
+    const size_t expected = size * text_.size() / offset_;
+    frame.list->Reserve(frame.target, std::max(expected + expected / 32, size + size / 4));
   }
 
   template <typename Store>
@@ -178,6 +206,7 @@ class Handler {
   }
 
   std::string_view text_;
+  size_t offset_ = 0;
   Slot root_;
   bool rootTaken_ = false;
   std::vector<Frame> stack_;
@@ -185,6 +214,87 @@ class Handler {
   std::string error_;
   std::string parserText_;
 };
+
+// Whether `text` holds an escape that may stand for half a surrogate pair
+// ("\\uD800" to "\\uDFFF").
+bool holdsSurrogateEscape(std::string_view text) {
+  for (size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at + 2)) {
+    if (text.substr(at + 1, 2) == "uD" || text.substr(at + 1, 2) == "ud") return true;
+  }
+  return false;
+}
+
+// RapidJSON's reader in front of the handler: the same events in the same
+// order. Numbers split as nlohmann's do (negative integers signed, others
+// unsigned, anything else floating).
+class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEvents> {
+ public:
+  // `checkSurrogates`: the text escapes surrogates, so every string is
+  // looked at (see holdsSurrogate).
+  FastEvents(Handler& handler, const rapidjson::MemoryStream& stream, bool checkSurrogates)
+      : handler_(handler), stream_(stream), checkSurrogates_(checkSurrogates) {}
+
+  bool Null() { return handler_.null(); }
+  bool Bool(bool value) { return handler_.boolean(value); }
+  bool Int(int value) { return handler_.number_integer(value); }
+  bool Uint(unsigned value) { return handler_.number_unsigned(value); }
+  bool Int64(std::int64_t value) { return handler_.number_integer(value); }
+  bool Uint64(std::uint64_t value) { return handler_.number_unsigned(value); }
+  bool Double(double value) { return handler_.number_float(value, std::string()); }
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    if (checkSurrogates_ && holdsSurrogate(text, length)) return false;
+    handler_.at(stream_.Tell());
+    std::string value(text, length);
+    return handler_.string(value);
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    if (checkSurrogates_ && holdsSurrogate(text, length)) return false;
+    return handler_.key(std::string_view(text, length));
+  }
+  bool StartObject() {
+    handler_.at(stream_.Tell());
+    return handler_.start_object(0);
+  }
+  bool EndObject(rapidjson::SizeType) { return handler_.end_object(); }
+  bool StartArray() { return handler_.start_array(0); }
+  bool EndArray(rapidjson::SizeType) { return handler_.end_array(); }
+
+ private:
+  // RapidJSON turns a lone low-surrogate escape ("\\uDC00") into the bytes
+  // of a surrogate code point, which is not UTF-8 and which nlohmann
+  // refuses: such text goes to the reference parser. UTF-8 never holds
+  // ED A0-BF.
+  static bool holdsSurrogate(const char* text, size_t length) {
+    const char* end = text + length;
+    for (const char* at = text;
+         (at = static_cast<const char*>(std::memchr(at, '\xED', static_cast<size_t>(end - at))));) {
+      if (++at < end && static_cast<unsigned char>(*at) >= 0xA0) return true;
+    }
+    return false;
+  }
+
+  Handler& handler_;
+  const rapidjson::MemoryStream& stream_;
+  bool checkSurrogates_;
+};
+
+// The fast pass: Ok, the handler's refusal of a value, or nothing when the
+// reader refused the text (the reference parser reads it then). Text that
+// is not UTF-8 goes straight to the reference parser: one quick check of
+// the whole text is cheaper than the reader validating each string.
+std::optional<sdk::Status> fastDecode(std::string_view text, Slot root) {
+  if (!IsValidUTF8(text)) return std::nullopt;
+  Handler handler(text, root);
+  rapidjson::Reader reader;
+  rapidjson::MemoryStream stream(text.data(), text.size());
+  FastEvents events(handler, stream, holdsSurrogateEscape(text));
+  // Iterative: nesting depth costs heap, not stack. Stop when done: what
+  // follows the first value is not looked at.
+  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag;
+  if (!reader.Parse<kFlags>(stream, events).IsError()) return sdk::Ok();
+  if (handler.refusedValue()) return sdk::Error(handler.error(), sdk::ErrorKind::Decode);
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -209,7 +319,11 @@ std::string ListType::Mismatch(std::string_view kind, const char*, const char*) 
   return fmt::format("json: cannot unmarshal {} into a list", kind);
 }
 
-sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText) {
+sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText,
+                       JsonParser parser) {
+  if (parser == JsonParser::kFast) {
+    if (std::optional<sdk::Status> decoded = fastDecode(text, root)) return *std::move(decoded);
+  }
   Handler handler(text, root);
   bool parsed = Json::sax_parse(text.begin(), text.end(), &handler, Json::input_format_t::json,
                                 /*strict=*/false);

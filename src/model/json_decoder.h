@@ -20,6 +20,7 @@
 // writes values of its type as JSON text, for output without a document.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -81,6 +82,9 @@ class ListType : public ValueType {
   virtual void Clear(void* list) const = 0;
   // Appends a default element and returns it.
   virtual void* Append(void* list) const = 0;
+  virtual std::size_t Size(const void* list) const = 0;
+  virtual std::size_t Capacity(const void* list) const = 0;
+  virtual void Reserve(void* list, std::size_t count) const = 0;
   virtual const ValueType& Element() const = 0;
   const ListType* List() const override { return this; }
   std::string Mismatch(std::string_view kind, const char*, const char*) const override;
@@ -90,10 +94,20 @@ class ListType : public ValueType {
 std::string TypeMismatch(std::string_view kind, const char* record, const char* key,
                          const char* expected);
 
+// Which parser reads the text. kFast is RapidJSON's reader, which takes a
+// large listing in well under half the time of nlohmann's lexer (and, being
+// header-only, costs nothing at start-up). Whenever it refuses the text,
+// nlohmann's parser reads it again: malformed text fails with the reference
+// parser's position and wording, and text only the reference takes (a byte
+// order mark, say) decodes as it always did. kReference skips the fast pass
+// (tests compare the two).
+enum class JsonParser { kFast, kReference };
+
 // Decodes `text` into `root` (see the header comment). On failure the
 // target may hold part of the value; callers decode into a copy. When the
 // text is not JSON, `parserText` (if given) receives the parser's wording.
-sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText = nullptr);
+sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText = nullptr,
+                       JsonParser parser = JsonParser::kFast);
 
 }  // namespace model::detail
 
@@ -173,6 +187,15 @@ class ListOf final : public ListType {
   void Clear(void* list) const override { static_cast<std::vector<E>*>(list)->clear(); }
   void* Append(void* list) const override {
     return &static_cast<std::vector<E>*>(list)->emplace_back();
+  }
+  std::size_t Size(const void* list) const override {
+    return static_cast<const std::vector<E>*>(list)->size();
+  }
+  std::size_t Capacity(const void* list) const override {
+    return static_cast<const std::vector<E>*>(list)->capacity();
+  }
+  void Reserve(void* list, std::size_t count) const override {
+    static_cast<std::vector<E>*>(list)->reserve(count);
   }
   const ValueType& Element() const override { return ValueTypeOf<E>(); }
   // An empty list is written as null, as ToJSON does.

@@ -5,13 +5,15 @@
 // record encoded again for the trace dump and --json. An error body goes to
 // the failure renderer as a command's failed request would.
 //
-// Invariants: nothing throws out of the decoders, and a decoded record
-// survives encode -> decode -> encode unchanged.
+// Invariants: nothing throws out of the decoders, a decoded record
+// survives encode -> decode -> encode unchanged, and the fast reader ends
+// as the reference parser does (the same record or the same failure).
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,7 +51,25 @@ bool decodeBody(const Target& target, const std::string& body) {
 }
 
 template <typename Record>
+void parsersAgree(const std::string& body) {
+  using model::detail::JsonParser;
+  Record fast{};
+  Record reference{};
+  const auto& type = model::detail::ValueTypeOf<Record>();
+  const sdk::Status a = model::detail::DecodeText(body, {&fast, &type, nullptr}, nullptr);
+  const sdk::Status b = model::detail::DecodeText(body, {&reference, &type, nullptr}, nullptr,
+                                                  JsonParser::kReference);
+  FUZZ_CHECK(a.ok() == b.ok(), "both parsers accept or refuse the text");
+  if (a.ok()) {
+    FUZZ_CHECK(model::Encode(fast) == model::Encode(reference), "both parsers decode the same");
+  } else {
+    FUZZ_CHECK(a.error().Text() == b.error().Text(), "both parsers fail the same way");
+  }
+}
+
+template <typename Record>
 void decodeAs(const std::string& body) {
+  if constexpr (!std::is_same_v<Record, model::Json>) parsersAgree<Record>(body);
   Record record{};
   auto target = ResponseRecord::Of(record);
   if (!decodeBody(target, body)) return;
