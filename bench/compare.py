@@ -9,7 +9,9 @@ size from wait4; the table shows medians and the ratio (or the difference,
 for start-up). Every run has a private home; nothing of the user's is read.
 
 Figures:
-  start-up        SendMetadata, general help, help <command> vs /bin/true
+  start-up        SendMetadata, general help, help <command> vs /bin/true;
+                  then the general help in a fresh home, where its update
+                  and message checks are due and ask the network
   clusters (50)   over loopback HTTP and HTTPS vs curl -s with the same
                   headers, with the disk idle and with a parallel dd
   large listings  10,000 / 50,000 clusters and 10,000 workers, served as
@@ -65,6 +67,20 @@ def interleaved(cases, env, rounds):
         for name, argv in cases:
             times[name].append(run_once(argv, env))
     return {name: (statistics.median(times[name]), rss[name]) for name, _ in cases}
+
+
+def checks_due(plugin, env, work, rounds):
+    """The general help in a fresh home each run: (median s, max KiB)."""
+    times, rss = [], []
+    for n in range(rounds + 2):
+        home = work / f"fresh-{n}"
+        home.mkdir()
+        henv = dict(env, VELMORA_HOME=str(home), HOME=str(home))
+        if n < 2:
+            rss.append(peak_rss([plugin], henv))
+        else:
+            times.append(run_once([plugin], henv))
+    return statistics.median(times), max(rss)
 
 
 def show(title, results, reference, mode="ratio", targets=None):
@@ -195,6 +211,13 @@ def main():
             empty = work / "empty"
             empty.mkdir()
             senv = dict(env, VELMORA_HOME=str(empty), HOME=str(empty))
+            # A run without arguments does the update and message checks before
+            # the help. They are due in a fresh home and then ask the network;
+            # afterwards their time stamps hold them for minutes to hours. The
+            # table shows that later state, the one of nearly every run, after a
+            # first run settles it; the due run has its own line below.
+            subprocess.run([plugin], env=senv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=True)
             results = interleaved([("/bin/true", ["/bin/true"]),
                                    ("SendMetadata", [plugin, "SendMetadata"]),
                                    ("general help", [plugin]),
@@ -202,6 +225,10 @@ def main():
                                   senv, rounds * 4)
             show("start-up (difference to /bin/true; target <= +1 ms, help <command> <= +1.5 ms, "
                  "< 4 MiB)", results, "/bin/true", mode="diff")
+            due = checks_due(plugin, env, work, max(5, rounds // 2))
+            show("general help with the checks due (a fresh home each run: both checks ask the "
+                 "network)", {"/bin/true": results["/bin/true"], "general help, checks due": due},
+                 "/bin/true", mode="diff")
         if not (wanted("clusters") or wanted("large")):
             return
 

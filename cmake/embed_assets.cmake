@@ -1,6 +1,6 @@
 # cs_embed_assets(<target> <folder> <asset prefix> <function> <header>)
 # Compiles every *.json message catalog of <folder> into <target> as a
-# checked, packed and zlib-compressed asset named <asset prefix><file name>
+# checked and packed asset named <asset prefix><file name>
 # (see src/sdk/i18n/catalog.h); the generated source defines
 # `const sdk::i18n::AssetTable& <function>()`, declared in <header>. The
 # packing tool cs-embed-assets is built from tools/embed.

@@ -1,13 +1,13 @@
 // Process entry of the container-service plug-in.
 //
-// Before anything else the plug-in translator picks its locale, so that the
-// command table (built on first use) holds texts in the user's language.
-// The host's locale setting is read through a reader that ignores errors: a
+// The metadata query writes the answer rendered at build time for the
+// chosen locale: no catalog is unpacked and no command table is built. The
+// host's locale setting is read through a reader that ignores errors: a
 // broken host configuration must not keep the host from learning the
 // plug-in's metadata; a command run reports it when it builds its context.
 //
-// The metadata query itself writes the answer rendered at build time for
-// the chosen locale: no catalog is inflated and no command table is built.
+// A command run reads the host's locale once, with its context, and the
+// plug-in takes its texts' locale from there (CsPlugin::Run).
 #include <cstdio>
 #include <string_view>
 
@@ -39,10 +39,11 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return 0;
     }
-  }
-  if (auto translator = cs::i18n::Init(hostLocale, cs::i18n::OSLocaleDetector()); !translator) {
-    std::fprintf(stderr, "%s\n", translator.error().Text().c_str());
-    return 1;
+    // No prepared answer: the plug-in renders it, in the same locale.
+    if (auto translator = cs::i18n::Init(locale, cs::i18n::OSLocaleDetector()); !translator) {
+      std::fprintf(stderr, "%s\n", translator.error().Text().c_str());
+      return 1;
+    }
   }
   cs::DynamicBuildNumber = settings::PluginBuildNumber;
   cs::CsPlugin plugin;

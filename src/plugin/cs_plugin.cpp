@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "build_settings.h"
+#include "plugin/i18n/detector.h"
+#include "plugin/i18n/translate.h"
 #include "plugin/models/cli_commands.h"
 #include "plugin/models/help_template.h"
 #include "plugin/plugin_version_check.h"
@@ -52,6 +54,8 @@ sdk::plugin::PluginMetadata CsPlugin::GetMetadata() {
           .Commands = models::GetPluginCommandDefinition()};
 }
 
+std::string CsPlugin::Name() { return std::string(kPluginName); }
+
 CsPlugin::CsPlugin() = default;
 CsPlugin::~CsPlugin() = default;
 
@@ -66,6 +70,13 @@ void CsPlugin::CheckPluginVersion(sdk::plugin::PluginContext& context, sdk::term
 }
 
 void CsPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) {
+  // Before anything is translated: the command table is built on first use
+  // and keeps the texts of the locale it was built in. The context has read
+  // the host's setting already, for the toolkit's own messages.
+  if (auto translator = i18n::Init(context.Locale(), i18n::OSLocaleDetector()); !translator) {
+    std::fprintf(stderr, "%s\n", translator.error().Text().c_str());
+    std::exit(1);
+  }
   if (!ui_) ui_ = sdk::terminal::NewStdUI();
   const RunHooks hooks{
       [this](auto& hookContext, auto& ui) { CheckMessages(hookContext, ui); },

@@ -46,8 +46,11 @@ class CsPlugin : public sdk::plugin::Plugin {
   ~CsPlugin() override;
 
   sdk::plugin::PluginMetadata GetMetadata() override;
-  // The run sequence (run_sequence.h); a failed run ends the process with
-  // its exit status.
+  // kPluginName, without building the command table.
+  std::string Name() override;
+  // Switches the plug-in's texts to the context's locale, then performs the
+  // run sequence (run_sequence.h); a failed run ends the process with its
+  // exit status.
   void Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
 
   // The housekeeping run before a command (user_messages.h and

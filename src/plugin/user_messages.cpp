@@ -42,14 +42,18 @@ std::vector<model::UserMessage> getMessages(sdk::plugin::PluginContext& context)
     if (model::Decode(cached, messages)) return messages;
   }
 
-  auto endpoint = commands::MakeEndpoint(context);
-  if (const auto elapsed = secondsSinceFailure(
-          resources::GetConfigWithDefault(UserMessagesFailedAt, "", config), endpoint->BaseURL);
+  // Within the pause after a failed fetch only the address is needed; the
+  // service client is made when the service is asked.
+  if (const auto elapsed =
+          secondsSinceFailure(resources::GetConfigWithDefault(UserMessagesFailedAt, "", config),
+                              commands::EndpointBaseURL(context));
       elapsed && *elapsed < UserMessagesCacheExpiresPeriod.count()) {
     trace.Printf("Fetching the user messages failed {} seconds ago; next try after {} seconds",
                  *elapsed, UserMessagesCacheExpiresPeriod.count());
     return {};
   }
+
+  auto endpoint = commands::MakeEndpoint(context);
 
   endpoint->client().httpClient().SetTimeout(kMessagesTimeout);
   auto fetched = endpoint->GetMessages();

@@ -32,6 +32,7 @@ TEST_F(CsPluginMetadata, DescribesThePluginAndItsCommands) {
   DynamicBuildNumber = "397";
   const auto metadata = CsPlugin().GetMetadata();
   EXPECT_EQ(metadata.Name, "container-service");
+  EXPECT_EQ(CsPlugin().Name(), metadata.Name);
   EXPECT_EQ(metadata.Version.String(), "0.1.397");
   EXPECT_EQ(metadata.MinCliVersion.String(), "0.4.9");
   ASSERT_EQ(metadata.Namespaces.size(), 1u);

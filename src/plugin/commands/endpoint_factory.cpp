@@ -1,5 +1,8 @@
 #include "plugin/commands/endpoint_factory.h"
 
+#include "plugin/resources/endpoint_settings.h"
+#include "sdk/plugin/plugin_context.h"
+
 namespace cs::commands {
 
 namespace {
@@ -15,6 +18,11 @@ std::unique_ptr<resources::ZorvanEndpoint> MakeEndpoint(sdk::plugin::PluginConte
   if (factory()) return factory()(context, ironleafUsername, ironleafAPIKey);
   return std::make_unique<resources::ZorvanEndpoint>(
       resources::GetZorvanEndpoint(context, ironleafUsername, ironleafAPIKey));
+}
+
+std::string EndpointBaseURL(sdk::plugin::PluginContext& context) {
+  if (factory()) return factory()(context, "", "")->BaseURL;
+  return resources::GetZorvanAPIBaseURL(context.PluginConfig());
 }
 
 void SetEndpointFactory(EndpointFactory replacement) { factory() = std::move(replacement); }

@@ -20,6 +20,11 @@ std::unique_ptr<resources::ZorvanEndpoint> MakeEndpoint(sdk::plugin::PluginConte
                                                         const std::string& ironleafUsername = "",
                                                         const std::string& ironleafAPIKey = "");
 
+// The service address an endpoint made now would have. Without a factory
+// it is read from the plug-in configuration alone, while making the
+// endpoint also reads the host's account files.
+std::string EndpointBaseURL(sdk::plugin::PluginContext& context);
+
 // Replaces the factory (tests); an empty function restores the default.
 void SetEndpointFactory(EndpointFactory factory);
 

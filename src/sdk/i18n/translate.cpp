@@ -65,7 +65,7 @@ const std::map<std::string, std::string>& supportedMap() {
   return supported;
 }
 
-// Catalogs already inflated and parsed, by asset name.
+// Catalogs already unpacked, by asset name.
 std::map<std::string, std::shared_ptr<const Catalog>>& loadedCatalogs() {
   static std::map<std::string, std::shared_ptr<const Catalog>> loaded;
   return loaded;

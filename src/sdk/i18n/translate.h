@@ -6,7 +6,7 @@
 //
 // T is English until `SelectLocale` is called, which the plug-in entry does
 // with the host's locale setting when a command starts (not for the metadata
-// query). Catalogs are inflated on first use only.
+// query). A catalog is unpacked on first use only.
 #pragma once
 
 #include <map>

@@ -32,8 +32,7 @@ void writeMetadata(Plugin& plugin) {
 }
 
 void runCommand(Plugin& plugin, const std::vector<std::string>& args) {
-  const PluginMetadata metadata = plugin.GetMetadata();
-  std::unique_ptr<PluginContext> context = GetPluginContext(metadata.Name);
+  std::unique_ptr<PluginContext> context = GetPluginContext(plugin.Name());
   try {
     // The SDK's own messages ("OK", "FAILED", prompts) follow the host's
     // locale from here on; the metadata query stays English.
