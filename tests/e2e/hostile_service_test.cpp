@@ -299,6 +299,9 @@ TEST_F(HostileService, BombsEndlessAndHugeBodiesEndInAClearFailure) {
        "response body exceeds the limit of 256 MiB"},
       {"endless success body", HostileServer::Endless(200, std::string(65536, '[')),
        "response body exceeds the limit of 256 MiB"},
+      {"success body announced at 1 GiB",
+       HostileServer::Endless(200, std::string(65536, '['), "Content-Length: 1073741824\r\n"),
+       "response body exceeds the limit of 256 MiB"},
       {"50 MB error body", HostileServer::Fixed(500, bigError),
        "(cut: the error body is longer than 4 KiB)"},
       {"endless error body", HostileServer::Endless(502, std::string(65536, 'x')),
@@ -307,6 +310,7 @@ TEST_F(HostileService, BombsEndlessAndHugeBodiesEndInAClearFailure) {
   for (const auto& c : cases)
     server_->Route("/v1/clusters/" + std::to_string(&c - &cases[0]), c.handler);
   StartAndInit();
+  std::vector<long> peaks;
   for (const auto& c : cases) {
     const std::string cluster = std::to_string(&c - &cases[0]);
     auto run = MeasuredRun(c.name, *home_, {"cluster-get", cluster});
@@ -315,7 +319,11 @@ TEST_F(HostileService, BombsEndlessAndHugeBodiesEndInAClearFailure) {
     EXPECT_LT(run.all().size(), 16 * 1024u) << c.name;
     EXPECT_LT(run.elapsed, 20s) << c.name;
     EXPECT_LT(run.peakKiB, kPeakLimitKiB) << c.name;
+    peaks.push_back(run.peakKiB);
   }
+  // Announced beyond the limit, a body is refused before any of it is read:
+  // far below the endless body that is read up to the limit.
+  EXPECT_LT(peaks[2] + 128 * 1024, peaks[1]);
 }
 
 TEST_F(HostileService, SilentAndDrippingServersAreCutOffByTheTimeout) {

@@ -30,6 +30,12 @@ BodyLimit::Verdict BodyLimit::Accept(std::size_t size) {
   return Verdict::kRefuse;
 }
 
+BodyLimit::Verdict BodyLimit::Announce(std::size_t length) {
+  if (isError() || length <= limits_.success) return Verdict::kKeep;
+  refused_ = true;
+  return Verdict::kRefuse;
+}
+
 std::string BodyLimit::RefusedText() const {
   return fmt::format("response body exceeds the limit of {}", SizeText(limits_.success));
 }

@@ -44,6 +44,11 @@ class BodyLimit {
   // Accounts for `size` more bytes. kKeep: keep them all. kCut: keep only
   // KeepBytes() of them and stop. kRefuse: keep none and fail.
   Verdict Accept(std::size_t size);
+  // The length an answer without content coding announces: a success
+  // answer announcing more than it may keep is refused (kRefuse) before
+  // any of it is read, instead of after its first 256 MiB. Anything else
+  // is kKeep, and the bytes are still counted as they arrive.
+  Verdict Announce(std::size_t length);
   std::size_t KeepBytes() const { return keep_; }
   // The most bytes the current answer may keep.
   std::size_t Limit() const { return isError() ? limits_.error : limits_.success; }

@@ -94,6 +94,10 @@ struct Exchange {
   HTTPResponse* response;
   BodyLimit limit;
   size_t headBytes = 0;
+  // What the current head says of the body: its announced length, and
+  // whether it comes in a content coding (then the length is the coded one).
+  std::optional<size_t> announced;
+  bool coded = false;
 };
 
 // Every decoded chunk passes the limit; returning less than was offered
@@ -145,8 +149,18 @@ size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
   exchange->headBytes += line.size();
   if (exchange->headBytes > kMaxHeadBytes) return 0;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.empty()) {
+    // The end of a head: a success body announced beyond the limit is not
+    // worth reading.
+    const bool refuse =
+        exchange->announced && !exchange->coded &&
+        exchange->limit.Announce(*exchange->announced) == BodyLimit::Verdict::kRefuse;
+    return refuse ? 0 : size * count;
+  }
   if (line.rfind("HTTP/", 0) == 0) {
     response->header.clear();
+    exchange->announced.reset();
+    exchange->coded = false;
     size_t space = line.find(' ');
     response->proto = std::string(line.substr(0, space));
     response->status = space == std::string_view::npos ? "" : std::string(line.substr(space + 1));
@@ -165,8 +179,12 @@ size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
     size_t length = 0;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
     if (ec == std::errc() && end == value.data() + value.size()) {
+      exchange->announced = length;
       response->body.reserve(std::min(length, kMaxReserve));
     }
+  }
+  if (AsciiLower(line.substr(0, colon)) == "content-encoding" && AsciiLower(value) != "identity") {
+    exchange->coded = true;
   }
   AddHeader(response->header, line.substr(0, colon), std::string(value));
   return size * count;
@@ -280,7 +298,7 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   CURL* curl = static_cast<CURL*>(handle_);
 
   HTTPResponse response;
-  Exchange exchange{&response, BodyLimit(request.limits)};
+  Exchange exchange{&response, BodyLimit(request.limits), 0, std::nullopt, false};
   char errorText[CURL_ERROR_SIZE] = {0};
 
   if (CURLSH* share = processShare(lib)) lib.easy_setopt(curl, CURLOPT_SHARE, share);

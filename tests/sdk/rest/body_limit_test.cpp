@@ -22,6 +22,15 @@ TEST(BodyLimitTest, SuccessBodiesAreRefusedAndErrorBodiesCutAtTheirLimit) {
   EXPECT_EQ(limit.KeepBytes(), 1u);
   EXPECT_TRUE(limit.Cut());
   EXPECT_EQ(BodyLimit().RefusedText(), "response body exceeds the limit of 256 MiB");
+
+  // An announced length: only a success answer beyond its limit is refused.
+  limit.Start(200);
+  EXPECT_EQ(limit.Announce(10), BodyLimit::Verdict::kKeep);
+  EXPECT_FALSE(limit.Refused());
+  EXPECT_EQ(limit.Announce(11), BodyLimit::Verdict::kRefuse);
+  EXPECT_TRUE(limit.Refused());
+  limit.Start(500);
+  EXPECT_EQ(limit.Announce(1000), BodyLimit::Verdict::kKeep);
 }
 
 TEST(BodyLimitTest, ShownErrorBodyKeepsWholeCharactersAndSaysItWasCut) {
