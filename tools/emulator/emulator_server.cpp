@@ -36,6 +36,17 @@ void HookError(httplib::Response& response, int status, const std::string& text)
   SendJSON(response, status, {{"error", text}});
 }
 
+// The service instance a hook's path names; answers 404 when there is none.
+std::optional<ServiceInstance> InstanceOr404(const ContainerService& service,
+                                             const httplib::Request& request,
+                                             httplib::Response& response) {
+  auto instance = service.FindServiceInstance(request.matches[1]);
+  if (!instance) {
+    HookError(response, 404, "Service instance " + request.matches[1].str() + " not found");
+  }
+  return instance;
+}
+
 // The client identifier of a "Basic" Authorization header, if well formed.
 std::optional<std::string> BasicClient(const httplib::Request& request) {
   std::string header = request.get_header_value("Authorization");
@@ -674,10 +685,8 @@ void EmulatorServer::installHooks() {
   });
   h.Get(R"(/_emulator/service-instances/([^/]+))",
         [&s](const Request& request, Response& response) {
-          auto instance = s.FindServiceInstance(request.matches[1]);
-          if (!instance)
-            return HookError(response, 404,
-                             "Service instance " + request.matches[1].str() + " not found");
+          auto instance = InstanceOr404(s, request, response);
+          if (!instance) return;
           SendJSON(response, 200, InstanceJSON(*instance));
         });
   h.Put(R"(/_emulator/service-instances/([^/]+))",
@@ -700,10 +709,8 @@ void EmulatorServer::installHooks() {
         });
   h.Get(R"(/_emulator/service-instances/([^/]+)/keys)",
         [&s](const Request& request, Response& response) {
-          auto instance = s.FindServiceInstance(request.matches[1]);
-          if (!instance)
-            return HookError(response, 404,
-                             "Service instance " + request.matches[1].str() + " not found");
+          auto instance = InstanceOr404(s, request, response);
+          if (!instance) return;
           SendJSON(response, 200, InstanceJSON(*instance)["keys"]);
         });
   h.Post(R"(/_emulator/service-instances/([^/]+)/keys)",
@@ -711,9 +718,7 @@ void EmulatorServer::installHooks() {
            auto body = Body(request, response);
            if (!body) return;
            std::string name = body->is_object() ? body->value("name", std::string()) : "";
-           if (!s.FindServiceInstance(request.matches[1]))
-             return HookError(response, 404,
-                              "Service instance " + request.matches[1].str() + " not found");
+           if (!InstanceOr404(s, request, response)) return;
            auto key = s.CreateServiceKey(request.matches[1], name);
            if (!key) return HookError(response, name.empty() ? 400 : 409, key.error().message);
            (void)SaveState();
@@ -721,10 +726,8 @@ void EmulatorServer::installHooks() {
          });
   h.Get(R"(/_emulator/service-instances/([^/]+)/keys/([^/]+))",
         [&s](const Request& request, Response& response) {
-          auto instance = s.FindServiceInstance(request.matches[1]);
-          if (!instance)
-            return HookError(response, 404,
-                             "Service instance " + request.matches[1].str() + " not found");
+          auto instance = InstanceOr404(s, request, response);
+          if (!instance) return;
           for (const auto& key : instance->keys)
             if (key.name == request.matches[2]) return SendJSON(response, 200, KeyJSON(key));
           HookError(response, 404, "Service key " + request.matches[2].str() + " not found");
