@@ -110,13 +110,15 @@ void JsonTextWriter::Key(std::string_view name) {
   afterKey_ = true;
 }
 
-void JsonTextWriter::EndObject() {
+void JsonTextWriter::end(char bracket) {
   bool wasEmpty = empty_.back();
   empty_.pop_back();
   if (!wasEmpty) newLine(empty_.size());
-  buffer_ += '}';
+  buffer_ += bracket;
   maybeFlush();
 }
+
+void JsonTextWriter::EndObject() { end('}'); }
 
 void JsonTextWriter::BeginArray() {
   beforeValue();
@@ -124,12 +126,6 @@ void JsonTextWriter::BeginArray() {
   empty_.push_back(true);
 }
 
-void JsonTextWriter::EndArray() {
-  bool wasEmpty = empty_.back();
-  empty_.pop_back();
-  if (!wasEmpty) newLine(empty_.size());
-  buffer_ += ']';
-  maybeFlush();
-}
+void JsonTextWriter::EndArray() { end(']'); }
 
 }  // namespace model

@@ -37,6 +37,8 @@ class JsonTextWriter {
  private:
   void beforeValue();
   void newLine(size_t depth);
+  // Closes the innermost object or array with `bracket`.
+  void end(char bracket);
   void maybeFlush();
 
   std::ostream& out_;
