@@ -62,8 +62,10 @@ sdk::Status Parse(std::string_view text, Json& out, std::string* parserText) {
   const std::string_view input = repaired.empty() ? text : std::string_view(repaired);
   Json parsed = Json::parse(input, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) {
-    // The decoder's pass over the text, keeping nothing, says where and what.
-    sdk::Status failed = detail::DecodeText(input, detail::Slot{}, parserText);
+    // The reference parser's pass over the text, keeping nothing, says
+    // where and what (the fast reader would only hand the text on to it).
+    sdk::Status failed =
+        detail::DecodeText(input, detail::Slot{}, parserText, detail::JsonParser::kReference);
     return failed.ok()
                ? sdk::Error("invalid JSON: more text follows the value", sdk::ErrorKind::Decode)
                : failed;
