@@ -27,7 +27,7 @@ sdk::Error ServiceErrorValue(ErrorResponse response, int statusCode) {
 ErrorBody DecodeErrorBody(std::string_view body, ErrorResponse& out) {
   // The record decoder repairs invalid UTF-8 and stops after the first
   // value; an error body is held to the stricter rule of the whole text.
-  if (!IsValidUTF8(body)) return ErrorBody::kNotTheRecord;
+  if (!sdk::IsValidUTF8(body)) return ErrorBody::kNotTheRecord;
   Json document;
   if (!Parse(body, document)) return ErrorBody::kNotTheRecord;
   if (document.is_null()) return ErrorBody::kNull;
