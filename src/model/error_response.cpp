@@ -1,11 +1,11 @@
 #include "model/error_response.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto errorResponseFields = [](auto& record, auto& field) {
   field("incidentID", record.IncidentID);

@@ -26,7 +26,7 @@ struct ErrorResponse {
 
 OrderedJson ToJSON(const ErrorResponse& record);
 sdk::Status FromJSON(const Json& in, ErrorResponse& record);
-const detail::RecordType& RecordTypeOf(const ErrorResponse*);
+const sdk::json::RecordType& RecordTypeOf(const ErrorResponse*);
 void to_json(Json& out, const ErrorResponse& record);
 void to_json(OrderedJson& out, const ErrorResponse& record);
 void from_json(const Json& in, ErrorResponse& record);

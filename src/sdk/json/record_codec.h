@@ -1,36 +1,31 @@
-// Field-by-field encoding and decoding shared by the record files of this
-// folder (not for use outside it). A record file describes its fields once
-// with a generic visitor, `[](auto& record, auto& field) { field("id",
-// record.ID); ... }`, and EncodeRecord/DecodeRecord run it in either
-// direction, so the key order of writing is the order of the description.
-// Reading goes through the decoder of json_decoder.h: RecordOf finds the
-// field of a key by running the same description.
+// Field-by-field encoding and decoding of records. A record file describes
+// its fields once with a generic visitor, `[](auto& record, auto& field) {
+// field("id", record.ID); ... }`, and JSON_RECORD_TYPE makes from it the
+// record's RecordType (json_decoder.h): the decoder finds the field of a key
+// through it, and the writer runs the same description, so the key order of
+// writing is the order of the description. A field passed Omit::WhenEmpty
+// is left out of the text when its value is empty (false, 0, "", no
+// elements); a nested record is never left out.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "model/json_codec.h"
+#include "sdk/json/json_decoder.h"
 
-namespace model::detail {
+namespace sdk::json {
 
 enum class Omit { Never, WhenEmpty };
 
 template <typename T>
-struct IsList : std::false_type {};
-template <typename T>
-struct IsList<std::vector<T>> : std::true_type {};
-
-template <typename T>
 bool IsEmptyValue(const T& value) {
-  if constexpr (std::is_same_v<T, std::string> || IsList<T>::value) {
+  if constexpr (std::is_same_v<T, std::string> || IsVector<T>::value) {
     return value.empty();
   } else if constexpr (std::is_same_v<T, bool>) {
     return !value;
@@ -39,37 +34,6 @@ bool IsEmptyValue(const T& value) {
   } else {
     return false;  // a nested record is never left out
   }
-}
-
-template <typename T>
-OrderedJson EncodeValue(const T& value) {
-  if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T>) {
-    return value;
-  } else {
-    return ToJSON(value);
-  }
-}
-
-class FieldWriter {
- public:
-  explicit FieldWriter(OrderedJson& out) : out_(out) {}
-
-  template <typename T>
-  void operator()(const char* key, const T& value, Omit omit = Omit::Never) {
-    if (omit == Omit::WhenEmpty && IsEmptyValue(value)) return;
-    out_[key] = EncodeValue(value);
-  }
-
- private:
-  OrderedJson& out_;
-};
-
-template <typename Record, typename Fields>
-OrderedJson EncodeRecord(const Record& record, const Fields& fields) {
-  OrderedJson out = OrderedJson::object();
-  FieldWriter writer(out);
-  fields(record, writer);
-  return out;
 }
 
 // The decoder's view of a record: its name and its field list.
@@ -119,7 +83,7 @@ class RecordOf final : public RecordType {
     return Slot{static_cast<char*>(record) + entry.offset, &entry.type(), entry.key};
   }
 
-  // The object EncodeRecord makes, written as text.
+  // The record as a JSON object, the fields in the order of the description.
   void Write(const void* record, JsonTextWriter& out) const override {
     out.BeginObject();
     auto write = [&out](const char* name, const auto& value, Omit omit = Omit::Never) {
@@ -144,23 +108,13 @@ class RecordOf final : public RecordType {
   mutable std::atomic<size_t> next_{0};
 };
 
-}  // namespace model::detail
+}  // namespace sdk::json
 
-// Defines RecordTypeOf and FromJSON of `Type`, named `name` in messages,
-// over its field list.
-#define MODEL_RECORD_DECODING(Type, name, fields)                                           \
-  const detail::RecordType& RecordTypeOf(const Type*) {                                     \
-    static const detail::RecordOf<Type, std::decay_t<decltype(fields)>> type(name, fields); \
-    return type;                                                                            \
-  }                                                                                         \
-  sdk::Status FromJSON(const Json& in, Type& record) { return Decode(Dump(in), record); }
-
-// Defines the nlohmann-json conversions of `Type` over its ToJSON/FromJSON.
-#define MODEL_JSON_CONVERSIONS(Type)                                           \
-  void to_json(Json& out, const Type& record) { out = Json(ToJSON(record)); }  \
-  void to_json(OrderedJson& out, const Type& record) { out = ToJSON(record); } \
-  void from_json(const Json& in, Type& record) {                               \
-    if (auto result = FromJSON(in, record); !result) {                         \
-      throw Json::type_error::create(302, result.error().Text(), nullptr);     \
-    }                                                                          \
+// Defines `const sdk::json::RecordType& RecordTypeOf(const Type*)`, the
+// record type of `Type` named `name` in messages, over its field list. Use
+// it in the namespace of `Type`, where the decoder looks the function up.
+#define JSON_RECORD_TYPE(Type, name, fields)                                                     \
+  const ::sdk::json::RecordType& RecordTypeOf(const Type*) {                                     \
+    static const ::sdk::json::RecordOf<Type, std::decay_t<decltype(fields)>> type(name, fields); \
+    return type;                                                                                 \
   }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace model {
+namespace sdk::json {
 
 class JsonTextWriter {
  public:
@@ -49,4 +49,4 @@ class JsonTextWriter {
   bool afterKey_ = false;
 };
 
-}  // namespace model
+}  // namespace sdk::json

@@ -4,7 +4,7 @@
 // keeping them, and the text is copied only when it holds invalid UTF-8
 // (then every bad byte sequence becomes U+FFFD, and the pass runs again).
 //
-// The rules are those of json_codec.h: missing keys and nulls leave the
+// The rules: missing keys and nulls leave the
 // default, a value of the wrong JSON type fails the whole decode, a list
 // decodes from an array, null gives an empty list at the top level. Parsing
 // stops after the first complete value; what follows is not looked at.
@@ -29,10 +29,10 @@
 #include <utility>
 #include <vector>
 
-#include "model/json_writer.h"
 #include "sdk/base/result.h"
+#include "sdk/json/json_writer.h"
 
-namespace model::detail {
+namespace sdk::json {
 
 class RecordType;
 class ListType;
@@ -109,10 +109,10 @@ enum class JsonParser { kFast, kReference };
 sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText = nullptr,
                        JsonParser parser = JsonParser::kFast);
 
-}  // namespace model::detail
+}  // namespace sdk::json
 
 // The value types of the plain C++ types records are made of.
-namespace model::detail {
+namespace sdk::json {
 
 // The message for a scalar type: the field form inside a record, else
 // "json: cannot unmarshal <kind> into a <expected>".
@@ -235,4 +235,4 @@ const ValueType& ValueTypeOf() {
   }
 }
 
-}  // namespace model::detail
+}  // namespace sdk::json

@@ -1,10 +1,10 @@
-#include "model/json_writer.h"
+#include "sdk/json/json_writer.h"
 
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
-namespace model {
+namespace sdk::json {
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
@@ -128,4 +128,4 @@ void JsonTextWriter::BeginArray() {
 
 void JsonTextWriter::EndArray() { end(']'); }
 
-}  // namespace model
+}  // namespace sdk::json

@@ -1,4 +1,4 @@
-#include "model/json_decoder.h"
+#include "sdk/json/json_decoder.h"
 
 #include <fmt/format.h>
 #include <rapidjson/memorystream.h>
@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "model/json_codec.h"
+#include "sdk/base/utf8.h"
 
-namespace model::detail {
+namespace sdk::json {
 namespace {
 
 using Json = nlohmann::json;
@@ -283,7 +283,7 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
 // is not UTF-8 goes straight to the reference parser: one quick check of
 // the whole text is cheaper than the reader validating each string.
 std::optional<sdk::Status> fastDecode(std::string_view text, Slot root) {
-  if (!IsValidUTF8(text)) return std::nullopt;
+  if (!sdk::IsValidUTF8(text)) return std::nullopt;
   Handler handler(text, root);
   rapidjson::Reader reader;
   rapidjson::MemoryStream stream(text.data(), text.size());
@@ -332,4 +332,4 @@ sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText
   return sdk::Error(handler.error(), sdk::ErrorKind::Decode);
 }
 
-}  // namespace model::detail
+}  // namespace sdk::json
