@@ -75,7 +75,7 @@ void Cluster::prologue(const ParseContext& parseContext) {
 
 void Cluster::listClusters(const ParseContext&) {
   auto clusters = endpoint_->GetAllClusters();
-  if (!clusters) FailWithError(clusters.error().Text(), ui_);
+  if (!clusters) FailWithError(clusters.error(), ui_);
   if (json_) {
     WriteJSON(*clusters, ui_);
     return;
@@ -106,7 +106,7 @@ void Cluster::getCluster(const ParseContext& parseContext) {
     }
   }
   auto found = endpoint_->GetCluster(name, showResources);
-  if (!found) FailWithError(found.error().Text(), ui_);
+  if (!found) FailWithError(found.error(), ui_);
   const model::Cluster& cluster = *found;
   if (json_) {
     WriteJSON(cluster, ui_);
@@ -170,7 +170,7 @@ void Cluster::clusterConfig(const ParseContext& parseContext) {
   const std::string base = context_.PluginDirectory() + "/clusters";
   auto stored = yaml ? resources::StoreKubeConfigYAML(*endpoint_, cluster, base, access)
                      : resources::StoreKubeConfig(*endpoint_, cluster, base, access);
-  if (!stored) FailWithError(stored.error().Text(), ui_);
+  if (!stored) FailWithError(stored.error(), ui_);
   if (!exportOnly) {
     ui_.Ok();
     ui_.Say(
