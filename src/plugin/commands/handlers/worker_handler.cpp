@@ -59,13 +59,6 @@ std::string bracketedList(std::vector<std::string>::const_iterator first,
   return out + "]";
 }
 
-// The text of a flag, or `fallback` when the flag is empty or absent.
-std::string flagOr(const ParseContext& parseContext, const char* name,
-                   const std::string& fallback) {
-  std::string value = parseContext.String(name);
-  return value.empty() ? fallback : value;
-}
-
 }  // namespace
 
 std::int64_t ParseWorkerCount(const std::string& text) {
@@ -262,7 +255,7 @@ void Worker::addWorkers(const ParseContext& parseContext) {
                     {{"DefaultWorkerNum", std::to_string(models::DefaultWorkerNum)}}));
   }
 
-  std::string cluster = flagOr(parseContext, "cluster", file.Cluster);
+  std::string cluster = GetRequiredString("cluster", file.Cluster, parseContext, ui_);
   if (cluster.empty()) cluster = file.Name;
   if (cluster.empty()) {
     ui_.Say(i18n::T("cluster name or id is required"));
@@ -270,16 +263,16 @@ void Worker::addWorkers(const ParseContext& parseContext) {
   }
 
   model::WorkerConfig config;
-  config.MachineType = flagOr(parseContext, "machine-type", file.MachineType);
+  config.MachineType = GetRequiredString("machine-type", file.MachineType, parseContext, ui_);
   config.WorkerNum = workerNum;
   if (dedicated_) {
     config.Isolation = "private";
   } else {
-    config.PublicVlan = flagOr(parseContext, "public-vlan", file.PublicVlan);
-    config.PrivateVlan = flagOr(parseContext, "private-vlan", file.PrivateVlan);
-    const std::string hardware =
-        flagOr(parseContext, "hardware",
-               file.Isolation.empty() ? models::DefaultHardware : file.Isolation);
+    config.PublicVlan = GetRequiredString("public-vlan", file.PublicVlan, parseContext, ui_);
+    config.PrivateVlan = GetRequiredString("private-vlan", file.PrivateVlan, parseContext, ui_);
+    const std::string hardware = GetRequiredString(
+        "hardware", file.Isolation.empty() ? models::DefaultHardware : file.Isolation, parseContext,
+        ui_);
     config.Isolation = IsolationForHardware(hardware, ui_);
   }
   sdk::trace::Logger().Println("Adding workers", model::ToJSON(config).dump(), "to cluster",
