@@ -121,7 +121,7 @@ TEST_F(HandlersTest, EveryTableCommandHasAnActionAndUnknownOperationsDoNotBuild)
 
   // A table entry naming an operation its handler does not list stops the
   // build of the dispatcher instead of leaving a command that does nothing.
-  auto handler = std::make_shared<Cluster>(*ui_, context_.Context());
+  auto handler = std::make_shared<ClusterHandler>(*ui_, context_.Context());
   EXPECT_THROW(handler->Action("listWorkers"), std::logic_error);
   EXPECT_THROW(handler->Action(""), std::logic_error);
 }
