@@ -90,9 +90,14 @@ int runSteps(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
     // The endpoint check, token refreshes and the plug-in listing go through
     // the default client: the same deadlines as the service calls, so no
     // silent or dripping server holds a command longer than about that.
-    if (const auto seconds = resources::GetResourceTimeout(); seconds >= 1) {
+    const auto seconds = resources::GetResourceTimeout();
+    if (seconds >= 1) {
       sdk::rest::SetDefaultTransportOptions(resources::ServiceTransportOptions(seconds));
     }
+    // Their overall limit and retries too; the update check bounds its own
+    // request tighter without changing this client.
+    sdk::rest::DefaultHTTPClient().SetTimeout(resources::OverallRequestLimit(seconds));
+    sdk::rest::DefaultHTTPClient().SetRetryPolicy(resources::ServiceRetryPolicy());
     commands::CliApp app = commands::GetCLIApp(context, ui);
     // Help is read from the command table alone: it works offline and
     // leaves every file as it was.

@@ -77,9 +77,17 @@ void FailWithError(std::string_view message, sdk::terminal::UI& ui) {
   sdk::trace::Logger().Println("Failing with error: ", message);
   ui.Say(sdk::terminal::FailureColor("FAILED"));
   model::ErrorResponse response;
+  // A service error record may be followed by lines of its own (the wait
+  // a busy service asked for): the record is the first line.
+  const size_t lineEnd = message.find('\n');
   if (DecodeErrorResponse(message, response)) {
     FailWithErrorResponse(response.IncidentID, response.Code, response.Description,
                           response.RecoveryCLI, response.RecoveryUI, response.Type, ui);
+  } else if (lineEnd != std::string_view::npos &&
+             DecodeErrorResponse(message.substr(0, lineEnd), response)) {
+    FailWithErrorResponse(response.IncidentID, response.Code, response.Description,
+                          response.RecoveryCLI, response.RecoveryUI, response.Type, ui);
+    ui.Say(std::string(message.substr(lineEnd + 1)));
   } else {
     ui.Say(std::string(message) + "\n");
   }

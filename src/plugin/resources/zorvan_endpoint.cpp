@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "build_settings.h"
+#include "plugin/resources/cause_line.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "plugin/resources/jwt_claims.h"
 #include "plugin/resources/sanitize.h"
@@ -124,7 +125,9 @@ sdk::rest::Client& ZorvanEndpoint::client() {
   if (!restClient_) {
     auto transport =
         std::make_shared<sdk::rest::CurlTransport>(ServiceTransportOptions(GetResourceTimeout()));
-    auto http = std::make_shared<sdk::rest::HTTPClient>(std::move(transport));
+    auto http = std::make_shared<sdk::rest::HTTPClient>(std::move(transport),
+                                                        OverallRequestLimit(GetResourceTimeout()));
+    http->SetRetryPolicy(ServiceRetryPolicy());
     restClient_ = std::make_unique<sdk::rest::Client>(std::move(http), sdk::rest::Header{});
   }
   return *restClient_;
@@ -201,6 +204,9 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   // A success body is decoded below, straight from the response.
   auto answer = client().Send(std::move(*built), {}, sdk::rest::Target::JSON(errorRecord));
   auto end = sdk::ProcessClock().Now();
+  // An answer that asked for a longer wait than is waited says so after
+  // the failure's own text.
+  const std::string waitLine = answer.response ? RetryAfterLine(*answer.response) : "";
 
   if (!errorRecord.IncidentID.empty()) {
     log.Printf("Request failed with response: {}", describe(answer.response));
@@ -210,7 +216,7 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
       return sdk::Error(fmt::format("Request failed with response: {}", describe(answer.response)),
                         sdk::ErrorKind::HTTPStatus);
     }
-    return sdk::Error(*text, sdk::ErrorKind::HTTPStatus);
+    return sdk::Error(WithLine(*text, waitLine), sdk::ErrorKind::HTTPStatus);
   }
   // A failed Do, or a success body that does not fill the record.
   const auto failed = [&](const sdk::Error& error, sdk::rest::Failure failure) -> sdk::Status {
@@ -220,7 +226,13 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
       // connection that could not be made.
       const auto kind =
           error.Kind() == sdk::ErrorKind::Other ? sdk::ErrorKind::Connection : error.Kind();
-      return sdk::Error(fmt::format("unable to connect to {}", url), kind);
+      sdk::Error unreachable(
+          WithLine(fmt::format("unable to connect to {}", url), CauseLine(error)), kind);
+      unreachable.cause = error.cause;
+      return unreachable;
+    }
+    if (failure == sdk::rest::Failure::kErrorResponse) {
+      return sdk::Error(WithLine(error.Text(), waitLine), error.Kind());
     }
     log.Printf("Request failed with error: {{failure: {}, message: {:?}}}, {}",
                failureName(failure), error.message, describe(answer.response));
@@ -231,8 +243,10 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   if (response.statusCode > 299) {
     log.Printf("Request responded with unexpected return code {}: {}", response.statusCode,
                describe(answer.response));
-    return sdk::Error(fmt::format("Received unexpected response code: {}", response.statusCode),
-                      sdk::ErrorKind::HTTPStatus);
+    return sdk::Error(
+        WithLine(fmt::format("Received unexpected response code: {}", response.statusCode),
+                 waitLine),
+        sdk::ErrorKind::HTTPStatus);
   }
   if (!result.empty()) {
     const std::string& rawBody = response.body;
