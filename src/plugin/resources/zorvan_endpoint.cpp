@@ -14,6 +14,7 @@
 #include "sdk/base/rfc3339.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/curl_transport.h"
+#include "sdk/rest/failure_cause.h"
 #include "sdk/rest/http_client.h"
 #include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
@@ -200,23 +201,32 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
                Sanitize(dumpRequest(*built)));
   }
 
-  model::ErrorResponse errorRecord;
-  // A success body is decoded below, straight from the response.
-  auto answer = client().Send(std::move(*built), {}, sdk::rest::Target::JSON(errorRecord));
+  // A success body is decoded below, straight from the response, and an
+  // error status's body once into the service's error record.
+  auto answer = client().Send(std::move(*built));
   auto end = sdk::ProcessClock().Now();
   // An answer that asked for a longer wait than is waited says so after
-  // the failure's own text.
+  // the failure's own text (a service error record: after the record).
   const std::string waitLine = answer.response ? RetryAfterLine(*answer.response) : "";
 
-  if (!errorRecord.IncidentID.empty()) {
-    log.Printf("Request failed with response: {}", describe(answer.response));
-    auto text = PrintJSON(model::ToJSON(errorRecord));
-    if (!text.ok()) {
-      log.Printf("Could not unmarshal JSON: {}", text.error().message);
-      return sdk::Error(fmt::format("Request failed with response: {}", describe(answer.response)),
-                        sdk::ErrorKind::HTTPStatus);
+  // An error status whose body is JSON is the service's answer, not a
+  // failure of the exchange: a service error when it names an incident.
+  bool errorBodyIsJSON = false;
+  if (answer.failure == sdk::rest::Failure::kErrorResponse && !answer.response->body.empty()) {
+    model::ErrorResponse errorRecord;
+    const model::ErrorBody read = model::DecodeErrorBody(answer.response->body, errorRecord);
+    if (read == model::ErrorBody::kRecord && !errorRecord.IncidentID.empty()) {
+      log.Printf("Request failed with response: {}", describe(answer.response));
+      sdk::Error service =
+          model::ServiceErrorValue(std::move(errorRecord), answer.response->statusCode);
+      // The failure report shows the record, then the wait a busy service
+      // asked for.
+      if (answer.response->retryAfterRefused) {
+        service.cause = sdk::rest::RetryAfterWords(*answer.response->retryAfterRefused);
+      }
+      return service;
     }
-    return sdk::Error(WithLine(*text, waitLine), sdk::ErrorKind::HTTPStatus);
+    errorBodyIsJSON = read != model::ErrorBody::kNotTheRecord;
   }
   // A failed Do, or a success body that does not fill the record.
   const auto failed = [&](const sdk::Error& error, sdk::rest::Failure failure) -> sdk::Status {
@@ -238,7 +248,7 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
                failureName(failure), error.message, describe(answer.response));
     return error;
   };
-  if (!answer.ok()) return failed(answer.error(), answer.failure);
+  if (!answer.ok() && !errorBodyIsJSON) return failed(answer.error(), answer.failure);
   const auto& response = *answer.response;
   if (response.statusCode > 299) {
     log.Printf("Request responded with unexpected return code {}: {}", response.statusCode,
