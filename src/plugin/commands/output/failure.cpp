@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "plugin/resources/cause_line.h"
+#include "plugin/i18n/translate.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
 
@@ -105,7 +105,7 @@ void FailWithError(const sdk::Error& error, sdk::terminal::UI& ui) {
   sayFailed(error.Text(), ui);
   sayRecord(service->Response, ui);
   // A busy service's record comes with the wait it asked for.
-  if (const std::string line = resources::CauseLine(error); !line.empty()) ui.Say(line);
+  if (!error.cause.empty()) ui.Say(i18n::T(error.cause.id, error.cause.values));
   throw CommandFailure();
 }
 
