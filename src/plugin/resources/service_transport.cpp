@@ -1,35 +1,18 @@
 #include "plugin/resources/service_transport.h"
 
 #include <algorithm>
-#include <charconv>
-#include <optional>
 #include <string>
 
 #include "sdk/base/environment.h"
+#include "sdk/base/text_parsing.h"
 
 namespace cs::resources {
-
-namespace {
-
-// A decimal integer with an optional sign and nothing else.
-std::optional<std::int64_t> decimal(const std::string& text) {
-  std::string_view digits = text;
-  if (digits.starts_with('+')) digits.remove_prefix(1);
-  if (digits.empty() || (digits.starts_with('-') && digits.size() != text.size())) {
-    return std::nullopt;
-  }
-  std::int64_t value = 0;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return value;
-}
-
-}  // namespace
 
 std::int64_t GetResourceTimeout() {
   std::string text = sdk::Env().Get(kResourceTimeoutVariable);
   if (text.empty()) return kDefaultResourceTimeoutSeconds;
-  return decimal(text).value_or(kDefaultResourceTimeoutSeconds);
+  // A decimal integer with an optional sign and nothing else.
+  return sdk::ParseInteger(text).value_or(kDefaultResourceTimeoutSeconds);
 }
 
 std::chrono::milliseconds OverallRequestLimit(std::int64_t seconds) {
@@ -41,7 +24,7 @@ std::chrono::milliseconds OverallRequestLimit(std::int64_t seconds) {
 
 sdk::rest::RetryPolicy ServiceRetryPolicy() {
   sdk::rest::RetryPolicy policy;
-  const auto asked = decimal(sdk::Env().Get(kRetriesVariable));
+  const auto asked = sdk::ParseInteger(sdk::Env().Get(kRetriesVariable));
   policy.maxRetries =
       asked ? static_cast<int>(std::clamp<std::int64_t>(*asked, 0, kMostRetries)) : kMostRetries;
   return policy;
