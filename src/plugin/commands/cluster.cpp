@@ -12,6 +12,7 @@
 #include "plugin/commands/kube_config_export.h"
 #include "plugin/commands/output.h"
 #include "plugin/i18n/translate.h"
+#include "plugin/resources/cluster_name_cache.h"
 #include "plugin/resources/kube_config_download.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/bool_text.h"
@@ -76,6 +77,7 @@ void Cluster::prologue(const ParseContext& parseContext) {
 void Cluster::listClusters(const ParseContext&) {
   auto clusters = endpoint_->GetAllClusters();
   if (!clusters) FailWithError(clusters.error().Text(), ui_);
+  resources::RememberClusterNames(context_, *clusters);  // for shell completion
   if (json_) {
     WriteJSON(*clusters, ui_);
     return;
@@ -108,6 +110,7 @@ void Cluster::getCluster(const ParseContext& parseContext) {
   auto found = endpoint_->GetCluster(name, showResources);
   if (!found) FailWithError(found.error().Text(), ui_);
   const model::Cluster& cluster = *found;
+  resources::RememberClusterName(context_, cluster.Name);  // for shell completion
   if (json_) {
     WriteJSON(cluster, ui_);
     return;
