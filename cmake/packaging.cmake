@@ -72,6 +72,8 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in ${CS_PACKAGE_DOC_DI
 execute_process(COMMAND gzip -9nf ${CS_PACKAGE_DOC_DIR}/changelog.Debian)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${CS_PACKAGE_DOC_DIR}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/container-service)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME container-service)
 
 # The plug-in opens libcurl and libzip with dlopen (curl_library.cpp,
 # zip_library.cpp), so no linker-based dependency scan sees them: the
@@ -97,9 +99,9 @@ set(CPACK_PACKAGE_NAME container-service)
 set(CPACK_PACKAGE_VERSION ${CS_PACKAGE_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Kubernetes clusters on Orvane Cloud from the Velmora CLI")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-The container-service plug-in of the Velmora cloud command-line interface
+# The synopsis (the summary) comes first on its own; this is the rest.
+set(CPACK_PACKAGE_DESCRIPTION
+    "The container-service plug-in of the Velmora cloud command-line interface
 (vk) manages Kubernetes clusters on the Orvane Cloud container service:
 clusters, worker nodes, kube configurations for kubectl, subnets, service
 bindings, log forwarding, load balancers, webhooks and credentials, as

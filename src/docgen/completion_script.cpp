@@ -390,7 +390,9 @@ std::string FishCompletion(const std::vector<models::CommandDefinition>& command
       "    test $skip = 0; and test (math $position + 1) -eq $argv[2]\n"
       "end\n"
       "\n"
-      "complete -c vk -f -n '__fish_use_subcommand' -a cs -d 'Kubernetes clusters'\n";
+      "complete -c vk -f -n '__fish_use_subcommand' -a cs -d 'Kubernetes clusters'\n"
+      "# No file names for vk cs words, except after the flags that take one (-F).\n"
+      "complete -c vk -f -n '__fish_seen_subcommand_from cs'\n";
   const std::string atCommandWord =
       "'__fish_seen_subcommand_from cs; and not __fish_seen_subcommand_from " + all + "'";
   script += "complete -c vk -f -n " + atCommandWord + " -a help -d 'Show help'\n";

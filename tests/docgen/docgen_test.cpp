@@ -126,6 +126,8 @@ TEST(ManPagesTest, FileFormatSectionListsEveryKeyOfTheCommandsFile) {
     for (const char* key : c.keys) {
       EXPECT_NE(page.find(std::string("       ") + key + " ("), std::string::npos)
           << c.command << " " << key;
+      // The example shows every key but worker-add's fallback for cluster.
+      if (std::string_view(c.command) == "worker-add" && std::string_view(key) == "name") continue;
       EXPECT_NE(page.find(std::string(key) + ": "), std::string::npos) << "example " << key;
     }
     for (const char* key : c.absent) EXPECT_EQ(page.find(key), std::string::npos) << key;
@@ -356,8 +358,9 @@ TEST_F(FishCompletionTest, CompletesCommandsFlagsClusterNamesAndFiles) {
   EXPECT_EQ(complete("vk cs cluster-get --sh"), "--showResources\tShow more resources.\n");
   EXPECT_EQ(complete("vk cs cluster-services --na"), "--namespace\tThe Kubernetes namespace\n");
   EXPECT_EQ(complete("vk cs cluster-get prod"), "prod-east\nprod-west\n");
-  EXPECT_EQ(complete("vk cs cluster-get $"), "$(touch pwned)\n");
-  EXPECT_EQ(complete("vk cs albs --cluster prod-w"), "prod-west\n");
+  EXPECT_EQ(complete("vk cs cluster-get "),
+            "$(touch pwned)\nprod-east\nprod-west\n`touch pwned2`\n");  // fish's order
+  EXPECT_EQ(complete("vk cs albs --cluster prod-w"), "prod-west\tCluster ID or Name\n");
   EXPECT_EQ(complete("vk cs worker-reload prod-east "), "");
   EXPECT_EQ(complete("vk cs cluster-create --file c"), "cluster.yml\nconfigs/\n");
 }

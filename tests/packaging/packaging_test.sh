@@ -25,7 +25,8 @@ expected_share() {
 pages=$(expected_share | grep -c '^man/man1/.*\.1\.gz$' || true)
 [[ $pages == 42 ]] || fail "expected 42 compressed manual pages, the build has $pages"
 docs="share/doc/container-service/changelog.Debian.gz
-share/doc/container-service/copyright"
+share/doc/container-service/copyright
+share/lintian/overrides/container-service"
 
 # cmake --install into a prefix: the plug-in, the pages, the scripts and the
 # package documents, nothing else.
@@ -43,9 +44,8 @@ for file in share/bash-completion/completions/container-service \
   [[ -s $work/prefix/$file ]] || fail "missing or empty: $file"
 done
 # Nothing a host CLI package would own.
-if owned=$(cd "$work/prefix" && find . -name vk -o -name _vk -o -name 'vk.*' | grep .); then
-  fail "installs files named after the host CLI: $owned"
-fi
+owned=$(cd "$work/prefix" && find . -name vk -o -name _vk -o -name 'vk.*')
+[[ -z $owned ]] || fail "installs files named after the host CLI: $owned"
 [[ -x $work/prefix/bin/container-service ]] || fail "bin/container-service is not executable"
 "$work/prefix/bin/container-service" SendMetadata | grep -q '"Name":"container-service"' ||
   fail "the installed plug-in does not answer the metadata query"
@@ -61,15 +61,15 @@ for program in "$build/container-service" "$work/prefix/bin/container-service"; 
   [[ $sections != *" .debug_info "* ]] || fail "$program keeps its debug information"
   link=$(readelf --string-dump=.gnu_debuglink "$program" 2>/dev/null | awk '/\]/ {print $3; exit}')
   [[ $link == container-service.debug ]] || fail "$program links no debug file: '$link'"
-  readelf -d "$program" | grep -q 'BIND_NOW' || fail "$program is not linked with -z now"
-  readelf -l -W "$program" | grep -q 'GNU_RELRO' || fail "$program has no read-only relocations"
-  readelf --dyn-syms -W "$program" | grep -q '__[a-z_]*_chk' ||
+  [[ $(readelf -d "$program") == *BIND_NOW* ]] || fail "$program is not linked with -z now"
+  [[ $(readelf -l -W "$program") == *GNU_RELRO* ]] || fail "$program has no read-only relocations"
+  [[ $(readelf --dyn-syms -W "$program") =~ __[a-z_]+_chk ]] ||
     fail "$program calls no fortified function"
 done
 debug=$build/container-service.debug
 if [[ -s $debug ]]; then
-  readelf -S -W "$debug" | grep -q ' .debug_info ' || fail "$debug holds no debug information"
-  id_of() { readelf -n "$1" | awk '/Build ID/ {print $3}'; }
+  [[ $(readelf -S -W "$debug") == *" .debug_info "* ]] || fail "$debug holds no debug information"
+  id_of() { readelf -n "$1" 2>/dev/null | awk '/Build ID/ {print $3}'; }
   [[ $(id_of "$debug") == "$(id_of "$build/container-service")" ]] ||
     fail "the debug file's build ID differs from the program's"
 else

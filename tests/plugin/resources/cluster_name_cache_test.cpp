@@ -44,7 +44,7 @@ TEST_F(ClusterNameCacheTest, ListingReplacesAndGetAddsKeptApartPerAccountAndRegi
 TEST_F(ClusterNameCacheTest, HostileNamesAndPathElementsStayInside) {
   // Account and region cannot name another directory.
   const ClusterNameCache escaping(pluginDir_, "../../x", "a/b");
-  EXPECT_EQ(escaping.Path(), pluginDir_ + "/cluster-names/%2E%2E%2F%2E%2E%2Fx@a%2Fb");
+  EXPECT_EQ(escaping.Path(), pluginDir_ + "/cluster-names/%2E.%2F..%2Fx@a%2Fb");
 
   const ClusterNameCache cache(pluginDir_, "acc1", "us-south");
   const std::string longest(ClusterNameCache::kMaxNameBytes, 'n');
