@@ -2,8 +2,8 @@
 // YAML file with --file (cluster-create, worker-add): every key the command
 // reads, its type, the flag it stands in for and the value used when both
 // are absent, and an example file. The keys are those of the plug-in's
-// YamlConfig (plugin/commands/yaml_config.h); a flag given on the command
-// line wins over the file.
+// YamlConfig (plugin/commands/handlers/yaml_config.h); a flag given on the
+// command line wins over the file.
 #pragma once
 
 #include <string>

@@ -1,11 +1,11 @@
 #include "model/alb.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto aLBConfigFields = [](auto& record, auto& field) {
   field("albID", record.ALBID);

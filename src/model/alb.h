@@ -30,7 +30,7 @@ struct ALBConfig {
 
 OrderedJson ToJSON(const ALBConfig& record);
 sdk::Status FromJSON(const Json& in, ALBConfig& record);
-const detail::RecordType& RecordTypeOf(const ALBConfig*);
+const sdk::json::RecordType& RecordTypeOf(const ALBConfig*);
 void to_json(Json& out, const ALBConfig& record);
 void to_json(OrderedJson& out, const ALBConfig& record);
 void from_json(const Json& in, ALBConfig& record);
@@ -50,7 +50,7 @@ struct ClusterALB {
 
 OrderedJson ToJSON(const ClusterALB& record);
 sdk::Status FromJSON(const Json& in, ClusterALB& record);
-const detail::RecordType& RecordTypeOf(const ClusterALB*);
+const sdk::json::RecordType& RecordTypeOf(const ClusterALB*);
 void to_json(Json& out, const ClusterALB& record);
 void to_json(OrderedJson& out, const ClusterALB& record);
 void from_json(const Json& in, ClusterALB& record);

@@ -22,7 +22,7 @@ struct Addon {
 
 OrderedJson ToJSON(const Addon& record);
 sdk::Status FromJSON(const Json& in, Addon& record);
-const detail::RecordType& RecordTypeOf(const Addon*);
+const sdk::json::RecordType& RecordTypeOf(const Addon*);
 void to_json(Json& out, const Addon& record);
 void to_json(OrderedJson& out, const Addon& record);
 void from_json(const Json& in, Addon& record);
@@ -40,7 +40,7 @@ struct SubnetConfigField {
 
 OrderedJson ToJSON(const SubnetConfigField& record);
 sdk::Status FromJSON(const Json& in, SubnetConfigField& record);
-const detail::RecordType& RecordTypeOf(const SubnetConfigField*);
+const sdk::json::RecordType& RecordTypeOf(const SubnetConfigField*);
 void to_json(Json& out, const SubnetConfigField& record);
 void to_json(OrderedJson& out, const SubnetConfigField& record);
 void from_json(const Json& in, SubnetConfigField& record);
@@ -55,7 +55,7 @@ struct VlanConfigField {
 
 OrderedJson ToJSON(const VlanConfigField& record);
 sdk::Status FromJSON(const Json& in, VlanConfigField& record);
-const detail::RecordType& RecordTypeOf(const VlanConfigField*);
+const sdk::json::RecordType& RecordTypeOf(const VlanConfigField*);
 void to_json(Json& out, const VlanConfigField& record);
 void to_json(OrderedJson& out, const VlanConfigField& record);
 void from_json(const Json& in, VlanConfigField& record);
@@ -89,7 +89,7 @@ struct Cluster {
 
 OrderedJson ToJSON(const Cluster& record);
 sdk::Status FromJSON(const Json& in, Cluster& record);
-const detail::RecordType& RecordTypeOf(const Cluster*);
+const sdk::json::RecordType& RecordTypeOf(const Cluster*);
 void to_json(Json& out, const Cluster& record);
 void to_json(OrderedJson& out, const Cluster& record);
 void from_json(const Json& in, Cluster& record);

@@ -25,7 +25,7 @@ struct WorkerConfig {
 
 OrderedJson ToJSON(const WorkerConfig& record);
 sdk::Status FromJSON(const Json& in, WorkerConfig& record);
-const detail::RecordType& RecordTypeOf(const WorkerConfig*);
+const sdk::json::RecordType& RecordTypeOf(const WorkerConfig*);
 void to_json(Json& out, const WorkerConfig& record);
 void to_json(OrderedJson& out, const WorkerConfig& record);
 void from_json(const Json& in, WorkerConfig& record);
@@ -48,7 +48,7 @@ struct ClusterConfig {
 
 OrderedJson ToJSON(const ClusterConfig& record);
 sdk::Status FromJSON(const Json& in, ClusterConfig& record);
-const detail::RecordType& RecordTypeOf(const ClusterConfig*);
+const sdk::json::RecordType& RecordTypeOf(const ClusterConfig*);
 void to_json(Json& out, const ClusterConfig& record);
 void to_json(OrderedJson& out, const ClusterConfig& record);
 void from_json(const Json& in, ClusterConfig& record);

@@ -1,11 +1,11 @@
 #include "model/cluster_webhook.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto clusterWebhookFields = [](auto& record, auto& field) {
   field("type", record.Type);

@@ -23,7 +23,7 @@ struct ClusterWebhook {
 
 OrderedJson ToJSON(const ClusterWebhook& record);
 sdk::Status FromJSON(const Json& in, ClusterWebhook& record);
-const detail::RecordType& RecordTypeOf(const ClusterWebhook*);
+const sdk::json::RecordType& RecordTypeOf(const ClusterWebhook*);
 void to_json(Json& out, const ClusterWebhook& record);
 void to_json(OrderedJson& out, const ClusterWebhook& record);
 void from_json(const Json& in, ClusterWebhook& record);

@@ -1,11 +1,11 @@
 #include "model/dedicated_config.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto dedicatedConfigFields = [](auto& record, auto& field) {
   field("domain", record.Domain);

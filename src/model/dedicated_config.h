@@ -21,7 +21,7 @@ struct DedicatedConfig {
 
 OrderedJson ToJSON(const DedicatedConfig& record);
 sdk::Status FromJSON(const Json& in, DedicatedConfig& record);
-const detail::RecordType& RecordTypeOf(const DedicatedConfig*);
+const sdk::json::RecordType& RecordTypeOf(const DedicatedConfig*);
 void to_json(Json& out, const DedicatedConfig& record);
 void to_json(OrderedJson& out, const DedicatedConfig& record);
 void from_json(const Json& in, DedicatedConfig& record);

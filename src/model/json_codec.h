@@ -8,11 +8,12 @@
 //                                              keys and nulls leave the
 //                                              default, a value of the wrong
 //                                              JSON type fails the whole decode;
-//   RecordTypeOf(const Record*)                how the decoder fills it.
+//   RecordTypeOf(const Record*)                how the JSON layer fills and
+//                                              writes it (sdk/json).
 // This header adds the same for lists, plain strings and "any JSON value",
 // and the text-level Encode/Decode/Dump on top. Nothing here throws:
 // writing replaces invalid UTF-8 by U+FFFD, reading repairs it the same way.
-// Text decodes in one pass straight into the records (json_decoder.h); a
+// Text decodes in one pass straight into the records (sdk/json/codec.h); a
 // document already parsed decodes through the same rules.
 #pragma once
 
@@ -23,8 +24,9 @@
 #include <utility>
 #include <vector>
 
-#include "model/json_decoder.h"
 #include "sdk/base/result.h"
+#include "sdk/base/utf8.h"
+#include "sdk/json/codec.h"
 
 namespace model {
 
@@ -35,11 +37,6 @@ using OrderedJson = nlohmann::ordered_json;
 // that many blanks per level. Invalid UTF-8 in strings becomes U+FFFD.
 std::string Dump(const OrderedJson& value, int indent = -1);
 std::string Dump(const Json& value, int indent = -1);
-
-// Whether `text` is valid UTF-8 throughout.
-bool IsValidUTF8(std::string_view text);
-// `text` with every byte sequence that is not valid UTF-8 replaced by U+FFFD.
-std::string RepairUTF8(std::string_view text);
 
 // Parses one JSON document (surrounding white space allowed). Invalid UTF-8
 // inside strings is repaired first, as the service's own decoder would.
@@ -78,8 +75,7 @@ void WriteJSON(std::ostream& out, const T& value, int indent = -1) {
   if constexpr (std::is_same_v<T, Json>) {
     out << Dump(value, indent);
   } else {
-    JsonTextWriter writer(out, indent);
-    detail::ValueTypeOf<T>().Write(&value, writer);
+    sdk::json::Write(out, value, indent);
   }
 }
 
@@ -91,16 +87,7 @@ sdk::Status Decode(std::string_view text, T& out, std::string* parserText = null
   if constexpr (std::is_same_v<T, Json>) {
     return Parse(text, out, parserText);
   } else {
-    T decoded = out;
-    const detail::Slot root{&decoded, &detail::ValueTypeOf<T>(), nullptr};
-    sdk::Status status = detail::DecodeText(text, root, parserText);
-    if (!status.ok() && !IsValidUTF8(text)) {
-      // The parser refuses invalid UTF-8; the repaired copy is made only then.
-      decoded = out;
-      status = detail::DecodeText(RepairUTF8(text), root, parserText);
-    }
-    if (status.ok()) out = std::move(decoded);
-    return status;
+    return sdk::json::Decode(text, out, parserText);
   }
 }
 

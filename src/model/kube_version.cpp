@@ -1,11 +1,11 @@
 #include "model/kube_version.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto kubeVersionFields = [](auto& record, auto& field) {
   field("major", record.Major);

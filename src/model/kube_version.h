@@ -23,7 +23,7 @@ struct KubeVersion {
 
 OrderedJson ToJSON(const KubeVersion& record);
 sdk::Status FromJSON(const Json& in, KubeVersion& record);
-const detail::RecordType& RecordTypeOf(const KubeVersion*);
+const sdk::json::RecordType& RecordTypeOf(const KubeVersion*);
 void to_json(Json& out, const KubeVersion& record);
 void to_json(OrderedJson& out, const KubeVersion& record);
 void from_json(const Json& in, KubeVersion& record);

@@ -1,11 +1,11 @@
 #include "model/machine_type.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto machineTypeFields = [](auto& record, auto& field) {
   field("name", record.Name);

@@ -28,7 +28,7 @@ struct MachineType {
 
 OrderedJson ToJSON(const MachineType& record);
 sdk::Status FromJSON(const Json& in, MachineType& record);
-const detail::RecordType& RecordTypeOf(const MachineType*);
+const sdk::json::RecordType& RecordTypeOf(const MachineType*);
 void to_json(Json& out, const MachineType& record);
 void to_json(OrderedJson& out, const MachineType& record);
 void from_json(const Json& in, MachineType& record);

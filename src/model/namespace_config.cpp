@@ -1,11 +1,11 @@
 #include "model/namespace_config.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto namespaceConfigFields = [](auto& record, auto& field) {
   field("namespace", record.Namespace, Omit::WhenEmpty);

@@ -25,7 +25,7 @@ struct NamespaceConfig {
 
 OrderedJson ToJSON(const NamespaceConfig& record);
 sdk::Status FromJSON(const Json& in, NamespaceConfig& record);
-const detail::RecordType& RecordTypeOf(const NamespaceConfig*);
+const sdk::json::RecordType& RecordTypeOf(const NamespaceConfig*);
 void to_json(Json& out, const NamespaceConfig& record);
 void to_json(OrderedJson& out, const NamespaceConfig& record);
 void from_json(const Json& in, NamespaceConfig& record);
@@ -39,7 +39,7 @@ struct LoggingConfigExtension : NamespaceConfig {
 
 OrderedJson ToJSON(const LoggingConfigExtension& record);
 sdk::Status FromJSON(const Json& in, LoggingConfigExtension& record);
-const detail::RecordType& RecordTypeOf(const LoggingConfigExtension*);
+const sdk::json::RecordType& RecordTypeOf(const LoggingConfigExtension*);
 void to_json(Json& out, const LoggingConfigExtension& record);
 void to_json(OrderedJson& out, const LoggingConfigExtension& record);
 void from_json(const Json& in, LoggingConfigExtension& record);

@@ -1,11 +1,11 @@
 #include "model/service_binding.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto boundServiceFields = [](auto& record, auto& field) {
   field("servicename", record.ServiceName);

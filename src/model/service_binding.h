@@ -23,7 +23,7 @@ struct BoundService {
 
 OrderedJson ToJSON(const BoundService& record);
 sdk::Status FromJSON(const Json& in, BoundService& record);
-const detail::RecordType& RecordTypeOf(const BoundService*);
+const sdk::json::RecordType& RecordTypeOf(const BoundService*);
 void to_json(Json& out, const BoundService& record);
 void to_json(OrderedJson& out, const BoundService& record);
 void from_json(const Json& in, BoundService& record);
@@ -40,7 +40,7 @@ struct ServiceBindRequest {
 
 OrderedJson ToJSON(const ServiceBindRequest& record);
 sdk::Status FromJSON(const Json& in, ServiceBindRequest& record);
-const detail::RecordType& RecordTypeOf(const ServiceBindRequest*);
+const sdk::json::RecordType& RecordTypeOf(const ServiceBindRequest*);
 void to_json(Json& out, const ServiceBindRequest& record);
 void to_json(OrderedJson& out, const ServiceBindRequest& record);
 void from_json(const Json& in, ServiceBindRequest& record);
@@ -57,7 +57,7 @@ struct ServiceBindResponse {
 
 OrderedJson ToJSON(const ServiceBindResponse& record);
 sdk::Status FromJSON(const Json& in, ServiceBindResponse& record);
-const detail::RecordType& RecordTypeOf(const ServiceBindResponse*);
+const sdk::json::RecordType& RecordTypeOf(const ServiceBindResponse*);
 void to_json(Json& out, const ServiceBindResponse& record);
 void to_json(OrderedJson& out, const ServiceBindResponse& record);
 void from_json(const Json& in, ServiceBindResponse& record);
@@ -72,7 +72,7 @@ struct ServiceUnbindResponse {
 
 OrderedJson ToJSON(const ServiceUnbindResponse& record);
 sdk::Status FromJSON(const Json& in, ServiceUnbindResponse& record);
-const detail::RecordType& RecordTypeOf(const ServiceUnbindResponse*);
+const sdk::json::RecordType& RecordTypeOf(const ServiceUnbindResponse*);
 void to_json(Json& out, const ServiceUnbindResponse& record);
 void to_json(OrderedJson& out, const ServiceUnbindResponse& record);
 void from_json(const Json& in, ServiceUnbindResponse& record);

@@ -1,11 +1,11 @@
 #include "model/subnet.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto subnetPropertiesFields = [](auto& record, auto& field) {
   field("cidr", record.CIDR);

@@ -26,7 +26,7 @@ struct SubnetProperties {
 
 OrderedJson ToJSON(const SubnetProperties& record);
 sdk::Status FromJSON(const Json& in, SubnetProperties& record);
-const detail::RecordType& RecordTypeOf(const SubnetProperties*);
+const sdk::json::RecordType& RecordTypeOf(const SubnetProperties*);
 void to_json(Json& out, const SubnetProperties& record);
 void to_json(OrderedJson& out, const SubnetProperties& record);
 void from_json(const Json& in, SubnetProperties& record);
@@ -44,7 +44,7 @@ struct Subnet {
 
 OrderedJson ToJSON(const Subnet& record);
 sdk::Status FromJSON(const Json& in, Subnet& record);
-const detail::RecordType& RecordTypeOf(const Subnet*);
+const sdk::json::RecordType& RecordTypeOf(const Subnet*);
 void to_json(Json& out, const Subnet& record);
 void to_json(OrderedJson& out, const Subnet& record);
 void from_json(const Json& in, Subnet& record);
@@ -59,7 +59,7 @@ struct UserSubnet {
 
 OrderedJson ToJSON(const UserSubnet& record);
 sdk::Status FromJSON(const Json& in, UserSubnet& record);
-const detail::RecordType& RecordTypeOf(const UserSubnet*);
+const sdk::json::RecordType& RecordTypeOf(const UserSubnet*);
 void to_json(Json& out, const UserSubnet& record);
 void to_json(OrderedJson& out, const UserSubnet& record);
 void from_json(const Json& in, UserSubnet& record);

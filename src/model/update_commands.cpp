@@ -1,11 +1,11 @@
 #include "model/update_commands.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto updateMasterCommandFields = [](auto& record, auto& field) {
   field("action", record.Action);

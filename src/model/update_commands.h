@@ -22,7 +22,7 @@ struct UpdateMasterCommand {
 
 OrderedJson ToJSON(const UpdateMasterCommand& record);
 sdk::Status FromJSON(const Json& in, UpdateMasterCommand& record);
-const detail::RecordType& RecordTypeOf(const UpdateMasterCommand*);
+const sdk::json::RecordType& RecordTypeOf(const UpdateMasterCommand*);
 void to_json(Json& out, const UpdateMasterCommand& record);
 void to_json(OrderedJson& out, const UpdateMasterCommand& record);
 void from_json(const Json& in, UpdateMasterCommand& record);
@@ -36,7 +36,7 @@ struct UpdateWorkerCommand {
 
 OrderedJson ToJSON(const UpdateWorkerCommand& record);
 sdk::Status FromJSON(const Json& in, UpdateWorkerCommand& record);
-const detail::RecordType& RecordTypeOf(const UpdateWorkerCommand*);
+const sdk::json::RecordType& RecordTypeOf(const UpdateWorkerCommand*);
 void to_json(Json& out, const UpdateWorkerCommand& record);
 void to_json(OrderedJson& out, const UpdateWorkerCommand& record);
 void from_json(const Json& in, UpdateWorkerCommand& record);

@@ -21,7 +21,7 @@ struct UserMessage {
 
 OrderedJson ToJSON(const UserMessage& record);
 sdk::Status FromJSON(const Json& in, UserMessage& record);
-const detail::RecordType& RecordTypeOf(const UserMessage*);
+const sdk::json::RecordType& RecordTypeOf(const UserMessage*);
 void to_json(Json& out, const UserMessage& record);
 void to_json(OrderedJson& out, const UserMessage& record);
 void from_json(const Json& in, UserMessage& record);

@@ -1,11 +1,11 @@
 #include "model/velmora_config.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto velmoraConfigFields = [](auto& record, auto& field) {
   field("uaa_url", record.UAAURL);

@@ -30,7 +30,7 @@ struct VelmoraConfig {
 
 OrderedJson ToJSON(const VelmoraConfig& record);
 sdk::Status FromJSON(const Json& in, VelmoraConfig& record);
-const detail::RecordType& RecordTypeOf(const VelmoraConfig*);
+const sdk::json::RecordType& RecordTypeOf(const VelmoraConfig*);
 void to_json(Json& out, const VelmoraConfig& record);
 void to_json(OrderedJson& out, const VelmoraConfig& record);
 void from_json(const Json& in, VelmoraConfig& record);
@@ -45,7 +45,7 @@ struct ConfigProbeError {
 
 OrderedJson ToJSON(const ConfigProbeError& record);
 sdk::Status FromJSON(const Json& in, ConfigProbeError& record);
-const detail::RecordType& RecordTypeOf(const ConfigProbeError*);
+const sdk::json::RecordType& RecordTypeOf(const ConfigProbeError*);
 void to_json(Json& out, const ConfigProbeError& record);
 void to_json(OrderedJson& out, const ConfigProbeError& record);
 void from_json(const Json& in, ConfigProbeError& record);

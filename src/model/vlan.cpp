@@ -1,11 +1,11 @@
 #include "model/vlan.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto vLANPropertiesFields = [](auto& record, auto& field) {
   field("name", record.Name);

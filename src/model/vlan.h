@@ -25,7 +25,7 @@ struct VLANProperties {
 
 OrderedJson ToJSON(const VLANProperties& record);
 sdk::Status FromJSON(const Json& in, VLANProperties& record);
-const detail::RecordType& RecordTypeOf(const VLANProperties*);
+const sdk::json::RecordType& RecordTypeOf(const VLANProperties*);
 void to_json(Json& out, const VLANProperties& record);
 void to_json(OrderedJson& out, const VLANProperties& record);
 void from_json(const Json& in, VLANProperties& record);
@@ -41,7 +41,7 @@ struct VLAN {
 
 OrderedJson ToJSON(const VLAN& record);
 sdk::Status FromJSON(const Json& in, VLAN& record);
-const detail::RecordType& RecordTypeOf(const VLAN*);
+const sdk::json::RecordType& RecordTypeOf(const VLAN*);
 void to_json(Json& out, const VLAN& record);
 void to_json(OrderedJson& out, const VLAN& record);
 void from_json(const Json& in, VLAN& record);

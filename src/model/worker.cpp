@@ -1,11 +1,11 @@
 #include "model/worker.h"
 
-#include "model/record_codec.h"
+#include "model/record_json.h"
 
 namespace model {
 namespace {
 
-using detail::Omit;
+using sdk::json::Omit;
 
 constexpr auto workerFields = [](auto& record, auto& field) {
   field("id", record.ID);

@@ -31,7 +31,7 @@ struct Worker {
 
 OrderedJson ToJSON(const Worker& record);
 sdk::Status FromJSON(const Json& in, Worker& record);
-const detail::RecordType& RecordTypeOf(const Worker*);
+const sdk::json::RecordType& RecordTypeOf(const Worker*);
 void to_json(Json& out, const Worker& record);
 void to_json(OrderedJson& out, const Worker& record);
 void from_json(const Json& in, Worker& record);

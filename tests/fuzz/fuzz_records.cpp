@@ -20,8 +20,8 @@
 #include "fakes/string_ui.h"
 #include "fuzz_check.h"
 #include "model/records.h"
-#include "plugin/commands/command_failure.h"
-#include "plugin/commands/failure.h"
+#include "plugin/commands/command_line/command_failure.h"
+#include "plugin/commands/output/failure.h"
 #include "plugin/resources/zorvan_endpoint.h"
 
 namespace {
@@ -41,7 +41,7 @@ bool decodeBody(const Target& target, const std::string& body) {
   } else {
     model::Json value;
     try {
-      std::istringstream stream(model::RepairUTF8(body));
+      std::istringstream stream(sdk::RepairUTF8(body));
       stream >> value;
     } catch (const model::Json::exception&) {
       return false;
@@ -52,13 +52,13 @@ bool decodeBody(const Target& target, const std::string& body) {
 
 template <typename Record>
 void parsersAgree(const std::string& body) {
-  using model::detail::JsonParser;
+  using sdk::json::JsonParser;
   Record fast{};
   Record reference{};
-  const auto& type = model::detail::ValueTypeOf<Record>();
-  const sdk::Status a = model::detail::DecodeText(body, {&fast, &type, nullptr}, nullptr);
-  const sdk::Status b = model::detail::DecodeText(body, {&reference, &type, nullptr}, nullptr,
-                                                  JsonParser::kReference);
+  const auto& type = sdk::json::ValueTypeOf<Record>();
+  const sdk::Status a = sdk::json::DecodeText(body, {&fast, &type, nullptr}, nullptr);
+  const sdk::Status b =
+      sdk::json::DecodeText(body, {&reference, &type, nullptr}, nullptr, JsonParser::kReference);
   FUZZ_CHECK(a.ok() == b.ok(), "both parsers accept or refuse the text");
   if (a.ok()) {
     FUZZ_CHECK(model::Encode(fast) == model::Encode(reference), "both parsers decode the same");

@@ -1,4 +1,4 @@
-#include "model/json_decoder.h"
+#include "sdk/json/json_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,13 @@
 
 #include "model/records.h"
 
-namespace model::detail {
+namespace model {
 namespace {
+
+using sdk::json::DecodeText;
+using sdk::json::JsonParser;
+using sdk::json::Slot;
+using sdk::json::ValueTypeOf;
 
 struct Outcome {
   bool ok;
@@ -68,4 +73,4 @@ TEST(FastParserTest, EndsAsTheReferenceParserDoes) {
 }
 
 }  // namespace
-}  // namespace model::detail
+}  // namespace model

@@ -242,7 +242,7 @@ TEST(Utf8Test, RepairReplacesEachInvalidByteAndKeepsValidSequences) {
                          {"\xED\xA0\x80", r + r + r},             // surrogate
                          {"x\xE2\x82", "x" + r + r},              // truncated
                          {"\xF4\x90\x80\x80", r + r + r + r}}) {  // > U+10FFFF
-    EXPECT_EQ(RepairUTF8(c.in), c.out);
+    EXPECT_EQ(sdk::RepairUTF8(c.in), c.out);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "sdk/base/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace sdk {
 
 DecodedCodePoint DecodeUTF8(std::string_view text, std::size_t at) {
@@ -50,6 +53,39 @@ void AppendUTF8(char32_t value, std::string& out) {
     out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (value & 0x3F));
   }
+}
+
+bool IsValidUTF8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    // Bodies are mostly ASCII: eight bytes at a time while no high bit is set.
+    std::uint64_t word = 0;
+    if (i + sizeof word <= text.size() &&
+        (std::memcpy(&word, text.data() + i, sizeof word), (word & 0x8080808080808080u) == 0)) {
+      i += sizeof word;
+      continue;
+    }
+    const std::size_t length = DecodeUTF8(text, i).length;
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string RepairUTF8(std::string_view text) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = DecodeUTF8(text, i).length;
+    if (length == 0) {
+      out += kReplacement;
+      ++i;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
 }
 
 }  // namespace sdk

@@ -23,4 +23,9 @@ DecodedCodePoint DecodeUTF8(std::string_view text, std::size_t at);
 // Appends the UTF-8 form of `value` (at most U+10FFFF) to `out`.
 void AppendUTF8(char32_t value, std::string& out);
 
+// Whether `text` is valid UTF-8 throughout (DecodeUTF8's rules).
+bool IsValidUTF8(std::string_view text);
+// `text` with every byte that starts no valid sequence replaced by U+FFFD.
+std::string RepairUTF8(std::string_view text);
+
 }  // namespace sdk

@@ -1,0 +1,50 @@
+// The entry points of the JSON layer: text into a record, a record into
+// text. A record is any type with a RecordType (record_codec.h), a list of
+// them (std::vector), a string, a boolean or an integer.
+//
+// Reading: unknown keys are ignored, missing keys and nulls leave the
+// default, a value of the wrong JSON type fails the whole decode, null gives
+// an empty list at the top level. Invalid UTF-8 is repaired (every bad byte
+// becomes U+FFFD) before the text is read. Writing: keys in the order of the
+// record's description, omit-empty fields left out, an empty list as null,
+// invalid UTF-8 in strings written as U+FFFD.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "sdk/base/result.h"
+#include "sdk/base/utf8.h"
+#include "sdk/json/json_decoder.h"
+#include "sdk/json/json_writer.h"
+
+namespace sdk::json {
+
+// Fills `out` from JSON text; a failed decode leaves `out` as it was. When
+// the text is not JSON, `parserText` (if given) receives the parser's own
+// wording, for the trace.
+template <typename T>
+sdk::Status Decode(std::string_view text, T& out, std::string* parserText = nullptr) {
+  T decoded = out;
+  const Slot root{&decoded, &ValueTypeOf<T>(), nullptr};
+  sdk::Status status = DecodeText(text, root, parserText);
+  if (!status.ok() && !sdk::IsValidUTF8(text)) {
+    // The parser refuses invalid UTF-8; the repaired copy is made only then.
+    decoded = out;
+    status = DecodeText(sdk::RepairUTF8(text), root, parserText);
+  }
+  if (status.ok()) out = std::move(decoded);
+  return status;
+}
+
+// `value` as JSON text on `out`: compact when `indent` is negative, else
+// indented by that many blanks per level. Written as it goes.
+template <typename T>
+void Write(std::ostream& out, const T& value, int indent = -1) {
+  JsonTextWriter writer(out, indent);
+  ValueTypeOf<T>().Write(&value, writer);
+}
+
+}  // namespace sdk::json

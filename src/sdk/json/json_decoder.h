@@ -1,0 +1,238 @@
+// The decoder of JSON text into records: one pass of nlohmann-json's SAX
+// parser over the text, each value stored straight into its field. No
+// document is built, keys a record does not know are skipped without
+// keeping them, and the text is copied only when it holds invalid UTF-8
+// (then every bad byte sequence becomes U+FFFD, and the pass runs again).
+//
+// The rules: missing keys and nulls leave the
+// default, a value of the wrong JSON type fails the whole decode, a list
+// decodes from an array, null gives an empty list at the top level. Parsing
+// stops after the first complete value; what follows is not looked at.
+//
+// Every failure reads as this system's own message: the wrong-type texts
+// ("json: cannot unmarshal string into field Cluster.workerCount of type
+// integer") and, for malformed text, where and what
+// ("invalid JSON at line 3, column 14: unexpected '}'"). The parser's own
+// wording is handed back separately for the trace.
+//
+// How a C++ type takes values is described by a ValueType; record files
+// make theirs from their field list (record_codec.h). A ValueType also
+// writes values of its type as JSON text, for output without a document.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "sdk/base/result.h"
+#include "sdk/json/json_writer.h"
+
+namespace sdk::json {
+
+class RecordType;
+class ListType;
+
+// How one C++ type takes JSON values. A scalar handler returns false when
+// the type does not take that kind of value.
+class ValueType {
+ public:
+  virtual ~ValueType() = default;
+  virtual bool Boolean(void*, bool) const { return false; }
+  virtual bool Integer(void*, std::int64_t) const { return false; }
+  virtual bool Unsigned(void*, std::uint64_t) const { return false; }
+  virtual bool String(void*, std::string&) const { return false; }
+  // Set for a record (takes an object) and a list (takes an array).
+  virtual const RecordType* Record() const { return nullptr; }
+  virtual const ListType* List() const { return nullptr; }
+  // Writes `value` (of this type) as JSON, the form ToJSON gives it.
+  virtual void Write(const void* value, JsonTextWriter& out) const = 0;
+  // The message for a value of JSON kind `kind` this type does not take;
+  // `record` and `key` name the field when the value is one, else null.
+  virtual std::string Mismatch(std::string_view kind, const char* record,
+                               const char* key) const = 0;
+};
+
+// Where one value goes; a null type skips the value.
+struct Slot {
+  void* target = nullptr;
+  const ValueType* type = nullptr;
+  const char* key = nullptr;
+};
+
+class RecordType : public ValueType {
+ public:
+  explicit RecordType(const char* name) : name_(name) {}
+  const char* Name() const { return name_; }
+  // The field of `record` named `key`; a null type for an unknown key.
+  virtual Slot Field(void* record, std::string_view key) const = 0;
+  const RecordType* Record() const override { return this; }
+  std::string Mismatch(std::string_view kind, const char*, const char*) const override;
+
+ private:
+  const char* name_;
+};
+
+class ListType : public ValueType {
+ public:
+  virtual void Clear(void* list) const = 0;
+  // Appends a default element and returns it.
+  virtual void* Append(void* list) const = 0;
+  virtual std::size_t Size(const void* list) const = 0;
+  virtual std::size_t Capacity(const void* list) const = 0;
+  virtual void Reserve(void* list, std::size_t count) const = 0;
+  virtual const ValueType& Element() const = 0;
+  const ListType* List() const override { return this; }
+  std::string Mismatch(std::string_view kind, const char*, const char*) const override;
+};
+
+// "json: cannot unmarshal <kind> into field <record>.<key> of type <expected>"
+std::string TypeMismatch(std::string_view kind, const char* record, const char* key,
+                         const char* expected);
+
+// Which parser reads the text. kFast is RapidJSON's reader, which takes a
+// large listing in well under half the time of nlohmann's lexer (and, being
+// header-only, costs nothing at start-up). Whenever it refuses the text,
+// nlohmann's parser reads it again: malformed text fails with the reference
+// parser's position and wording, and text only the reference takes (a byte
+// order mark, say) decodes as it always did. kReference skips the fast pass
+// (tests compare the two).
+enum class JsonParser { kFast, kReference };
+
+// Decodes `text` into `root` (see the header comment). On failure the
+// target may hold part of the value; callers decode into a copy. When the
+// text is not JSON, `parserText` (if given) receives the parser's wording.
+sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText = nullptr,
+                       JsonParser parser = JsonParser::kFast);
+
+}  // namespace sdk::json
+
+// The value types of the plain C++ types records are made of.
+namespace sdk::json {
+
+// The message for a scalar type: the field form inside a record, else
+// "json: cannot unmarshal <kind> into a <expected>".
+std::string ScalarMismatch(std::string_view kind, const char* record, const char* key,
+                           const char* expected);
+
+class BooleanType final : public ValueType {
+ public:
+  bool Boolean(void* target, bool value) const override {
+    *static_cast<bool*>(target) = value;
+    return true;
+  }
+  void Write(const void* value, JsonTextWriter& out) const override {
+    out.Boolean(*static_cast<const bool*>(value));
+  }
+  std::string Mismatch(std::string_view kind, const char* record, const char* key) const override {
+    return ScalarMismatch(kind, record, key, "boolean");
+  }
+};
+
+class StringType final : public ValueType {
+ public:
+  bool String(void* target, std::string& value) const override {
+    *static_cast<std::string*>(target) = std::move(value);
+    return true;
+  }
+  void Write(const void* value, JsonTextWriter& out) const override {
+    out.String(*static_cast<const std::string*>(value));
+  }
+  std::string Mismatch(std::string_view kind, const char* record, const char* key) const override {
+    return ScalarMismatch(kind, record, key, "string");
+  }
+};
+
+// An integer of type T; a number outside T's range is of the wrong type.
+template <typename T>
+class IntegerType final : public ValueType {
+ public:
+  bool Integer(void* target, std::int64_t value) const override {
+    if (value < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+        (value > 0 && static_cast<std::uint64_t>(value) >
+                          static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+      return false;
+    }
+    *static_cast<T*>(target) = static_cast<T>(value);
+    return true;
+  }
+  bool Unsigned(void* target, std::uint64_t value) const override {
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
+    *static_cast<T*>(target) = static_cast<T>(value);
+    return true;
+  }
+  void Write(const void* value, JsonTextWriter& out) const override {
+    T number = *static_cast<const T*>(value);
+    if constexpr (std::is_signed_v<T>) {
+      out.Integer(number);
+    } else {
+      out.Unsigned(number);
+    }
+  }
+  std::string Mismatch(std::string_view kind, const char* record, const char* key) const override {
+    return ScalarMismatch(kind, record, key, "integer");
+  }
+};
+
+template <typename T>
+const ValueType& ValueTypeOf();
+
+template <typename E>
+class ListOf final : public ListType {
+ public:
+  void Clear(void* list) const override { static_cast<std::vector<E>*>(list)->clear(); }
+  void* Append(void* list) const override {
+    return &static_cast<std::vector<E>*>(list)->emplace_back();
+  }
+  std::size_t Size(const void* list) const override {
+    return static_cast<const std::vector<E>*>(list)->size();
+  }
+  std::size_t Capacity(const void* list) const override {
+    return static_cast<const std::vector<E>*>(list)->capacity();
+  }
+  void Reserve(void* list, std::size_t count) const override {
+    static_cast<std::vector<E>*>(list)->reserve(count);
+  }
+  const ValueType& Element() const override { return ValueTypeOf<E>(); }
+  // An empty list is written as null, as ToJSON does.
+  void Write(const void* value, JsonTextWriter& out) const override {
+    const auto& list = *static_cast<const std::vector<E>*>(value);
+    if (list.empty()) return out.Null();
+    const ValueType& element = Element();
+    out.BeginArray();
+    for (const E& item : list) element.Write(&item, out);
+    out.EndArray();
+  }
+};
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename E>
+struct IsVector<std::vector<E>> : std::true_type {};
+
+// A record finds its type by argument-dependent lookup of
+// `RecordTypeOf(const Record*)`, declared next to the record.
+template <typename T>
+const ValueType& ValueTypeOf() {
+  if constexpr (std::is_same_v<T, bool>) {
+    static const BooleanType type;
+    return type;
+  } else if constexpr (std::is_integral_v<T>) {
+    static const IntegerType<T> type;
+    return type;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    static const StringType type;
+    return type;
+  } else if constexpr (IsVector<T>::value) {
+    static const ListOf<typename T::value_type> type;
+    return type;
+  } else {
+    return RecordTypeOf(static_cast<const T*>(nullptr));
+  }
+}
+
+}  // namespace sdk::json

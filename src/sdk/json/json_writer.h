@@ -1,0 +1,52 @@
+// JsonTextWriter: JSON text written straight to a stream, value by value,
+// in exactly the form of nlohmann-json's dump (the same indentation, key
+// separator, string escapes and U+FFFD for invalid UTF-8), so records can be
+// printed without building a document first. Text goes out in chunks of
+// about 64 KiB; the destructor writes what is left.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sdk::json {
+
+class JsonTextWriter {
+ public:
+  // `indent` blanks per level; negative writes compact text.
+  JsonTextWriter(std::ostream& out, int indent);
+  ~JsonTextWriter();
+  JsonTextWriter(const JsonTextWriter&) = delete;
+  JsonTextWriter& operator=(const JsonTextWriter&) = delete;
+
+  void Null();
+  void Boolean(bool value);
+  void Integer(std::int64_t value);
+  void Unsigned(std::uint64_t value);
+  void String(std::string_view value);
+  void BeginObject();
+  void Key(std::string_view name);
+  void EndObject();
+  void BeginArray();
+  void EndArray();
+  // Hands the buffered text to the stream.
+  void Flush();
+
+ private:
+  void beforeValue();
+  void newLine(size_t depth);
+  // Closes the innermost object or array with `bracket`.
+  void end(char bracket);
+  void maybeFlush();
+
+  std::ostream& out_;
+  int indent_;
+  std::string buffer_;
+  std::string lineBreak_;    // "\n" and the deepest indentation so far
+  std::vector<bool> empty_;  // per open container: nothing written in it yet
+  bool afterKey_ = false;
+};
+
+}  // namespace sdk::json
