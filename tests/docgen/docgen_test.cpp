@@ -17,7 +17,7 @@
 
 #include "docgen/completion_arguments.h"
 #include "docgen/man_page.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 
 namespace cs::docgen {
 namespace {

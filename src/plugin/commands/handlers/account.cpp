@@ -10,13 +10,12 @@
 
 namespace cs::commands {
 
-bool AssertConfigured(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
+void AssertConfigured(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
   const std::string guid = context.Account().GUID;
   if (guid.empty()) {
     sdk::trace::Logger().Printf("Account ID is missing {}", guid);
     FailWithError("The client is not yet configured. Run `vk login`.", ui);
   }
-  return true;
 }
 
 bool isDedicated(sdk::plugin::PluginContext& context, sdk::terminal::UI& /*ui*/) {

@@ -31,7 +31,11 @@ namespace cs::commands {
 // The plug-in setting that caches the answer of isDedicated.
 inline constexpr const char* kIsDedicatedKey = resources::kIsDedicatedKey;
 
-bool AssertConfigured(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui);
+// Whether the account belongs to the public platform or to a Dedicated
+// environment, as the prologue of a handler found it (isDedicated).
+enum class AccountKind { Public, Dedicated };
+
+void AssertConfigured(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui);
 
 bool isDedicated(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui);
 

@@ -7,7 +7,7 @@
 #include "plugin/commands/output/failure.h"
 #include "plugin/commands/output/helpers.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/ascii_case.h"
 #include "sdk/terminal/color.h"
@@ -21,12 +21,6 @@ using sdk::terminal::EntityNameColor;
 
 // Whether the account is charged for the cluster: every cluster but a lite one.
 enum class Billing { Free, Paid };
-
-// A text value: the flag's (trimmed) when it is given, else the file's.
-std::string resolve(const char* flag, const std::string& fileValue,
-                    const ParseContext& parseContext, sdk::terminal::UI& ui) {
-  return GetRequiredString(flag, fileValue, parseContext, ui);
-}
 
 }  // namespace
 
@@ -42,7 +36,7 @@ void RunClusterCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& p
   }
 
   model::ClusterConfig config;
-  config.MachineType = resolve("machine-type", file.MachineType, parseContext, ui);
+  config.MachineType = GetRequiredString("machine-type", file.MachineType, parseContext, ui);
   Billing billing = Billing::Paid;
   if (account == AccountKind::Dedicated) {
     if (config.MachineType.empty() || config.MachineType == models::DefaultMachineType)
@@ -55,15 +49,15 @@ void RunClusterCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& p
       ui.Say(i18n::T("The machine-type flag was not specified. So a lite cluster will be created"));
     } else {
       sdk::trace::Logger().Println("Account is paid, VLAN and data center will be sent in request");
-      config.PublicVlan = resolve("public-vlan", file.PublicVlan, parseContext, ui);
-      config.PrivateVlan = resolve("private-vlan", file.PrivateVlan, parseContext, ui);
-      config.DataCenter = resolve("location", file.DataCenter, parseContext, ui);
+      config.PublicVlan = GetRequiredString("public-vlan", file.PublicVlan, parseContext, ui);
+      config.PrivateVlan = GetRequiredString("private-vlan", file.PrivateVlan, parseContext, ui);
+      config.DataCenter = GetRequiredString("location", file.DataCenter, parseContext, ui);
       if (config.DataCenter.empty()) {
         ui.Say(i18n::T("location is required"));
         FailWithUsage(parseContext, ui);
       }
     }
-    std::string hardware = resolve("hardware", file.Isolation, parseContext, ui);
+    std::string hardware = GetRequiredString("hardware", file.Isolation, parseContext, ui);
     if (hardware.empty()) hardware = models::DefaultHardware;
     config.Isolation = IsolationForHardware(hardware, ui);
   }
@@ -77,12 +71,12 @@ void RunClusterCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& p
                      {{"DefaultWorkerNum", std::to_string(models::DefaultWorkerNum)}}));
   }
 
-  config.Name = resolve("name", file.Name, parseContext, ui);
+  config.Name = GetRequiredString("name", file.Name, parseContext, ui);
   if (config.Name.empty()) {
     ui.Say(i18n::T("cluster name or id is required"));
     FailWithUsage(parseContext, ui);
   }
-  config.MasterVersion = resolve("kube-version", file.KubeVersion, parseContext, ui);
+  config.MasterVersion = GetRequiredString("kube-version", file.KubeVersion, parseContext, ui);
   config.NoSubnet = parseContext.Bool("no-subnet") || file.NoSubnet;
 
   sdk::trace::Logger().Println("Creating cluster", model::ToJSON(config).dump());

@@ -1,4 +1,4 @@
-// The Cluster handler's commands that change a whole cluster: cluster-create,
+// ClusterHandler's commands that change a whole cluster: cluster-create,
 // cluster-rm (with its removal dialogue DeleteCluster) and cluster-update.
 // Each runs after the handler's prologue, with its service client.
 //
@@ -20,6 +20,7 @@
 #include <string>
 
 #include "plugin/commands/command_line/cli_app.h"
+#include "plugin/commands/handlers/account.h"
 #include "sdk/base/result.h"
 #include "sdk/terminal/ui.h"
 
@@ -28,9 +29,6 @@ class ZorvanEndpoint;
 }
 
 namespace cs::commands {
-
-// The account kind from the handler's prologue.
-enum class AccountKind { Public, Dedicated };
 
 void RunClusterCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
                       AccountKind account, sdk::terminal::UI& ui);

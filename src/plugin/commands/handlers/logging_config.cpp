@@ -61,12 +61,6 @@ const std::string& clusterArg(const ParseContext& parseContext, sdk::terminal::U
   return parseContext.Args().front();
 }
 
-// An optional text flag, trimmed.
-std::string optionalText(std::string_view name, const ParseContext& parseContext,
-                         sdk::terminal::UI& ui) {
-  return GetRequiredString(name, std::string(), parseContext, ui);
-}
-
 std::string requiredType(const ParseContext& parseContext, sdk::terminal::UI& ui) {
   return sdk::AsciiLower(GetRequiredString("type", std::nullopt, parseContext, ui));
 }
@@ -97,9 +91,9 @@ bool IsNamespaceConfig(const model::NamespaceConfig& config) {
   return config.LogSource.empty() || config.LogSource == kNamespacesSource;
 }
 
-void Cluster::getLoggingConfigs(const ParseContext& parseContext) {
+void ClusterHandler::getLoggingConfigs(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
-  const std::string filter = optionalText("logsource", parseContext, ui_);
+  const std::string filter = GetRequiredString("logsource", std::string(), parseContext, ui_);
   ui_.Say("Retrieving cluster %s logging configurations...", {EntityNameColor(cluster)});
   auto configs = endpoint_->GetLoggingConfig(cluster);
   if (!configs) FailWithError(configs.error(), ui_);
@@ -125,10 +119,11 @@ void Cluster::getLoggingConfigs(const ParseContext& parseContext) {
   }
 }
 
-void Cluster::createLoggingConfig(const ParseContext& parseContext) {
+void ClusterHandler::createLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string type = requiredType(parseContext, ui_);
-  const std::string namespaceName = optionalText("namespace", parseContext, ui_);
+  const std::string namespaceName =
+      GetRequiredString("namespace", std::string(), parseContext, ui_);
   const std::string logSource =
       namespaceName.empty() ? GetRequiredString("logsource", std::nullopt, parseContext, ui_)
                             : kNamespacesSource;
@@ -145,12 +140,12 @@ void Cluster::createLoggingConfig(const ParseContext& parseContext) {
   showStored(stored, ui_);
 }
 
-void Cluster::updateLoggingConfig(const ParseContext& parseContext) {
+void ClusterHandler::updateLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string type = requiredType(parseContext, ui_);
-  const std::string id = optionalText("id", parseContext, ui_);
-  std::string namespaceName = optionalText("namespace", parseContext, ui_);
-  std::string logSource = optionalText("logsource", parseContext, ui_);
+  const std::string id = GetRequiredString("id", std::string(), parseContext, ui_);
+  std::string namespaceName = GetRequiredString("namespace", std::string(), parseContext, ui_);
+  std::string logSource = GetRequiredString("logsource", std::string(), parseContext, ui_);
   if (id.empty()) {
     // Without an ID only namespace configurations can be named.
     if (!logSource.empty() && logSource != kNamespacesSource) FailWithUsage(parseContext, ui_);
@@ -168,10 +163,11 @@ void Cluster::updateLoggingConfig(const ParseContext& parseContext) {
              ui_);
 }
 
-void Cluster::removeLoggingConfig(const ParseContext& parseContext) {
+void ClusterHandler::removeLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
-  const std::string namespaceName = optionalText("namespace", parseContext, ui_);
-  const std::string id = optionalText("id", parseContext, ui_);
+  const std::string namespaceName =
+      GetRequiredString("namespace", std::string(), parseContext, ui_);
+  const std::string id = GetRequiredString("id", std::string(), parseContext, ui_);
   sdk::Status removed = sdk::Ok();
   if (!namespaceName.empty()) {
     ui_.Say("Deleting log forwarding configuration for %s in cluster %s...",

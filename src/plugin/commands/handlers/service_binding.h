@@ -18,12 +18,11 @@
 #pragma once
 
 #include "plugin/commands/command_line/cli_app.h"
+#include "plugin/commands/handlers/account.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/terminal/ui.h"
 
 namespace cs::commands {
-
-enum class AccountKind { Public, Dedicated };
 
 void ClusterServices(const ParseContext& parseContext, AccountKind account,
                      resources::ZorvanEndpoint& endpoint, bool json, bool quiet,

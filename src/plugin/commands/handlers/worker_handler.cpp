@@ -14,7 +14,7 @@
 #include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/ascii_case.h"
 #include "sdk/base/text_parsing.h"
@@ -59,13 +59,6 @@ std::string bracketedList(std::vector<std::string>::const_iterator first,
   return out + "]";
 }
 
-// The text of a flag, or `fallback` when the flag is empty or absent.
-std::string flagOr(const ParseContext& parseContext, const char* name,
-                   const std::string& fallback) {
-  std::string value = parseContext.String(name);
-  return value.empty() ? fallback : value;
-}
-
 }  // namespace
 
 std::int64_t ParseWorkerCount(const std::string& text) {
@@ -102,27 +95,27 @@ std::string WorkerUpdateHint(const std::string& targetVersion) {
 }
 
 // What tells worker-reboot, worker-reload and worker-rm apart.
-struct Worker::Change {
+struct WorkerHandler::Change {
   const char* question;         // for one worker
   const char* questionSeveral;  // for more than one
   const char* progress;
   std::string action;  // the update action; empty removes the worker
 };
 
-CommandAction Worker::Action(std::string_view word) {
-  return bind<Worker>(word, &Worker::prologue,
-                      {
-                          {"listWorkers", &Worker::listWorkers},
-                          {"getWorker", &Worker::getWorker},
-                          {"rebootWorkers", &Worker::rebootWorkers},
-                          {"reloadWorkers", &Worker::reloadWorkers},
-                          {"removeWorkers", &Worker::removeWorkers},
-                          {"updateWorkers", &Worker::updateWorkers},
-                          {"addWorkers", &Worker::addWorkers},
-                      });
+CommandAction WorkerHandler::Action(std::string_view word) {
+  return bind<WorkerHandler>(word, &WorkerHandler::prologue,
+                             {
+                                 {"listWorkers", &WorkerHandler::listWorkers},
+                                 {"getWorker", &WorkerHandler::getWorker},
+                                 {"rebootWorkers", &WorkerHandler::rebootWorkers},
+                                 {"reloadWorkers", &WorkerHandler::reloadWorkers},
+                                 {"removeWorkers", &WorkerHandler::removeWorkers},
+                                 {"updateWorkers", &WorkerHandler::updateWorkers},
+                                 {"addWorkers", &WorkerHandler::addWorkers},
+                             });
 }
 
-void Worker::prologue(const ParseContext& parseContext) {
+void WorkerHandler::prologue(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   endpoint_ = MakeEndpoint(context_, "", "");
   dedicated_ = isDedicated(context_, ui_);
@@ -130,7 +123,7 @@ void Worker::prologue(const ParseContext& parseContext) {
   quiet_ = parseContext.Bool("s");
 }
 
-void Worker::listWorkers(const ParseContext& parseContext) {
+void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
   auto workers = endpoint_->GetClusterWorkers(parseContext.Args().back());
   if (ShowListing(workers, workerColumns(), json_, quiet_, ui_) == Listed::AsJson) return;
@@ -150,7 +143,7 @@ void Worker::listWorkers(const ParseContext& parseContext) {
   }
 }
 
-void Worker::getWorker(const ParseContext& parseContext) {
+void WorkerHandler::getWorker(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
   const std::string& id = parseContext.Args().front();
   if (!json_) ui_.Say("Retrieving worker %s...", {EntityNameColor(id)});
@@ -181,22 +174,22 @@ void Worker::getWorker(const ParseContext& parseContext) {
   }
 }
 
-void Worker::rebootWorkers(const ParseContext& parseContext) {
+void WorkerHandler::rebootWorkers(const ParseContext& parseContext) {
   changeWorkers(parseContext, {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
                                parseContext.Bool("hard") ? "power_cycle" : "os_reboot"});
 }
 
-void Worker::reloadWorkers(const ParseContext& parseContext) {
+void WorkerHandler::reloadWorkers(const ParseContext& parseContext) {
   changeWorkers(parseContext, {"Reload worker?", "Reload workers?", "Reloading %s...", "reload"});
 }
 
-void Worker::removeWorkers(const ParseContext& parseContext) {
+void WorkerHandler::removeWorkers(const ParseContext& parseContext) {
   changeWorkers(parseContext, {"Remove worker?", "Remove workers?", "Removing %s...", ""});
 }
 
 // One confirmation for all listed workers, then each worker in turn; the
 // first failure ends the command and leaves the later workers untouched.
-void Worker::changeWorkers(const ParseContext& parseContext, const Change& change) {
+void WorkerHandler::changeWorkers(const ParseContext& parseContext, const Change& change) {
   const auto& args = parseContext.Args();
   if (args.size() < 2) FailWithUsage(parseContext, ui_);
   const std::string& cluster = args.front();
@@ -215,7 +208,7 @@ void Worker::changeWorkers(const ParseContext& parseContext, const Change& chang
 
 // worker-update: unless forced, the warning names the first worker's target
 // version and asks once for all listed workers.
-void Worker::updateWorkers(const ParseContext& parseContext) {
+void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
   const auto& args = parseContext.Args();
   if (args.size() < 2) FailWithUsage(parseContext, ui_);
   const std::string& cluster = args.front();
@@ -245,7 +238,7 @@ void Worker::updateWorkers(const ParseContext& parseContext) {
 
 // worker-add: flags win over the file; the count and the cluster are checked
 // first, then the hardware isolation of public accounts.
-void Worker::addWorkers(const ParseContext& parseContext) {
+void WorkerHandler::addWorkers(const ParseContext& parseContext) {
   YamlConfig file;
   const std::string fileName(sdk::TrimSpace(parseContext.String("file")));
   if (!fileName.empty()) {
@@ -262,7 +255,7 @@ void Worker::addWorkers(const ParseContext& parseContext) {
                     {{"DefaultWorkerNum", std::to_string(models::DefaultWorkerNum)}}));
   }
 
-  std::string cluster = flagOr(parseContext, "cluster", file.Cluster);
+  std::string cluster = GetRequiredString("cluster", file.Cluster, parseContext, ui_);
   if (cluster.empty()) cluster = file.Name;
   if (cluster.empty()) {
     ui_.Say(i18n::T("cluster name or id is required"));
@@ -270,16 +263,16 @@ void Worker::addWorkers(const ParseContext& parseContext) {
   }
 
   model::WorkerConfig config;
-  config.MachineType = flagOr(parseContext, "machine-type", file.MachineType);
+  config.MachineType = GetRequiredString("machine-type", file.MachineType, parseContext, ui_);
   config.WorkerNum = workerNum;
   if (dedicated_) {
     config.Isolation = "private";
   } else {
-    config.PublicVlan = flagOr(parseContext, "public-vlan", file.PublicVlan);
-    config.PrivateVlan = flagOr(parseContext, "private-vlan", file.PrivateVlan);
-    const std::string hardware =
-        flagOr(parseContext, "hardware",
-               file.Isolation.empty() ? models::DefaultHardware : file.Isolation);
+    config.PublicVlan = GetRequiredString("public-vlan", file.PublicVlan, parseContext, ui_);
+    config.PrivateVlan = GetRequiredString("private-vlan", file.PrivateVlan, parseContext, ui_);
+    const std::string hardware = GetRequiredString(
+        "hardware", file.Isolation.empty() ? models::DefaultHardware : file.Isolation, parseContext,
+        ui_);
     config.Isolation = IsolationForHardware(hardware, ui_);
   }
   sdk::trace::Logger().Println("Adding workers", model::ToJSON(config).dump(), "to cluster",

@@ -95,20 +95,4 @@ sdk::Result<std::string> HostCommand::Output() const {
   return std::move(ran->standardOutput);
 }
 
-HostCommand DedicatedVelmoraCliCommander::CliExec(const std::string& program,
-                                                  std::vector<std::string> args) {
-  return HostCommand(program, std::move(args));
-}
-
-namespace {
-CliCommander* current = nullptr;
-}
-
-CliCommander& cliCommander() {
-  static DedicatedVelmoraCliCommander standard;
-  return current != nullptr ? *current : standard;
-}
-
-void SetCliCommander(CliCommander* commander) { current = commander; }
-
 }  // namespace cs::commands

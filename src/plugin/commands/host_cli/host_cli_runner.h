@@ -1,7 +1,7 @@
-// CliCommander: how the plug-in runs the host CLI as a child process.
+// HostCommand: how the plug-in runs the host CLI as a child process.
 //
-// CliExec prepares a run of a program with its arguments; nothing starts
-// until the run is asked for in one of three ways:
+// A HostCommand is a prepared run of a program with its arguments; nothing
+// starts until the run is asked for in one of three ways:
 //
 //   ReadLines  standard output split into lines at line feeds (a carriage
 //              return before the line feed dropped, a last line without
@@ -13,8 +13,7 @@
 //   Output     standard output captured whole; waits; a start failure or a
 //              non-zero exit status is a failure.
 //
-// DedicatedVelmoraCliCommander, the process-wide cliCommander(), runs the
-// named program found on the executable search path, from an argument
+// It runs the named program found on the executable search path, from an argument
 // vector (never through a shell), with the plug-in's environment and
 // working directory and standard input from /dev/null. The runs go through
 // sdk::Processes(), so tests can answer for the program; each run and its
@@ -71,22 +70,6 @@ class HostCommand {
   std::vector<std::string> args_;
   mutable HostReached reached_ = HostReached::No;
 };
-
-class CliCommander {
- public:
-  virtual ~CliCommander() = default;
-  virtual HostCommand CliExec(const std::string& program, std::vector<std::string> args) = 0;
-};
-
-class DedicatedVelmoraCliCommander : public CliCommander {
- public:
-  HostCommand CliExec(const std::string& program, std::vector<std::string> args) override;
-};
-
-// The commander the binding commands use; the standard one unless a test
-// replaced it.
-CliCommander& cliCommander();
-void SetCliCommander(CliCommander* commander);
 
 // Splits text into lines as ReadLines does; false once reading must end.
 class CliLineSplitter {

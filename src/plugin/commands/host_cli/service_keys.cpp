@@ -10,7 +10,7 @@ namespace {
 
 HostCommand hostService(std::vector<std::string> args) {
   args.insert(args.begin(), "service");
-  return cliCommander().CliExec(kHostCLIProgram, std::move(args));
+  return HostCommand(kHostCLIProgram, std::move(args));
 }
 
 std::string joined(const std::vector<std::string>& lines, std::string_view separator) {

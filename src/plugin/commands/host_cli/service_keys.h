@@ -1,5 +1,5 @@
 // Service keys of Dedicated accounts, made, read and deleted through the
-// host CLI (cliCommander(), program "vk"), one child process per step:
+// host CLI (HostCommand, program "vk"), one child process per step:
 //
 //   vk service keys INSTANCE                 lines: the wanted key name, or a
 //                                            "name" header before the first key,

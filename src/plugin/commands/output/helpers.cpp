@@ -69,16 +69,4 @@ bool StringInSlice(std::string_view text, const std::vector<std::string>& list) 
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-void WriteJSONDocument(const model::OrderedJson& document, sdk::terminal::UI& ui) {
-  std::string text;
-  try {
-    text = model::Dump(document, 4);
-  } catch (const std::exception& error) {
-    sdk::trace::Logger().Print("Unable to unmarshal JSON response:\n", error.what());
-    return;
-  }
-  ui.Writer() << text;
-  ui.Writer().flush();
-}
-
 }  // namespace cs::commands

@@ -44,10 +44,6 @@ bool IsFlag(std::string_view name, const std::vector<std::string>& args);
 
 bool StringInSlice(std::string_view text, const std::vector<std::string>& list);
 
-// Writes `document` indented by four blanks to the UI's writer, no line
-// break after it.
-void WriteJSONDocument(const model::OrderedJson& document, sdk::terminal::UI& ui);
-
 // A service record (anything model::ToJSON accepts) as indented JSON,
 // written as it goes: a long listing never exists as a document.
 template <typename T>
