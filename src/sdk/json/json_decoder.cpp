@@ -48,7 +48,9 @@ std::pair<size_t, size_t> lineAndColumn(std::string_view text, size_t offset) {
 // The SAX handler: a stack of the records and lists being filled.
 class Handler {
  public:
-  Handler(std::string_view text, Slot root) : text_(text), root_(root) {}
+  // `firstMismatch` non-null: forgiving (see DecodeText).
+  Handler(std::string_view text, Slot root, std::string* firstMismatch = nullptr)
+      : text_(text), root_(root), firstMismatch_(firstMismatch) {}
 
   bool null() {
     Slot slot = take();
@@ -84,7 +86,8 @@ class Handler {
     Slot slot = take();
     if (skipping_ > 0 || slot.type == nullptr) return startSkip();
     const RecordType* record = slot.type->Record();
-    if (record == nullptr) return fail(slot, "object");
+    // Forgiving, the object is skipped.
+    if (record == nullptr) return fail(slot, "object") && startSkip();
     stack_.push_back(Frame{slot.target, record, nullptr, Slot{}});
     return true;
   }
@@ -100,7 +103,7 @@ class Handler {
     Slot slot = take();
     if (skipping_ > 0 || slot.type == nullptr) return startSkip();
     const ListType* list = slot.type->List();
-    if (list == nullptr) return fail(slot, "array");
+    if (list == nullptr) return fail(slot, "array") && startSkip();
     list->Clear(slot.target);
     stack_.push_back(Frame{slot.target, nullptr, list, Slot{}});
     return true;
@@ -182,13 +185,20 @@ class Handler {
     return fail(slot, kind);
   }
 
+  // A value its slot does not take: the end of the decode, or, when
+  // forgiving, noted once and skipped (true).
   bool fail(const Slot& slot, std::string_view kind) {
     const char* record = nullptr;
     if (slot.key != nullptr && !stack_.empty() && stack_.back().record != nullptr) {
       record = stack_.back().record->Name();
     }
-    error_ = slot.type->Mismatch(kind, record, record ? slot.key : nullptr);
-    return false;
+    std::string message = slot.type->Mismatch(kind, record, record ? slot.key : nullptr);
+    if (firstMismatch_ == nullptr) {
+      error_ = std::move(message);
+      return false;
+    }
+    if (firstMismatch_->empty()) *firstMismatch_ = std::move(message);
+    return true;
   }
 
   bool startSkip() {
@@ -213,6 +223,7 @@ class Handler {
   int skipping_ = 0;  // depth inside a value that goes nowhere
   std::string error_;
   std::string parserText_;
+  std::string* firstMismatch_;
 };
 
 // Whether `text` holds an escape that may stand for half a surrogate pair
@@ -282,9 +293,10 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
 // reader refused the text (the reference parser reads it then). Text that
 // is not UTF-8 goes straight to the reference parser: one quick check of
 // the whole text is cheaper than the reader validating each string.
-std::optional<sdk::Status> fastDecode(std::string_view text, Slot root) {
+std::optional<sdk::Status> fastDecode(std::string_view text, Slot root,
+                                      std::string* firstMismatch) {
   if (!sdk::IsValidUTF8(text)) return std::nullopt;
-  Handler handler(text, root);
+  Handler handler(text, root, firstMismatch);
   rapidjson::Reader reader;
   rapidjson::MemoryStream stream(text.data(), text.size());
   FastEvents events(handler, stream, holdsSurrogateEscape(text));
@@ -319,12 +331,16 @@ std::string ListType::Mismatch(std::string_view kind, const char*, const char*) 
   return fmt::format("json: cannot unmarshal {} into a list", kind);
 }
 
-sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText,
-                       JsonParser parser) {
+sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText, JsonParser parser,
+                       std::string* firstMismatch) {
   if (parser == JsonParser::kFast) {
-    if (std::optional<sdk::Status> decoded = fastDecode(text, root)) return *std::move(decoded);
+    if (std::optional<sdk::Status> decoded = fastDecode(text, root, firstMismatch)) {
+      return *std::move(decoded);
+    }
+    // The reference pass reads the whole text again.
+    if (firstMismatch != nullptr) firstMismatch->clear();
   }
-  Handler handler(text, root);
+  Handler handler(text, root, firstMismatch);
   bool parsed = Json::sax_parse(text.begin(), text.end(), &handler, Json::input_format_t::json,
                                 /*strict=*/false);
   if (parsed) return sdk::Ok();
