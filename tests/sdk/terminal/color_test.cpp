@@ -66,6 +66,32 @@ TEST(ColorTest, NoColorTurnsColourOffUnlessAskedForIt) {
   SetHostColorSetting("");
 }
 
+// A terminal that says it has no capabilities gets plain text, as with
+// NO_COLOR; another terminal type is no reason to change the decision.
+TEST(ColorTest, DumbTerminalGetsNoColourUnlessAskedForIt) {
+  struct Case {
+    std::optional<std::string> velmoraColor;
+    std::string hostSetting;
+    const char* term;
+    bool expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, "", "dumb", false}, {std::nullopt, "", "xterm-256color", true},
+      {std::nullopt, "", "", true},      {std::nullopt, "true", "dumb", true},
+      {"true", "", "dumb", true},        {"false", "", "xterm", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.velmoraColor.value_or("<unset>") + " host=" + c.hostSetting + " TERM=" + c.term);
+    testing::ScopedTerminalFakes fakes;
+    fakes.console.terminals.insert(STDOUT_FILENO);
+    if (c.velmoraColor) fakes.env.Set("VELMORA_COLOR", *c.velmoraColor);
+    fakes.env.Set("TERM", c.term);
+    SetHostColorSetting(c.hostSetting);
+    EXPECT_EQ(ColorsEnabled(), c.expected);
+  }
+  SetHostColorSetting("");
+}
+
 TEST(ColorTest, TerminalCheckLooksAtStandardOutputOnly) {
   testing::ScopedTerminalFakes fakes;
   fakes.console.terminals = {STDIN_FILENO, STDERR_FILENO};
