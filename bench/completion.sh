@@ -2,8 +2,9 @@
 # Time of one completion of cluster names, in each shell, with a full cache
 # (10,000 names): `vk cs cluster-get <TAB>` run through the generated
 # script, which asks the build's plug-in for the cached names. Each case is
-# paired with the same shell only loading the script (--vs), so the ratio
-# and the difference of the medians are the completion's own cost.
+# paired (--vs) with the same shell loading the script and, for fish,
+# completing a flag (its completion machinery loads on first use), so the
+# difference of the medians is the cost of offering the names.
 #
 #   bench/completion.sh [build directory]
 #
@@ -49,7 +50,7 @@ SH
 
 fish_script=$share/fish/vendor_conf.d/container-service.fish
 echo "source '$fish_script'; complete -C 'vk cs cluster-get cluster-0' >/dev/null" >"$home/fish-complete"
-echo "source '$fish_script'" >"$home/fish-load"
+echo "source '$fish_script'; complete -C 'vk cs cluster-get --sh' >/dev/null" >"$home/fish-load"
 
 for shell in bash zsh fish; do
   command -v "$shell" >/dev/null || continue

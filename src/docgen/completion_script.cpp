@@ -150,7 +150,12 @@ std::string BashCompletion(const std::vector<models::CommandDefinition>& command
       "  local cur=$1 name quoted\n";
   script += kBashProgram;
   script +=
-      "  while IFS= read -r name; do\n"
+      "  local -a names\n"
+      "  # mapfile reads in blocks; read would take a pipe byte by byte.\n"
+      "  mapfile -t names < <(\"$program\" " +
+      std::string(kNamesQuery) +
+      " </dev/null 2>/dev/null)\n"
+      "  for name in \"${names[@]}\"; do\n"
       "    if [[ $name == \"$cur\"* ]]; then\n"
       "      printf -v quoted %q \"$name\"\n"
       "      COMPREPLY+=(\"$quoted\")\n"
@@ -158,9 +163,7 @@ std::string BashCompletion(const std::vector<models::CommandDefinition>& command
       "      printf -v quoted %q \"$name\"\n"
       "      [[ $quoted == \"$cur\"* ]] && COMPREPLY+=(\"$quoted\")\n"
       "    fi\n"
-      "  done < <(\"$program\" " +
-      std::string(kNamesQuery) +
-      " </dev/null 2>/dev/null)\n"
+      "  done\n"
       "  return 0\n"
       "}\n"
       "\n"
