@@ -42,6 +42,20 @@ const Columns<model::Cluster>& clusterColumns() {
   return columns;
 }
 
+// The fields the table and the update hint read (8 of 21: no add-ons, no
+// VLANs); a table listing decodes only these.
+const sdk::json::FieldSet& clusterTableFields() {
+  static const sdk::json::FieldSet fields = {"name",
+                                             "id",
+                                             "state",
+                                             "createdDate",
+                                             "workerCount",
+                                             "dataCenter",
+                                             "masterKubeVersion",
+                                             "targetVersion"};
+  return fields;
+}
+
 }  // namespace
 
 CommandAction Cluster::Action(std::string_view word) {
@@ -74,6 +88,7 @@ void Cluster::prologue(const ParseContext& parseContext) {
 }
 
 void Cluster::listClusters(const ParseContext&) {
+  if (!json_) endpoint_->DecodeOnly(&clusterTableFields());
   auto clusters = endpoint_->GetAllClusters();
   if (!clusters) FailWithError(clusters.error().Text(), ui_);
   if (json_) {
