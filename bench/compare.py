@@ -283,13 +283,14 @@ def main():
                                        f"https://api.localhost:{tls_port}",
                                        f"http://127.0.0.1:{port}", True, tenv)
             base = f"http://127.0.0.1:{port}/v1"
-            budget = "32" if size == 10000 else "96"
+            budget = "20" if size == 10000 else "32"
             cases = [("curl -s -o /dev/null", curl(base + "/clusters", lheaders, True)),
                      ("clusters", [plugin, "clusters"]),
                      ("clusters --json", [plugin, "clusters", "--json"])]
             res = interleaved(cases, lenv, max(5, rounds // 3))
             show(f"{size:,} clusters, {len(Listing.files['clusters']) / 2**20:.1f} MiB body "
-                 f"(target <= 2x curl, <= {budget} MiB)", res, "curl -s -o /dev/null")
+                 f"(table target <= 3.5x curl, <= {budget} MiB; --json <= 5x curl, "
+                 f"<= 2x the body + 24 MiB)", res, "curl -s -o /dev/null")
             if size == 10000:
                 cases = [("curl -s -o /dev/null", curl(base + "/clusters/bench-000000/workers",
                                                        lheaders, True)),
@@ -297,7 +298,7 @@ def main():
                          ("workers --json", [plugin, "workers", "bench-000000", "--json"])]
                 res = interleaved(cases, lenv, max(5, rounds // 3))
                 show(f"10,000 workers, {len(Listing.files['workers']) / 2**20:.1f} MiB body "
-                     "(target <= 2x curl, <= 32 MiB)", res, "curl -s -o /dev/null")
+                     "(table target <= 3x curl, <= 16 MiB)", res, "curl -s -o /dev/null")
             server.shutdown()
     finally:
         for proc in procs:
