@@ -73,7 +73,7 @@ void Alb::getALB(const ParseContext& parseContext) {
   const std::string id = albIDFrom(parseContext, ui_);
   if (!json_) ui_.Say("Retrieving alb %s...", {EntityNameColor(id)});
   auto found = endpoint_->GetClusterALB(id);
-  if (!found) FailWithError(found.error().Text(), ui_);
+  if (!found) FailWithError(found.error(), ui_);
   const model::ALBConfig& alb = *found;
   if (json_) {
     WriteJSON(alb, ui_);
@@ -105,7 +105,7 @@ void Alb::configureALB(const ParseContext& parseContext) {
   };
   sdk::trace::Logger().Println("Configuring ALB", model::ToJSON(config).dump());
   sdk::Status done = endpoint_->ConfigureALB(id, config);
-  if (!done) FailWithError(done.error().Text(), ui_);
+  if (!done) FailWithError(done.error(), ui_);
   ui_.Ok();
 }
 

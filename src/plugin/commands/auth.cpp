@@ -81,7 +81,7 @@ void Auth::apiKeyReset(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   ConfirmOperation("Reset account API key?", parseContext, ui_);
   auto endpoint = MakeEndpoint(context_, "", "");
-  if (auto reset = endpoint->ResetAPIKey(); !reset) FailWithError(reset.error().Text(), ui_);
+  if (auto reset = endpoint->ResetAPIKey(); !reset) FailWithError(reset.error(), ui_);
   ui_.Ok();
 }
 
@@ -92,14 +92,14 @@ void Auth::credentialsSet(const ParseContext& parseContext) {
   const std::string apiKey =
       GetRequiredString("infrastructure-api-key", std::nullopt, parseContext, ui_);
   auto endpoint = MakeEndpoint(context_, username, apiKey);
-  if (auto set = endpoint->SetCredentials(); !set) FailWithError(set.error().Text(), ui_);
+  if (auto set = endpoint->SetCredentials(); !set) FailWithError(set.error(), ui_);
   ui_.Ok();
 }
 
 void Auth::credentialsUnset(const ParseContext&) {
   AssertConfigured(context_, ui_);
   auto endpoint = MakeEndpoint(context_, "", "");
-  if (auto unset = endpoint->UnsetCredentials(); !unset) FailWithError(unset.error().Text(), ui_);
+  if (auto unset = endpoint->UnsetCredentials(); !unset) FailWithError(unset.error(), ui_);
   ui_.Ok();
 }
 

@@ -90,7 +90,7 @@ void Cluster::prologue(const ParseContext& parseContext) {
 void Cluster::listClusters(const ParseContext&) {
   if (!json_) endpoint_->DecodeOnly(&clusterTableFields());
   auto clusters = endpoint_->GetAllClusters();
-  if (!clusters) FailWithError(clusters.error().Text(), ui_);
+  if (!clusters) FailWithError(clusters.error(), ui_);
   if (json_) {
     WriteJSON(*clusters, ui_);
     return;
@@ -121,7 +121,7 @@ void Cluster::getCluster(const ParseContext& parseContext) {
     }
   }
   auto found = endpoint_->GetCluster(name, showResources);
-  if (!found) FailWithError(found.error().Text(), ui_);
+  if (!found) FailWithError(found.error(), ui_);
   const model::Cluster& cluster = *found;
   if (json_) {
     WriteJSON(cluster, ui_);
@@ -185,7 +185,7 @@ void Cluster::clusterConfig(const ParseContext& parseContext) {
   const std::string base = context_.PluginDirectory() + "/clusters";
   auto stored = yaml ? resources::StoreKubeConfigYAML(*endpoint_, cluster, base, access)
                      : resources::StoreKubeConfig(*endpoint_, cluster, base, access);
-  if (!stored) FailWithError(stored.error().Text(), ui_);
+  if (!stored) FailWithError(stored.error(), ui_);
   if (!exportOnly) {
     ui_.Ok();
     ui_.Say(

@@ -37,7 +37,7 @@ void RunClusterCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& p
   const std::string fileName = GetRequiredString("file", std::string(), parseContext, ui);
   if (!fileName.empty()) {
     auto loaded = LoadYamlConfig(fileName);
-    if (!loaded) FailWithError(loaded.error().Text(), ui);
+    if (!loaded) FailWithError(loaded.error(), ui);
     file = std::move(*loaded);
   }
 
@@ -87,7 +87,7 @@ void RunClusterCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& p
 
   sdk::trace::Logger().Println("Creating cluster", model::ToJSON(config).dump());
   sdk::Status created = endpoint.CreateCluster(config);
-  if (!created) FailWithError(created.error().Text(), ui);
+  if (!created) FailWithError(created.error(), ui);
   ui.Ok();
 }
 
@@ -95,14 +95,14 @@ void RunClusterRemove(resources::ZorvanEndpoint& endpoint, const ParseContext& p
                       sdk::terminal::UI& ui) {
   if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui);
   sdk::Status removed = DeleteCluster(endpoint, parseContext.Args().front(), parseContext, ui);
-  if (!removed) FailWithError(removed.error().Text(), ui);
+  if (!removed) FailWithError(removed.error(), ui);
   ui.Ok();
 }
 
 sdk::Status DeleteCluster(resources::ZorvanEndpoint& endpoint, const std::string& cluster,
                           const ParseContext& parseContext, sdk::terminal::UI& ui) {
   auto found = endpoint.GetCluster(cluster, false);
-  if (!found) FailWithError(found.error().Text(), ui);
+  if (!found) FailWithError(found.error(), ui);
   std::string deleteResources = "false";
   if (found->IsPaid && !parseContext.Bool("f")) {
     const bool deleteStorage = ui.Confirm(
@@ -144,7 +144,7 @@ void RunClusterUpdate(resources::ZorvanEndpoint& endpoint, const ParseContext& p
   }
   if (!quiet) ui.Say("Updating cluster %v...", {EntityNameColor(cluster)});
   sdk::Status updated = endpoint.UpdateCluster(cluster, "update", version, force);
-  if (!updated) FailWithError(updated.error().Text(), ui);
+  if (!updated) FailWithError(updated.error(), ui);
   if (!quiet) ui.Ok();
 }
 

@@ -20,7 +20,7 @@ const std::vector<std::string>& exactArgs(const ParseContext& parseContext, std:
 }
 
 void finish(const sdk::Status& done, sdk::terminal::UI& ui) {
-  if (!done) FailWithError(done.error().Text(), ui);
+  if (!done) FailWithError(done.error(), ui);
   ui.Ok();
 }
 
@@ -69,7 +69,7 @@ void Cluster::removeClusterUserSubnet(const ParseContext& parseContext) {
   const auto& args = exactArgs(parseContext, 3, ui_);
   const std::string& cluster = args[0];
   auto vlans = endpoint_->GetClusterUserSubnet(cluster);
-  if (!vlans) FailWithError(vlans.error().Text(), ui_);
+  if (!vlans) FailWithError(vlans.error(), ui_);
   auto subnetID = FindUserSubnetID(*vlans, args[1], args[2]);
   if (!subnetID) {
     FailWithError(i18n::T("cidr or vlan incorrect {{.ClusterID}}", {{"ClusterID", cluster}}), ui_);

@@ -25,7 +25,7 @@ void Event::createWebhook(const ParseContext& parseContext) {
       GetRequiredString("level", std::string(kDefaultWebhookLevel), parseContext, ui_);
   if (auto registered = endpoint_->RegisterWebhook(cluster, cluster, type, url, level);
       !registered) {
-    FailWithError(registered.error().Text(), ui_);
+    FailWithError(registered.error(), ui_);
   }
   ui_.Ok();
 }

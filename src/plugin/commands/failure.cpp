@@ -73,16 +73,36 @@ void FailWithErrorResponse(const std::string& incidentID, const std::string& cod
   ui.Say("Incident ID: " + fields["incidentID"]);
 }
 
-void FailWithError(std::string_view message, sdk::terminal::UI& ui) {
+namespace {
+
+void sayFailed(std::string_view message, sdk::terminal::UI& ui) {
   sdk::trace::Logger().Println("Failing with error: ", message);
   ui.Say(sdk::terminal::FailureColor("FAILED"));
+}
+
+void sayRecord(const model::ErrorResponse& response, sdk::terminal::UI& ui) {
+  FailWithErrorResponse(response.IncidentID, response.Code, response.Description,
+                        response.RecoveryCLI, response.RecoveryUI, response.Type, ui);
+}
+
+}  // namespace
+
+void FailWithError(std::string_view message, sdk::terminal::UI& ui) {
+  sayFailed(message, ui);
   model::ErrorResponse response;
   if (DecodeErrorResponse(message, response)) {
-    FailWithErrorResponse(response.IncidentID, response.Code, response.Description,
-                          response.RecoveryCLI, response.RecoveryUI, response.Type, ui);
+    sayRecord(response, ui);
   } else {
     ui.Say(std::string(message) + "\n");
   }
+  throw CommandFailure();
+}
+
+void FailWithError(const sdk::Error& error, sdk::terminal::UI& ui) {
+  const model::ServiceError* service = model::ServiceErrorOf(error);
+  if (service == nullptr) FailWithError(error.Text(), ui);
+  sayFailed(error.Text(), ui);
+  sayRecord(service->Response, ui);
   throw CommandFailure();
 }
 

@@ -4,9 +4,11 @@
 // message that decodes as the service's error record is shown as
 // "\n<description>  <recoveryCLI> (<code>)" (or without the recovery part)
 // and "Incident ID: <id>"; any other text is printed as it is, followed by a
-// line break. FailWithUsage prints "FAILED", "Incorrect Usage." and the help
-// of the running command. Both then throw CommandFailure, which only the run
-// sequence catches.
+// line break. Given an error value that carries the service's error record,
+// it renders that record (the trace still shows the error's text, the
+// record as JSON); any other error is its text. FailWithUsage prints "FAILED", "Incorrect Usage."
+// and the help of the running command. Both then throw CommandFailure, which only the run sequence
+// catches.
 #pragma once
 
 #include <map>
@@ -17,11 +19,13 @@
 #include "model/json_codec.h"
 #include "plugin/commands/cli_app.h"
 #include "plugin/commands/command_failure.h"
+#include "sdk/base/result.h"
 #include "sdk/terminal/ui.h"
 
 namespace cs::commands {
 
 [[noreturn]] void FailWithError(std::string_view message, sdk::terminal::UI& ui);
+[[noreturn]] void FailWithError(const sdk::Error& error, sdk::terminal::UI& ui);
 
 // Prints the service error's description, recovery command and code, then
 // its incident ID. Does not end the command.

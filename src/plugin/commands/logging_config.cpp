@@ -86,7 +86,7 @@ Collector collectorSettings(const std::string& type, const ParseContext& parseCo
 }
 
 void showStored(const sdk::Result<LoggingConfigExtension>& stored, sdk::terminal::UI& ui) {
-  if (!stored) FailWithError(stored.error().Text(), ui);
+  if (!stored) FailWithError(stored.error(), ui);
   ui.Ok();
   printResult(*stored, ui);
 }
@@ -102,7 +102,7 @@ void Cluster::getLoggingConfigs(const ParseContext& parseContext) {
   const std::string filter = optionalText("logsource", parseContext, ui_);
   ui_.Say("Retrieving cluster %s logging configurations...", {EntityNameColor(cluster)});
   auto configs = endpoint_->GetLoggingConfig(cluster);
-  if (!configs) FailWithError(configs.error().Text(), ui_);
+  if (!configs) FailWithError(configs.error(), ui_);
   ui_.Ok();
   const bool showNamespaces = filter.empty() || filter == kNamespacesSource;
   std::vector<LoggingConfigExtension> namespaceRows;
@@ -184,7 +184,7 @@ void Cluster::removeLoggingConfig(const ParseContext& parseContext) {
             {EntityNameColor(id), EntityNameColor(cluster)});
     removed = endpoint_->DeleteLoggingConfig(cluster, id);
   }
-  if (!removed) FailWithError(removed.error().Text(), ui_);
+  if (!removed) FailWithError(removed.error(), ui_);
   ui_.Ok();
 }
 

@@ -81,7 +81,7 @@ enum class Listed { AsJson, AsTable };
 template <typename Record>
 Listed ShowListing(const sdk::Result<std::vector<Record>>& records, const Columns<Record>& columns,
                    bool json, bool quiet, sdk::terminal::UI& ui) {
-  if (!records) FailWithError(records.error().Text(), ui);
+  if (!records) FailWithError(records.error(), ui);
   if (json) {
     WriteJSON(*records, ui);
     return Listed::AsJson;

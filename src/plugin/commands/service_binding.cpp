@@ -36,7 +36,7 @@ void ClusterServices(const ParseContext& parseContext, AccountKind account,
       allNamespaces ? std::string() : GetRequiredString("namespace", "default", parseContext, ui);
 
   auto listed = endpoint.ListBoundServices(args[0], nameSpace);
-  if (!listed) FailWithError(listed.error().Text(), ui);
+  if (!listed) FailWithError(listed.error(), ui);
   std::vector<model::BoundService> services = std::move(*listed);
   if (services.empty()) {
     if (allNamespaces) {
@@ -80,7 +80,7 @@ void ClusterServiceBind(const ParseContext& parseContext, AccountKind account,
   } else {
     bound = endpoint.BindServiceToNamespace(cluster, nameSpace, instance);
   }
-  if (!bound) FailWithError(bound.error().Text(), ui);
+  if (!bound) FailWithError(bound.error(), ui);
   ui.Ok();
   ui.Say("Namespace:\t%s", {sdk::terminal::EntityNameColor(bound->NamespaceID)});
   ui.Say("Secret name:\t%s", {sdk::terminal::EntityNameColor(bound->SecretName)});
@@ -97,13 +97,13 @@ void ClusterServiceUnbind(const ParseContext& parseContext, AccountKind account,
 
   if (account == AccountKind::Public) {
     if (auto unbound = endpoint.UnbindServiceFromNamespace(cluster, nameSpace, instance); !unbound)
-      FailWithError(unbound.error().Text(), ui);
+      FailWithError(unbound.error(), ui);
     ui.Ok();
     return;
   }
   requireHostOperand(instance, ui);
   auto unbound = endpoint.UnbindDedicatedServiceFromNamespace(cluster, nameSpace, instance);
-  if (!unbound) FailWithError(unbound.error().Text(), ui);
+  if (!unbound) FailWithError(unbound.error(), ui);
   if (!unbound->ServiceKeyShouldBeDeleted) {
     ui.Ok();
     ui.Say(i18n::T("The service key was not deleted as it is bound to another namespace."));

@@ -164,7 +164,7 @@ void Worker::getWorker(const ParseContext& parseContext) {
   const std::string& id = parseContext.Args().front();
   if (!json_) ui_.Say("Retrieving worker %s...", {EntityNameColor(id)});
   auto found = endpoint_->GetWorker(id);
-  if (!found) FailWithError(found.error().Text(), ui_);
+  if (!found) FailWithError(found.error(), ui_);
   const model::Worker& worker = *found;
   if (json_) {
     WriteJSON(worker, ui_);
@@ -217,7 +217,7 @@ void Worker::changeWorkers(const ParseContext& parseContext, const Change& chang
     sdk::Status done = change.action.empty()
                            ? endpoint_->RemoveClusterWorker(cluster, *worker)
                            : endpoint_->UpdateClusterWorker(cluster, *worker, change.action);
-    if (!done) FailWithError(done.error().Text(), ui_);
+    if (!done) FailWithError(done.error(), ui_);
     ui_.Ok();
   }
 }
@@ -230,7 +230,7 @@ void Worker::updateWorkers(const ParseContext& parseContext) {
   const std::string& cluster = args.front();
   if (!parseContext.Bool("f")) {
     auto first = endpoint_->GetWorker(args[1]);
-    if (!first) FailWithError(first.error().Text(), ui_);
+    if (!first) FailWithError(first.error(), ui_);
     const std::string message = i18n::T(
         "Updating the worker node version can cause downtime for your apps and services. During "
         "the update, all pods might be rescheduled onto other worker nodes and data is deleted if "
@@ -247,7 +247,7 @@ void Worker::updateWorkers(const ParseContext& parseContext) {
   for (auto worker = args.begin() + 1; worker != args.end(); ++worker) {
     ui_.Say("Updating worker %v...", {EntityNameColor(*worker)});
     sdk::Status done = endpoint_->UpdateClusterWorker(cluster, *worker, "update");
-    if (!done) FailWithError(done.error().Text(), ui_);
+    if (!done) FailWithError(done.error(), ui_);
     ui_.Ok();
   }
 }
@@ -259,7 +259,7 @@ void Worker::addWorkers(const ParseContext& parseContext) {
   const std::string fileName(sdk::TrimSpace(parseContext.String("file")));
   if (!fileName.empty()) {
     auto loaded = LoadYamlConfig(fileName);
-    if (!loaded) FailWithError(loaded.error().Text(), ui_);
+    if (!loaded) FailWithError(loaded.error(), ui_);
     file = *loaded;
   }
 
@@ -296,7 +296,7 @@ void Worker::addWorkers(const ParseContext& parseContext) {
   sdk::Status added = endpoint_->AddClusterWorkers(cluster, config.MachineType, config.PrivateVlan,
                                                    config.PublicVlan, config.Isolation,
                                                    config.WorkerNum, config.Prefix);
-  if (!added) FailWithError(added.error().Text(), ui_);
+  if (!added) FailWithError(added.error(), ui_);
   ui_.Ok();
 }
 

@@ -197,20 +197,22 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
                Sanitize(dumpRequest(*built)));
   }
 
-  model::ErrorResponse errorRecord;
-  // A success body is decoded below, straight from the response.
-  auto answer = client().Send(std::move(*built), {}, sdk::rest::Target::JSON(errorRecord));
+  // A success body is decoded below, straight from the response, and an
+  // error status's body once into the service's error record.
+  auto answer = client().Send(std::move(*built));
   auto end = sdk::ProcessClock().Now();
 
-  if (!errorRecord.IncidentID.empty()) {
-    log.Printf("Request failed with response: {}", describe(answer.response));
-    auto text = PrintJSON(model::ToJSON(errorRecord));
-    if (!text.ok()) {
-      log.Printf("Could not unmarshal JSON: {}", text.error().message);
-      return sdk::Error(fmt::format("Request failed with response: {}", describe(answer.response)),
-                        sdk::ErrorKind::HTTPStatus);
+  // An error status whose body is JSON is the service's answer, not a
+  // failure of the exchange: a service error when it names an incident.
+  bool errorBodyIsJSON = false;
+  if (answer.failure == sdk::rest::Failure::kErrorResponse && !answer.response->body.empty()) {
+    model::ErrorResponse errorRecord;
+    const model::ErrorBody read = model::DecodeErrorBody(answer.response->body, errorRecord);
+    if (read == model::ErrorBody::kRecord && !errorRecord.IncidentID.empty()) {
+      log.Printf("Request failed with response: {}", describe(answer.response));
+      return model::ServiceErrorValue(std::move(errorRecord), answer.response->statusCode);
     }
-    return sdk::Error(*text, sdk::ErrorKind::HTTPStatus);
+    errorBodyIsJSON = read != model::ErrorBody::kNotTheRecord;
   }
   // A failed Do, or a success body that does not fill the record.
   const auto failed = [&](const sdk::Error& error, sdk::rest::Failure failure) -> sdk::Status {
@@ -226,7 +228,7 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
                failureName(failure), error.message, describe(answer.response));
     return error;
   };
-  if (!answer.ok()) return failed(answer.error(), answer.failure);
+  if (!answer.ok() && !errorBodyIsJSON) return failed(answer.error(), answer.failure);
   const auto& response = *answer.response;
   if (response.statusCode > 299) {
     log.Printf("Request responded with unexpected return code {}: {}", response.statusCode,

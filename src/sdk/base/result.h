@@ -4,11 +4,14 @@
 // fatal errors of the run sequence use exceptions. An Error carries the
 // user-visible text and the kind of failure, set where the error is made,
 // so callers decide on the kind (retry a time-out, accept a missing file)
-// instead of matching texts. `Result<void>` (alias `Status`) carries no
-// value.
+// instead of matching texts. An Error may also carry a detail: a value of
+// the layer that made it (the service's decoded error record, say), which a
+// caller that knows its type reads back with Detail<T>() instead of decoding
+// the text again. `Result<void>` (alias `Status`) carries no value.
 #pragma once
 
 #include <cassert>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,7 +40,36 @@ struct Error {
       : message(std::move(text)), kind(errorKind) {}
   const std::string& Text() const { return message; }
   ErrorKind Kind() const { return kind; }
-  bool operator==(const Error&) const = default;
+
+  // Attaches `value` as the error's detail (replacing any); copies of the
+  // error share it.
+  template <typename T>
+  Error&& WithDetail(T value) && {
+    detail_ = std::make_shared<const Held<T>>(std::move(value));
+    return std::move(*this);
+  }
+  // The detail when it is a T, else null.
+  template <typename T>
+  const T* Detail() const {
+    const auto* held = dynamic_cast<const Held<T>*>(detail_.get());
+    return held ? &held->value : nullptr;
+  }
+
+  // Text and kind; the detail says the same as the text in another form.
+  bool operator==(const Error& other) const {
+    return message == other.message && kind == other.kind;
+  }
+
+ private:
+  struct AnyDetail {
+    virtual ~AnyDetail() = default;
+  };
+  template <typename T>
+  struct Held final : AnyDetail {
+    explicit Held(T held) : value(std::move(held)) {}
+    T value;
+  };
+  std::shared_ptr<const AnyDetail> detail_;
 };
 
 // The kind of an errno value (ENOENT and ENOTDIR are NotFound, EACCES and

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/capturing_logger.h"
 #include "fakes/string_ui.h"
 
 namespace cs::commands {
@@ -32,6 +33,51 @@ TEST(FailWithErrorTest, RendersPlainTextAndServiceErrors) {
   };
   for (const auto& [message, expected] : cases) {
     EXPECT_EQ(failWith(message), expected) << message;
+  }
+}
+
+TEST(FailWithErrorTest, AServiceErrorValueIsRenderedFromItsRecord) {
+  const std::pair<model::ErrorResponse, std::string> cases[] = {
+      {{.IncidentID = "i1", .Code = "E1", .Description = "Bad", .RecoveryCLI = "Run it"},
+       "FAILED\n\nBad  Run it (E1)\nIncident ID: i1\n"},
+      {{.IncidentID = "i1", .Code = "E1", .Description = "Bad", .RecoveryUI = "Click"},
+       "FAILED\n\nBad (E1)\nIncident ID: i1\n"},
+      // Members a text would lose or mangle reach the screen as they are.
+      {{.IncidentID = "i\"2", .Code = "{}", .Description = "line\nbreak"},
+       "FAILED\n\nline\nbreak ({})\nIncident ID: i\"2\n"},
+  };
+  for (const auto& [record, expected] : cases) {
+    fakes::CapturingLogger trace;
+    fakes::StringUI ui;
+    const sdk::Error error = model::ServiceErrorValue(record, 404);
+    EXPECT_THROW(FailWithError(error, *ui), CommandFailure);
+    EXPECT_EQ(ui.Output(), expected) << error.Text();
+    // The trace shows the error's text: the record as compact JSON.
+    EXPECT_NE(trace.Text().find("Failing with error:  " + error.Text()), std::string::npos)
+        << trace.Text();
+  }
+
+  // The record is what is shown, whatever the text says.
+  fakes::StringUI ui;
+  const sdk::Error odd = sdk::Error("not the record")
+                             .WithDetail(model::ServiceError{
+                                 500, {.IncidentID = "i3", .Code = "E3", .Description = "Down"}});
+  EXPECT_THROW(FailWithError(odd, *ui), CommandFailure);
+  EXPECT_EQ(ui.Output(), "FAILED\n\nDown (E3)\nIncident ID: i3\n");
+}
+
+TEST(FailWithErrorTest, AnErrorWithoutServiceRecordIsItsText) {
+  const std::pair<sdk::Error, std::string> cases[] = {
+      {sdk::Error("unable to connect to https://x", sdk::ErrorKind::Connection),
+       "FAILED\nunable to connect to https://x\n\n"},
+      // A text that is the record's JSON still renders as one.
+      {sdk::Error(R"({"incidentID":"i1","code":"E1","description":"Bad"})"),
+       "FAILED\n\nBad (E1)\nIncident ID: i1\n"},
+  };
+  for (const auto& [error, expected] : cases) {
+    fakes::StringUI ui;
+    EXPECT_THROW(FailWithError(error, *ui), CommandFailure);
+    EXPECT_EQ(ui.Output(), expected) << error.Text();
   }
 }
 

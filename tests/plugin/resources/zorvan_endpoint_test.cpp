@@ -146,6 +146,39 @@ INSTANTIATE_TEST_SUITE_P(
                    "json: cannot unmarshal string into field Cluster.workerCount of type integer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ZorvanEndpointTest, AServiceErrorCarriesItsRecordAndStatus) {
+  service_.answer = [](const Received&) {
+    return Answer{403,
+                  R"({"incidentID":"inc-2","code":"E0042","description":"no","recoveryCLI":"x"})"};
+  };
+  auto cluster = Endpoint().GetCluster("mycluster", false);
+  ASSERT_FALSE(cluster.ok());
+  const model::ServiceError* service = model::ServiceErrorOf(cluster.error());
+  ASSERT_NE(service, nullptr) << cluster.error().Text();
+  EXPECT_EQ(service->StatusCode, 403);
+  EXPECT_EQ(service->Response,
+            (model::ErrorResponse{
+                .IncidentID = "inc-2", .Code = "E0042", .Description = "no", .RecoveryCLI = "x"}));
+}
+
+TEST_F(ZorvanEndpointTest, AnErrorBodyIsTheRecordOnlyWhenItIsWholeJSON) {
+  const std::pair<Answer, std::string> cases[] = {
+      {{500, "null"}, "Received unexpected response code: 500"},
+      {{500, R"({"incidentID":"i"} and more)"},
+       R"(Error response from server. Status code: 500; message: {"incidentID":"i"} and more)"},
+      {{500, R"({"incidentID":7})"},
+       R"(Error response from server. Status code: 500; message: {"incidentID":7})"},
+  };
+  for (const auto& [answer, expected] : cases) {
+    service_.answer = [answer = answer](const Received&) { return answer; };
+    auto cluster = Endpoint().GetCluster("mycluster", false);
+    ASSERT_FALSE(cluster.ok());
+    EXPECT_EQ(cluster.error().Text(), expected);
+    EXPECT_EQ(cluster.error().Kind(), sdk::ErrorKind::HTTPStatus);
+    EXPECT_EQ(model::ServiceErrorOf(cluster.error()), nullptr);
+  }
+}
+
 TEST_F(ZorvanEndpointTest, NoContentIsFineWithoutAResultRecord) {
   service_.answer = [](const Received&) { return Answer{204, ""}; };
   EXPECT_TRUE(Endpoint().RemoveCluster("c", "true").ok());

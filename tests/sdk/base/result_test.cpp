@@ -35,5 +35,25 @@ TEST(ErrorKindTest, TheFileSystemSetsTheKindWhereTheErrorIsMade) {
   EXPECT_EQ(made.error().Kind(), ErrorKind::NotFound) << made.error().Text();
 }
 
+TEST(ErrorDetailTest, ADetailComesBackOnlyAsItsOwnTypeAndTravelsWithCopies) {
+  struct Record {
+    int code;
+  };
+  const Error plain("boom");
+  EXPECT_EQ(plain.Detail<Record>(), nullptr);
+
+  Error made = Error("boom", ErrorKind::HTTPStatus).WithDetail(Record{7});
+  ASSERT_NE(made.Detail<Record>(), nullptr);
+  EXPECT_EQ(made.Detail<Record>()->code, 7);
+  EXPECT_EQ(made.Detail<int>(), nullptr);
+
+  const Status copied = made;
+  ASSERT_NE(copied.error().Detail<Record>(), nullptr);
+  EXPECT_EQ(copied.error().Detail<Record>()->code, 7);
+  // Equality is text and kind.
+  EXPECT_EQ(copied.error(), Error("boom", ErrorKind::HTTPStatus));
+  EXPECT_FALSE(copied.error() == plain);
+}
+
 }  // namespace
 }  // namespace sdk
