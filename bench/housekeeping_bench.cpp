@@ -14,7 +14,7 @@
 #include "fakes/canned_transport.h"
 #include "fakes/memory_plugin_context.h"
 #include "fakes/string_ui.h"
-#include "plugin/commands/endpoint_factory.h"
+#include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/cs_plugin.h"
 #include "plugin/plugin_version_check.h"
 #include "plugin/reminder_throttle.h"

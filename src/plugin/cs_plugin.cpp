@@ -17,35 +17,6 @@
 
 namespace cs {
 
-std::string DynamicBuildNumber;
-
-namespace {
-
-constexpr std::int64_t kDevelopmentBuild = 10000;
-
-std::int64_t buildNumber() {
-  const std::string& text = DynamicBuildNumber;
-  if (text.empty()) return kDevelopmentBuild;
-  // The build refuses a non-decimal build number at configure time, so a
-  // bad one only comes from a test; treat it like a development build.
-  return sdk::ParseInteger(text).value_or(kDevelopmentBuild);
-}
-
-}  // namespace
-
-sdk::plugin::VersionType PluginVersion() { return {0, 1, buildNumber()}; }
-
-PlgnEnvironment environmentForEndpoint(std::string_view apiEndpoint) {
-  const std::string_view stagingHost = settings::StagingAPIHost;
-  return !stagingHost.empty() && apiEndpoint.find(stagingHost) != std::string_view::npos
-             ? PlgnEnvironment::Stage
-             : PlgnEnvironment::Production;
-}
-
-PlgnEnvironment getEnvironment(sdk::plugin::PluginContext& context) {
-  return environmentForEndpoint(context.APIEndpoint());
-}
-
 sdk::plugin::PluginMetadata CsPlugin::GetMetadata() {
   return {.Name = std::string(kPluginName),
           .Version = PluginVersion(),
@@ -58,8 +29,6 @@ std::string CsPlugin::Name() { return std::string(kPluginName); }
 
 CsPlugin::CsPlugin() = default;
 CsPlugin::~CsPlugin() = default;
-
-void CsPlugin::SetUI(std::unique_ptr<sdk::terminal::UI> ui) { ui_ = std::move(ui); }
 
 void CsPlugin::CheckMessages(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
   cs::CheckMessages(context, ui);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "plugin/plugin_version.h"
 #include "plugin/reminder_throttle.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "sdk/base/environment.h"

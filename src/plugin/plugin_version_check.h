@@ -36,7 +36,7 @@
 #include <chrono>
 #include <string>
 
-#include "plugin/cs_plugin.h"
+#include "plugin/plugin_environment.h"
 #include "sdk/base/result.h"
 #include "sdk/plugin/plugin_metadata.h"
 #include "sdk/terminal/ui.h"

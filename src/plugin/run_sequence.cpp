@@ -4,10 +4,10 @@
 #include <exception>
 #include <ostream>
 
-#include "plugin/commands/cli_application.h"
-#include "plugin/commands/command_failure.h"
-#include "plugin/commands/helpers.h"
-#include "plugin/commands/init.h"
+#include "plugin/commands/command_line/command_failure.h"
+#include "plugin/commands/dispatcher.h"
+#include "plugin/commands/handlers/init_handler.h"
+#include "plugin/commands/output/helpers.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "plugin/resources/service_transport.h"
 #include "sdk/base/environment.h"

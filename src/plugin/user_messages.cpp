@@ -1,7 +1,7 @@
 #include "plugin/user_messages.h"
 
 #include "model/json_codec.h"
-#include "plugin/commands/endpoint_factory.h"
+#include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/reminder_throttle.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "sdk/base/clock.h"

@@ -8,10 +8,20 @@
 //
 // Register handlers before Start(); the server stops and joins on
 // destruction. With a certificate and key it serves HTTPS.
+//
+// Connections stay open between requests while the server runs (tests see
+// a client reuse one), but the stop closes the idle ones at once: the
+// library's worker would otherwise wait out its keep-alive period (5 s)
+// for a next request that the process-wide connection cache never sends.
 #pragma once
 
+#include <arpa/inet.h>
+#include <dirent.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +37,7 @@ class LocalHTTPServer {
         scheme_("https") {}
   ~LocalHTTPServer() {
     server_->stop();
+    ShutDownAcceptedConnections();
     if (thread_.joinable()) thread_.join();
   }
   LocalHTTPServer(const LocalHTTPServer&) = delete;
@@ -51,6 +62,34 @@ class LocalHTTPServer {
   std::string URL() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
 
  private:
+  // Shuts down this process's sockets that were accepted on our port: a
+  // worker waiting for a next request on one sees its end and returns.
+  void ShutDownAcceptedConnections() const {
+    if (port_ <= 0) return;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (fds == nullptr) return;
+    const int own = ::dirfd(fds);
+    while (const dirent* entry = ::readdir(fds)) {
+      char* end = nullptr;
+      const long fd = std::strtol(entry->d_name, &end, 10);
+      if (end == entry->d_name || *end != '\0' || fd == own) continue;
+      sockaddr_in local{};
+      sockaddr_in peer{};
+      socklen_t length = sizeof local;
+      if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+          local.sin_family != AF_INET || ntohs(local.sin_port) != port_) {
+        continue;
+      }
+      length = sizeof peer;
+      // The listening socket has no peer; only accepted connections do.
+      if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
+        continue;
+      }
+      ::shutdown(static_cast<int>(fd), SHUT_RDWR);
+    }
+    ::closedir(fds);
+  }
+
   std::unique_ptr<httplib::Server> server_;
   std::string scheme_;
   int port_ = 0;

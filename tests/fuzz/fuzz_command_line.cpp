@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "plugin/commands/cli_app.h"
+#include "plugin/commands/command_line/cli_app.h"
 #include "plugin/models/cli_commands.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "fakes/string_ui.h"
 #include "fuzz_check.h"
 #include "model/records.h"
-#include "plugin/commands/command_failure.h"
-#include "plugin/commands/failure.h"
+#include "plugin/commands/command_line/command_failure.h"
+#include "plugin/commands/output/failure.h"
 #include "plugin/resources/zorvan_endpoint.h"
 
 namespace {

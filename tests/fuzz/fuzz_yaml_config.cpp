@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/commands/yaml_config.h"
+#include "plugin/commands/handlers/yaml_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

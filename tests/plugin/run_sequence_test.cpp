@@ -9,7 +9,7 @@
 #include "fakes/memory_plugin_context.h"
 #include "fakes/scoped_environment.h"
 #include "fakes/string_ui.h"
-#include "plugin/commands/command_failure.h"
+#include "plugin/commands/command_line/command_failure.h"
 #include "sdk/plugin/fatal_error.h"
 #include "sdk/trace/logger.h"
 

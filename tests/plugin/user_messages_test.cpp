@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "plugin/commands/endpoint_factory.h"
+#include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/housekeeping_fixture.h"
 #include "plugin/reminder_throttle.h"
 

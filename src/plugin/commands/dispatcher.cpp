@@ -1,0 +1,50 @@
+#include "plugin/commands/dispatcher.h"
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "plugin/commands/handlers/alb_handler.h"
+#include "plugin/commands/handlers/auth_handler.h"
+#include "plugin/commands/handlers/cluster_handler.h"
+#include "plugin/commands/handlers/event_handler.h"
+#include "plugin/commands/handlers/init_handler.h"
+#include "plugin/commands/handlers/resource_handler.h"
+#include "plugin/commands/handlers/worker_handler.h"
+#include "plugin/models/cli_commands.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/color.h"
+#include "sdk/terminal/control_text.h"
+
+namespace cs::commands {
+
+using models::HandlerKind;
+
+CliApp GetCLIApp(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
+  std::unordered_map<HandlerKind, std::shared_ptr<Handler>> handlers = {
+      {HandlerKind::Cluster, std::make_shared<Cluster>(ui, context)},
+      {HandlerKind::Worker, std::make_shared<Worker>(ui, context)},
+      {HandlerKind::Resource, std::make_shared<Resource>(ui, context)},
+      {HandlerKind::Alb, std::make_shared<Alb>(ui, context)},
+      {HandlerKind::Auth, std::make_shared<Auth>(ui, context)},
+      {HandlerKind::Init, std::make_shared<Init>(ui, context)},
+      {HandlerKind::Event, std::make_shared<Event>(ui, context)},
+  };
+  CliApp app;
+  app.invocation = context.CLIName() + " cs";
+  app.out = &ui.Writer();
+  // The parser writes straight to the stream, past the UI's boundary.
+  app.failureColor = [](std::string_view text) {
+    return sdk::terminal::EscapeControls(sdk::terminal::FailureColor(text),
+                                         sdk::terminal::OwnColors::kKeep);
+  };
+  const auto& table = models::CLICommands();
+  app.commands.reserve(table.size());
+  for (const auto& definition : table) {
+    app.commands.push_back(
+        {&definition, handlers.at(definition.Run.Handler)->Action(definition.Run.Operation)});
+  }
+  return app;
+}
+
+}  // namespace cs::commands

@@ -1,0 +1,106 @@
+#include "plugin/commands/handlers/auth_handler.h"
+
+#include "plugin/commands/handlers/account.h"
+#include "plugin/commands/handlers/endpoint_factory.h"
+#include "plugin/commands/handlers/init_handler.h"
+#include "plugin/commands/output/failure.h"
+#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/translate_filled.h"
+#include "plugin/i18n/translate.h"
+#include "plugin/resources/endpoint_settings.h"
+#include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/color.h"
+#include "sdk/trace/logger.h"
+
+namespace cs::commands {
+
+// "api" works without an account, so each operation checks for one itself.
+CommandAction Auth::Action(std::string_view word) {
+  return bind<Auth>(word, &Auth::noPrologue,
+                    {
+                        {"api", &Auth::api},
+                        {"apiKeyReset", &Auth::apiKeyReset},
+                        {"credentialsSet", &Auth::credentialsSet},
+                        {"credentialsUnset", &Auth::credentialsUnset},
+                    });
+}
+
+void Auth::api(const ParseContext& parseContext) {
+  auto& config = context_.PluginConfig();
+  const auto& args = parseContext.Args();
+  if (args.size() > 1) FailWithUsage(parseContext, ui_);
+  if (args.empty()) {
+    auto table = ui_.Table({"", ""});
+    table->Add(
+        {i18n::T("API Endpoint:"),
+         resources::GetConfigWithDefault(kCSEndpointKey, resources::APIEndpointDefault(), config)});
+    table->Add({"API Version:",
+                resources::GetConfigWithDefault(kAPIVersionKey, kAPIVersionDefault, config)});
+    table->Add(
+        {"Skip SSL Validation:", resources::GetConfigWithDefault(kSkipSSLKey, "false", config)});
+    table->Print();
+    return;
+  }
+
+  const std::string& endpoint = args.front();
+  if (endpoint.substr(0, 5) != "https") {
+    if (!parseContext.Bool("insecure")) {
+      FailWithError(
+          TranslateFilled(
+              "Endpoint insecure requires --insecure argument to attempt to connect, endpoint is "
+              "{{.Endpoint}}",
+              {{"Endpoint", endpoint}}),
+          ui_);
+    }
+    ui_.Say(i18n::T("Insecure argument present..."));
+  }
+  ui_.Say(TranslateFilled("Setting api endpoint to {{.Endpoint}}...",
+                          {{"Endpoint", sdk::terminal::EntityNameColor(endpoint)}}));
+  resources::SetConfig(kSkipSSLKey, parseContext.Bool("skip-ssl-validation"), config);
+  const std::string version = parseContext.String("api-version");
+  resources::SetConfig(kAPIVersionKey, version.empty() ? kAPIVersionDefault : version, config);
+  // An empty argument stands for the default endpoint; its failure marker is
+  // then the empty text instead of the key's name.
+  std::string stored = endpoint;
+  std::string failureMarker = kCSEndpointKey;
+  if (stored.empty()) {
+    stored = resources::APIEndpointDefault();
+    failureMarker.clear();
+  }
+  resources::SetConfig(kCSEndpointKey, stored, config);
+  if (auto probe = resources::ImportConfigFromZorvanAPI(config); !probe) {
+    resources::SetConfig(kCSEndpointKey, failureMarker, config);
+    sdk::trace::Logger().Println("Endpoint is:", endpoint);
+    FailWithError(i18n::T("Could not access endpoint"), ui_);
+  }
+  ui_.Ok();
+}
+
+void Auth::apiKeyReset(const ParseContext& parseContext) {
+  AssertConfigured(context_, ui_);
+  ConfirmOperation("Reset account API key?", parseContext, ui_);
+  auto endpoint = MakeEndpoint(context_, "", "");
+  if (auto reset = endpoint->ResetAPIKey(); !reset) FailWithError(reset.error(), ui_);
+  ui_.Ok();
+}
+
+void Auth::credentialsSet(const ParseContext& parseContext) {
+  AssertConfigured(context_, ui_);
+  const std::string username =
+      GetRequiredString("infrastructure-username", std::nullopt, parseContext, ui_);
+  const std::string apiKey =
+      GetRequiredString("infrastructure-api-key", std::nullopt, parseContext, ui_);
+  auto endpoint = MakeEndpoint(context_, username, apiKey);
+  if (auto set = endpoint->SetCredentials(); !set) FailWithError(set.error(), ui_);
+  ui_.Ok();
+}
+
+void Auth::credentialsUnset(const ParseContext&) {
+  AssertConfigured(context_, ui_);
+  auto endpoint = MakeEndpoint(context_, "", "");
+  if (auto unset = endpoint->UnsetCredentials(); !unset) FailWithError(unset.error(), ui_);
+  ui_.Ok();
+}
+
+}  // namespace cs::commands

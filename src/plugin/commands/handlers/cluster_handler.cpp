@@ -1,0 +1,236 @@
+#include "plugin/commands/handlers/cluster_handler.h"
+
+#include <fmt/format.h>
+
+#include "build_settings.h"
+#include "plugin/commands/handlers/account.h"
+#include "plugin/commands/handlers/cluster_lifecycle.h"
+#include "plugin/commands/handlers/endpoint_factory.h"
+#include "plugin/commands/handlers/kube_config_export.h"
+#include "plugin/commands/output/failure.h"
+#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/humanize_date.h"
+#include "plugin/commands/output/output.h"
+#include "plugin/i18n/translate.h"
+#include "plugin/resources/kube_config_download.h"
+#include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/base/bool_text.h"
+#include "sdk/base/environment.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/color.h"
+#include "sdk/trace/logger.h"
+
+namespace cs::commands {
+
+namespace {
+
+using sdk::terminal::AdvisoryColor;
+using sdk::terminal::CommandColor;
+using sdk::terminal::EntityNameColor;
+using sdk::terminal::HeaderColor;
+
+const Columns<model::Cluster>& clusterColumns() {
+  static const Columns<model::Cluster> columns = {
+      {"Name", Shown(&model::Cluster::Name)},
+      {"ID", Shown(&model::Cluster::ID)},
+      {"State", Shown(&model::Cluster::State)},
+      {"Created", [](const auto& c) { return GetDisplayParameter(humanizeDate(c.CreatedDate)); }},
+      {"Workers", [](const auto& c) { return GetDisplayParameter(std::to_string(c.WorkerCount)); }},
+      {"Datacenter", Shown(&model::Cluster::DataCenter)},
+      {"Version", [](const auto& c) { return GetDisplayParameter(ListVersionCell(c)); }},
+  };
+  return columns;
+}
+
+// The fields the table and the update hint read (8 of 21: no add-ons, no
+// VLANs); a table listing decodes only these.
+const sdk::json::FieldSet& clusterTableFields() {
+  static const sdk::json::FieldSet fields = {"name",
+                                             "id",
+                                             "state",
+                                             "createdDate",
+                                             "workerCount",
+                                             "dataCenter",
+                                             "masterKubeVersion",
+                                             "targetVersion"};
+  return fields;
+}
+
+}  // namespace
+
+CommandAction Cluster::Action(std::string_view word) {
+  return bind<Cluster>(word, &Cluster::prologue,
+                       {
+                           {"listClusters", &Cluster::listClusters},
+                           {"getCluster", &Cluster::getCluster},
+                           {"clusterConfig", &Cluster::clusterConfig},
+                           {"listKubeVersions", &Cluster::listKubeVersions},
+                           {"createCluster", &Cluster::createCluster},
+                           {"removeCluster", &Cluster::removeCluster},
+                           {"updateCluster", &Cluster::updateCluster},
+                           {"createClusterSubnet", &Cluster::createClusterSubnet},
+                           {"addClusterSubnet", &Cluster::addClusterSubnet},
+                           {"addClusterUserSubnet", &Cluster::addClusterUserSubnet},
+                           {"removeClusterUserSubnet", &Cluster::removeClusterUserSubnet},
+                           {"getLoggingConfigs", &Cluster::getLoggingConfigs},
+                           {"createLoggingConfig", &Cluster::createLoggingConfig},
+                           {"updateLoggingConfig", &Cluster::updateLoggingConfig},
+                           {"removeLoggingConfig", &Cluster::removeLoggingConfig},
+                       });
+}
+
+void Cluster::prologue(const ParseContext& parseContext) {
+  AssertConfigured(context_, ui_);
+  dedicated_ = isDedicated(context_, ui_);
+  endpoint_ = MakeEndpoint(context_, "", "");
+  json_ = parseContext.Bool("json");
+  quiet_ = parseContext.Bool("s");
+}
+
+void Cluster::listClusters(const ParseContext&) {
+  if (!json_) endpoint_->DecodeOnly(&clusterTableFields());
+  auto clusters = endpoint_->GetAllClusters();
+  if (!clusters) FailWithError(clusters.error(), ui_);
+  if (json_) {
+    WriteJSON(*clusters, ui_);
+    return;
+  }
+  if (quiet_) sdk::trace::Logger().Println("Set header to blank");
+  PrintListing(*clusters, clusterColumns(), quiet_, ui_);
+  const model::Cluster* lastWithUpdate = nullptr;
+  for (const auto& cluster : *clusters) {
+    if (HasUpdate(cluster)) lastWithUpdate = &cluster;
+  }
+  if (lastWithUpdate) {
+    ui_.Say("");
+    ui_.Say(UpdateHint(*lastWithUpdate));
+    ui_.Say("");
+  }
+}
+
+void Cluster::getCluster(const ParseContext& parseContext) {
+  if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui_);
+  const std::string& name = parseContext.Args().front();
+  bool showResources = false;
+  if (!json_) {
+    showResources = parseContext.Bool("showResources");
+    if (showResources) {
+      ui_.Say("Retrieving cluster %s and all it's resources...", {EntityNameColor(name)});
+    } else {
+      ui_.Say("Retrieving cluster %s...", {EntityNameColor(name)});
+    }
+  }
+  auto found = endpoint_->GetCluster(name, showResources);
+  if (!found) FailWithError(found.error(), ui_);
+  const model::Cluster& cluster = *found;
+  if (json_) {
+    WriteJSON(cluster, ui_);
+    return;
+  }
+  ui_.Ok();
+  ui_.Say("");
+  PrintDetails({{"Name:", 3, cluster.Name},
+                {"ID:", 3, cluster.ID},
+                {"State:", 3, cluster.State},
+                {"Created:", 2, cluster.CreatedDate},
+                {"Datacenter:", 2, cluster.DataCenter},
+                {"Master URL:", 2, cluster.ServerURL},
+                {"Ingress subdomain:", 1, cluster.IngressHostname},
+                {"Ingress secret:", 2, cluster.IngressSecretName},
+                {"Workers:", 2, std::to_string(cluster.WorkerCount)},
+                {"Version:", 2, DetailVersionValue(cluster)}},
+               ui_);
+  if (HasUpdate(cluster)) {
+    ui_.Say("");
+    ui_.Say(UpdateHint(cluster));
+    ui_.Say("");
+  }
+  if (!cluster.Addons.empty()) {
+    ui_.Say("");
+    ui_.Say(HeaderColor("Addons"));
+    auto table = ui_.Table({"Name", "Enabled"});
+    for (const auto& addon : cluster.Addons) table->Add({addon.Name, sdk::BoolText(addon.Enabled)});
+    table->Print();
+  }
+  if (showResources && !cluster.Vlans.empty()) {
+    ui_.Say("");
+    ui_.Say(HeaderColor("VLANs"));
+    auto table = ui_.Table({"VLAN ID", "Subnet CIDR", "Public", "User-managed"});
+    for (const auto& vlan : cluster.Vlans) {
+      for (const auto& subnet : vlan.Subnets) {
+        table->Add(
+            {vlan.ID, subnet.CIDR, sdk::BoolText(subnet.IsPublic), sdk::BoolText(subnet.IsByOIP)});
+      }
+    }
+    table->Print();
+  }
+}
+
+void Cluster::listKubeVersions(const ParseContext&) {
+  static const Columns<model::KubeVersion> columns = {
+      {"Version", [](const model::KubeVersion& version) {
+         return fmt::format("{}.{}.{}{}", version.Major, version.Minor, version.Patch,
+                            version.Default ? " (default)" : "");
+       }}};
+  ShowListing(endpoint_->GetKubeVersions(), columns, json_, quiet_, ui_);
+}
+
+void Cluster::clusterConfig(const ParseContext& parseContext) {
+  if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui_);
+  const std::string& cluster = parseContext.Args().front();
+  const bool yaml = parseContext.Bool("yaml");
+  const bool exportOnly = parseContext.Bool("export");
+  const auto access = parseContext.Bool("admin") ? resources::KubeConfigAccess::kAdmin
+                                                 : resources::KubeConfigAccess::kUser;
+  const std::string base = context_.PluginDirectory() + "/clusters";
+  auto stored = yaml ? resources::StoreKubeConfigYAML(*endpoint_, cluster, base, access)
+                     : resources::StoreKubeConfig(*endpoint_, cluster, base, access);
+  if (!stored) FailWithError(stored.error(), ui_);
+  if (!exportOnly) {
+    ui_.Ok();
+    ui_.Say(
+        i18n::T("Cluster {{.Cluster}} configured successfully. Export environment variables "
+                "to start using Kubernetes.",
+                {{"Cluster", EntityNameColor(cluster)}}));
+    ui_.Say("");
+  }
+  sdk::trace::Logger().Printf("Current OS version detected: {}", OperatingSystemName());
+  ui_.Say(CommandColor(KubeConfigExportLine(*stored, sdk::Env().Lookup("SHELL"))));
+}
+
+void Cluster::createCluster(const ParseContext& parseContext) {
+  RunClusterCreate(*endpoint_, parseContext,
+                   dedicated_ ? AccountKind::Dedicated : AccountKind::Public, ui_);
+}
+
+void Cluster::removeCluster(const ParseContext& parseContext) {
+  RunClusterRemove(*endpoint_, parseContext, ui_);
+}
+
+void Cluster::updateCluster(const ParseContext& parseContext) {
+  RunClusterUpdate(*endpoint_, parseContext, ui_);
+}
+
+bool HasUpdate(const model::Cluster& cluster) {
+  return cluster.MasterKubeVersion.find(cluster.TargetVersion) == std::string::npos;
+}
+
+std::string ListVersionCell(const model::Cluster& cluster) {
+  if (!HasUpdate(cluster)) return cluster.MasterKubeVersion;
+  return AdvisoryColor(cluster.MasterKubeVersion) + "*";
+}
+
+std::string DetailVersionValue(const model::Cluster& cluster) {
+  if (!HasUpdate(cluster)) return cluster.MasterKubeVersion;
+  return cluster.MasterKubeVersion + "* (" + AdvisoryColor(cluster.TargetVersion) + " latest)";
+}
+
+std::string UpdateHint(const model::Cluster& cluster) {
+  return "* " + AdvisoryColor(i18n::T(
+                    "Run cluster-update to update to version {{.TargetVersion}}. For update steps "
+                    "and Kubernetes version notes, see the docs: {{.ClusterReleaseNotesURL}}",
+                    {{"TargetVersion", cluster.TargetVersion},
+                     {"ClusterReleaseNotesURL", settings::ClusterReleaseNotesURL}}));
+}
+
+}  // namespace cs::commands

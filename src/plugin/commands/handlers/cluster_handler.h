@@ -1,0 +1,68 @@
+// Cluster: the handler of the commands that act on a cluster as a whole.
+//
+// Every command first runs the prologue: AssertConfigured, the dedicated
+// check, one service client without infrastructure credentials, and the
+// switches `json` and `s`. cluster-create, cluster-rm and cluster-update are
+// performed by cluster_lifecycle.h, the subnet commands by cluster_subnets.h
+// and the log forwarding commands by logging_config.h.
+//
+// Version rules: a cluster has an update when its target version is not a
+// substring of its master version (an empty target never is). The listing
+// marks such a version with an advisory-coloured version and "*"; after the
+// table one hint names the target of the last such cluster.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/cluster.h"
+#include "plugin/commands/handlers/handler.h"
+
+namespace cs::resources {
+class ZorvanEndpoint;
+}
+
+namespace cs::commands {
+
+class Cluster : public Handler {
+ public:
+  using Handler::Handler;
+  CommandAction Action(std::string_view word) override;
+
+ private:
+  void prologue(const ParseContext& parseContext);
+  void listClusters(const ParseContext& parseContext);
+  void getCluster(const ParseContext& parseContext);
+  void listKubeVersions(const ParseContext& parseContext);
+  void clusterConfig(const ParseContext& parseContext);
+  void createCluster(const ParseContext& parseContext);
+  void removeCluster(const ParseContext& parseContext);
+  void updateCluster(const ParseContext& parseContext);
+  // Subnets, in cluster_subnets.cpp.
+  void createClusterSubnet(const ParseContext& parseContext);
+  void addClusterSubnet(const ParseContext& parseContext);
+  void addClusterUserSubnet(const ParseContext& parseContext);
+  void removeClusterUserSubnet(const ParseContext& parseContext);
+  // Log forwarding, in logging_config.cpp.
+  void getLoggingConfigs(const ParseContext& parseContext);
+  void createLoggingConfig(const ParseContext& parseContext);
+  void updateLoggingConfig(const ParseContext& parseContext);
+  void removeLoggingConfig(const ParseContext& parseContext);
+
+  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  bool dedicated_ = false;  // only cluster creation tells Dedicated accounts apart
+  bool json_ = false;
+  bool quiet_ = false;
+};
+
+// Whether `cluster` has a Kubernetes update available.
+bool HasUpdate(const model::Cluster& cluster);
+// The version cell of the cluster listing.
+std::string ListVersionCell(const model::Cluster& cluster);
+// The version value of the cluster details.
+std::string DetailVersionValue(const model::Cluster& cluster);
+// "* Run cluster-update to update to version ...", the text advisory-coloured.
+std::string UpdateHint(const model::Cluster& cluster);
+
+}  // namespace cs::commands

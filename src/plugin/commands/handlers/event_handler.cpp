@@ -1,0 +1,33 @@
+#include "plugin/commands/handlers/event_handler.h"
+
+#include "plugin/commands/handlers/account.h"
+#include "plugin/commands/handlers/endpoint_factory.h"
+#include "plugin/commands/output/failure.h"
+#include "plugin/commands/output/helpers.h"
+#include "plugin/resources/zorvan_endpoint.h"
+
+namespace cs::commands {
+
+CommandAction Event::Action(std::string_view word) {
+  return bind<Event>(word, &Event::prologue, {{"createWebhook", &Event::createWebhook}});
+}
+
+void Event::prologue(const ParseContext&) {
+  AssertConfigured(context_, ui_);
+  endpoint_ = MakeEndpoint(context_, "", "");
+}
+
+void Event::createWebhook(const ParseContext& parseContext) {
+  const std::string cluster = GetRequiredString("cluster", std::nullopt, parseContext, ui_);
+  const std::string type = GetRequiredString("type", std::nullopt, parseContext, ui_);
+  const std::string url = GetRequiredString("url", std::nullopt, parseContext, ui_);
+  const std::string level =
+      GetRequiredString("level", std::string(kDefaultWebhookLevel), parseContext, ui_);
+  if (auto registered = endpoint_->RegisterWebhook(cluster, cluster, type, url, level);
+      !registered) {
+    FailWithError(registered.error(), ui_);
+  }
+  ui_.Ok();
+}
+
+}  // namespace cs::commands

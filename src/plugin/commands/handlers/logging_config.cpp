@@ -1,0 +1,187 @@
+#include "plugin/commands/handlers/logging_config.h"
+
+#include <fmt/format.h>
+
+#include "plugin/commands/handlers/cluster_handler.h"
+#include "plugin/commands/output/failure.h"
+#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/output.h"
+#include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/base/ascii_case.h"
+#include "sdk/terminal/color.h"
+
+namespace cs::commands {
+
+namespace {
+
+using model::LoggingConfigExtension;
+using sdk::terminal::EntityNameColor;
+
+constexpr const char* kNamespacesSource = "namespaces";
+constexpr const char* kAllNamespaces = "*";
+constexpr long long kSyslogPort = 514;
+
+std::string portCell(const LoggingConfigExtension& config) {
+  return GetDisplayParameter(std::to_string(config.RemoteLogPort));
+}
+
+const Columns<LoggingConfigExtension>& namespaceColumns() {
+  static const Columns<LoggingConfigExtension> columns = {
+      {"Namespace", Shown<LoggingConfigExtension>(&LoggingConfigExtension::Namespace)},
+      {"Host", Shown<LoggingConfigExtension>(&LoggingConfigExtension::RemoteLogServer)},
+      {"Port", portCell},
+      {"Protocol", Shown<LoggingConfigExtension>(&LoggingConfigExtension::LoggingType)},
+  };
+  return columns;
+}
+
+const Columns<LoggingConfigExtension>& logSourceColumns() {
+  static const Columns<LoggingConfigExtension> columns = {
+      {"Id", Shown<LoggingConfigExtension>(&LoggingConfigExtension::ID)},
+      {"Source", Shown<LoggingConfigExtension>(&LoggingConfigExtension::LogSource)},
+      {"Host", Shown<LoggingConfigExtension>(&LoggingConfigExtension::RemoteLogServer)},
+      {"Port", portCell},
+      {"Protocol", Shown<LoggingConfigExtension>(&LoggingConfigExtension::LoggingType)},
+      {"Paths",
+       [](const LoggingConfigExtension& config) {
+         return GetDisplayParameter(fmt::format("{}", fmt::join(config.LogSourcePaths, ",")));
+       }},
+  };
+  return columns;
+}
+
+// The result of create and update: the stored configuration as the only
+// row of the table of its kind.
+void printResult(const LoggingConfigExtension& config, sdk::terminal::UI& ui) {
+  PrintTable({config}, IsNamespaceConfig(config) ? namespaceColumns() : logSourceColumns(), ui);
+}
+
+const std::string& clusterArg(const ParseContext& parseContext, sdk::terminal::UI& ui) {
+  if (parseContext.Args().empty()) FailWithUsage(parseContext, ui);
+  return parseContext.Args().front();
+}
+
+std::string requiredType(const ParseContext& parseContext, sdk::terminal::UI& ui) {
+  return sdk::AsciiLower(GetRequiredString("type", std::nullopt, parseContext, ui));
+}
+
+struct Collector {
+  std::string host;
+  long long port = 0;
+};
+
+Collector collectorSettings(const std::string& type, const ParseContext& parseContext,
+                            sdk::terminal::UI& ui) {
+  if (type != "syslog") return {};
+  Collector collector;
+  collector.host = GetRequiredString("hostname", std::nullopt, parseContext, ui);
+  collector.port = GetRequiredInt("port", kSyslogPort, parseContext, ui);
+  return collector;
+}
+
+void showStored(const sdk::Result<LoggingConfigExtension>& stored, sdk::terminal::UI& ui) {
+  if (!stored) FailWithError(stored.error(), ui);
+  ui.Ok();
+  printResult(*stored, ui);
+}
+
+}  // namespace
+
+bool IsNamespaceConfig(const model::NamespaceConfig& config) {
+  return config.LogSource.empty() || config.LogSource == kNamespacesSource;
+}
+
+void Cluster::getLoggingConfigs(const ParseContext& parseContext) {
+  const std::string& cluster = clusterArg(parseContext, ui_);
+  const std::string filter = GetRequiredString("logsource", std::string(), parseContext, ui_);
+  ui_.Say("Retrieving cluster %s logging configurations...", {EntityNameColor(cluster)});
+  auto configs = endpoint_->GetLoggingConfig(cluster);
+  if (!configs) FailWithError(configs.error(), ui_);
+  ui_.Ok();
+  const bool showNamespaces = filter.empty() || filter == kNamespacesSource;
+  std::vector<LoggingConfigExtension> namespaceRows;
+  std::vector<LoggingConfigExtension> logSourceRows;
+  for (const auto& config : *configs) {
+    if (showNamespaces && IsNamespaceConfig(config)) {
+      namespaceRows.push_back(config);
+    } else if (filter.empty() || filter == config.LogSource) {
+      logSourceRows.push_back(config);
+    }
+  }
+  if (filter != kNamespacesSource) {
+    ui_.Say("Logging Configurations");
+    PrintTable(logSourceRows, logSourceColumns(), ui_);
+    ui_.Say("");
+  }
+  if (showNamespaces) {
+    ui_.Say("Container Log Namespace Configurations");
+    PrintTable(namespaceRows, namespaceColumns(), ui_);
+  }
+}
+
+void Cluster::createLoggingConfig(const ParseContext& parseContext) {
+  const std::string& cluster = clusterArg(parseContext, ui_);
+  const std::string type = requiredType(parseContext, ui_);
+  const std::string namespaceName =
+      GetRequiredString("namespace", std::string(), parseContext, ui_);
+  const std::string logSource =
+      namespaceName.empty() ? GetRequiredString("logsource", std::nullopt, parseContext, ui_)
+                            : kNamespacesSource;
+  const Collector collector = collectorSettings(type, parseContext, ui_);
+  ui_.Say("Creating logging configuration for %s logs in cluster %s...",
+          {logSource, EntityNameColor(cluster)});
+  // A namespace configuration is written whether or not the namespace has
+  // one already, so it goes through the update operation.
+  auto stored = logSource == kNamespacesSource
+                    ? endpoint_->UpdateLoggingConfig(cluster, namespaceName, type, collector.host,
+                                                     collector.port, logSource, "")
+                    : endpoint_->CreateLoggingConfig(cluster, namespaceName, type, collector.host,
+                                                     collector.port, logSource, "");
+  showStored(stored, ui_);
+}
+
+void Cluster::updateLoggingConfig(const ParseContext& parseContext) {
+  const std::string& cluster = clusterArg(parseContext, ui_);
+  const std::string type = requiredType(parseContext, ui_);
+  const std::string id = GetRequiredString("id", std::string(), parseContext, ui_);
+  std::string namespaceName = GetRequiredString("namespace", std::string(), parseContext, ui_);
+  std::string logSource = GetRequiredString("logsource", std::string(), parseContext, ui_);
+  if (id.empty()) {
+    // Without an ID only namespace configurations can be named.
+    if (!logSource.empty() && logSource != kNamespacesSource) FailWithUsage(parseContext, ui_);
+    if (logSource.empty() && namespaceName.empty()) {
+      ui_.Say("No namespace given, setting configuration for all namespaces.");
+      namespaceName = kAllNamespaces;
+    }
+  }
+  const Collector collector = collectorSettings(type, parseContext, ui_);
+  if (!namespaceName.empty()) logSource = kNamespacesSource;
+  ui_.Say("Updating log forwarding configuration for %s in cluster %s...",
+          {EntityNameColor(namespaceName.empty() ? id : namespaceName), EntityNameColor(cluster)});
+  showStored(endpoint_->UpdateLoggingConfig(cluster, namespaceName, type, collector.host,
+                                            collector.port, logSource, id),
+             ui_);
+}
+
+void Cluster::removeLoggingConfig(const ParseContext& parseContext) {
+  const std::string& cluster = clusterArg(parseContext, ui_);
+  const std::string namespaceName =
+      GetRequiredString("namespace", std::string(), parseContext, ui_);
+  const std::string id = GetRequiredString("id", std::string(), parseContext, ui_);
+  sdk::Status removed = sdk::Ok();
+  if (!namespaceName.empty()) {
+    ui_.Say("Deleting log forwarding configuration for %s in cluster %s...",
+            {EntityNameColor(namespaceName), EntityNameColor(cluster)});
+    removed = endpoint_->DeleteNamespaceLoggingConfig(cluster, namespaceName);
+  } else if (id.empty()) {
+    FailWithError(fmt::format("Parameter --{} or --{} is required", "namespace", "id"), ui_);
+  } else {
+    ui_.Say("Deleting logging configuration %s in cluster %s...",
+            {EntityNameColor(id), EntityNameColor(cluster)});
+    removed = endpoint_->DeleteLoggingConfig(cluster, id);
+  }
+  if (!removed) FailWithError(removed.error(), ui_);
+  ui_.Ok();
+}
+
+}  // namespace cs::commands

@@ -1,0 +1,131 @@
+#include "plugin/commands/handlers/resource_handler.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/commands/handlers/account.h"
+#include "plugin/commands/handlers/endpoint_factory.h"
+#include "plugin/commands/handlers/service_binding.h"
+#include "plugin/commands/output/failure.h"
+#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/output.h"
+#include "plugin/i18n/translate.h"
+#include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/terminal/color.h"
+
+namespace cs::commands {
+
+CommandAction Resource::Action(std::string_view word) {
+  return bind<Resource>(word, &Resource::prologue,
+                        {
+                            {"listLocations", &Resource::listLocations},
+                            {"listMachineTypes", &Resource::listMachineTypes},
+                            {"listVLANs", &Resource::listVLANs},
+                            {"listSubnets", &Resource::listSubnets},
+                            {"showMessages", &Resource::showMessages},
+                            {"listBoundServices", &Resource::listBoundServices},
+                            {"bindService", &Resource::bindService},
+                            {"unbindService", &Resource::unbindService},
+                        });
+}
+
+void Resource::prologue(const ParseContext& parseContext) {
+  AssertConfigured(context_, ui_);
+  dedicated_ = isDedicated(context_, ui_);
+  endpoint_ = MakeEndpoint(context_, "", "");
+  json_ = parseContext.Bool("json");
+  quiet_ = parseContext.Bool("s");
+}
+
+std::string Resource::locationFor(const ParseContext& parseContext) {
+  auto location = GetDatacenterForAcct(dedicated_, parseContext.Args(), *endpoint_);
+  if (!location) FailWithUsage(parseContext, ui_);
+  return *location;
+}
+
+// The resource listings show their cells as the service sent them.
+void Resource::listLocations(const ParseContext&) {
+  static const Columns<std::string> columns = {
+      {"Location", [](const std::string& location) { return location; }}};
+  ShowListing(dedicated_ ? endpoint_->GetDedicatedDataCenters() : endpoint_->GetDataCenters(),
+              columns, json_, quiet_, ui_);
+}
+
+void Resource::listMachineTypes(const ParseContext& parseContext) {
+  using model::MachineType;
+  static const Columns<MachineType> columns = {
+      {"Name", Field(&MachineType::Name)},
+      {"Cores", Field(&MachineType::Cores)},
+      {"Memory", Field(&MachineType::Memory)},
+      {"Network Speed", Field(&MachineType::NetworkSpeed)},
+      {"OS", Field(&MachineType::OS)},
+      {"Server Type", Field(&MachineType::ServerType)},
+      {"Storage", Field(&MachineType::Storage)},
+      {"Secondary Storage", Field(&MachineType::SecondaryStorage)},
+  };
+  const std::string location = locationFor(parseContext);
+  ShowListing(endpoint_->GetDataCenterMachineTypes(location), columns, json_, quiet_, ui_);
+}
+
+void Resource::listVLANs(const ParseContext& parseContext) {
+  using model::VLAN;
+  static const Columns<VLAN> columns = {
+      {"ID", Field(&VLAN::ID)},
+      {"Name", [](const VLAN& vlan) { return vlan.Properties.Name; }},
+      {"Number", [](const VLAN& vlan) { return vlan.Properties.VlanNumber; }},
+      {"Type", Field(&VLAN::Type)},
+      {"Router", [](const VLAN& vlan) { return vlan.Properties.PrimaryRouter; }},
+  };
+  const std::string location = locationFor(parseContext);
+  ShowListing(endpoint_->GetDataCenterVLANs(location), columns, json_, quiet_, ui_);
+}
+
+void Resource::listSubnets(const ParseContext&) {
+  using model::Subnet;
+  static const Columns<Subnet> columns = {
+      {"ID", Field(&Subnet::ID)},
+      {"Network", [](const Subnet& subnet) { return subnet.Properties.DisplayLabel; }},
+      {"Gateway", [](const Subnet& subnet) { return subnet.Properties.Gateway; }},
+      {"VLAN ID", Field(&Subnet::VlanID)},
+      {"Type", Field(&Subnet::Type)},
+      {"Bound Cluster", [](const Subnet& subnet) { return subnet.Properties.BoundCluster; }},
+  };
+  ShowListing(endpoint_->GetSubnets(), columns, json_, quiet_, ui_);
+}
+
+// Announcements are informational: a service that cannot be asked is told
+// to the user, but the command still succeeds.
+void Resource::showMessages(const ParseContext&) {
+  auto messages = endpoint_->GetMessages();
+  if (!messages) {
+    ui_.Say(i18n::T("User Messages Problem"));
+    return;
+  }
+  if (messages->empty()) {
+    ui_.Say(i18n::T("No User Messages"));
+    return;
+  }
+  for (const auto& message : *messages) {
+    ui_.Say("%s\n", {sdk::terminal::CommandColor(message.Message)});
+  }
+}
+
+// The service-binding commands live in service_binding.cpp.
+AccountKind Resource::account() const {
+  return dedicated_ ? AccountKind::Dedicated : AccountKind::Public;
+}
+
+void Resource::listBoundServices(const ParseContext& parseContext) {
+  ClusterServices(parseContext, account(), *endpoint_, json_, quiet_, ui_);
+}
+
+void Resource::bindService(const ParseContext& parseContext) {
+  ClusterServiceBind(parseContext, account(), *endpoint_, ui_);
+}
+
+void Resource::unbindService(const ParseContext& parseContext) {
+  ClusterServiceUnbind(parseContext, account(), *endpoint_, ui_);
+}
+
+}  // namespace cs::commands

@@ -1,0 +1,68 @@
+// Worker: the handler of "worker-add", "workers", "worker-get", "worker-reboot",
+// "worker-reload", "worker-rm" and "worker-update".
+//
+// Every command first runs the prologue: AssertConfigured, one service
+// client without infrastructure credentials, the dedicated check, and the
+// switches `json` and `s`, then performs one of "workers", "worker-get",
+// "worker-add", "worker-reboot", "worker-reload", "worker-rm" and
+// "worker-update".
+//
+// Version rules: a worker's version is current when its target version is a
+// substring of its Kubernetes version (an empty target always is). The
+// listing marks an outdated version with an advisory-coloured version and
+// "*" and, after the table, one hint names the target of the last such
+// worker; a worker with an error message shows a red "error*" status and
+// one note after the table points at worker-get.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/worker.h"
+#include "plugin/commands/handlers/handler.h"
+
+namespace cs::resources {
+class ZorvanEndpoint;
+}
+
+namespace cs::commands {
+
+class Worker : public Handler {
+ public:
+  using Handler::Handler;
+  CommandAction Action(std::string_view word) override;
+
+ private:
+  struct Change;
+
+  void prologue(const ParseContext& parseContext);
+  void listWorkers(const ParseContext& parseContext);
+  void getWorker(const ParseContext& parseContext);
+  void rebootWorkers(const ParseContext& parseContext);
+  void reloadWorkers(const ParseContext& parseContext);
+  void removeWorkers(const ParseContext& parseContext);
+  void changeWorkers(const ParseContext& parseContext, const Change& change);
+  void updateWorkers(const ParseContext& parseContext);
+  void addWorkers(const ParseContext& parseContext);
+
+  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  bool dedicated_ = false;
+  bool json_ = false;
+  bool quiet_ = false;
+};
+
+// The `--workers` value of worker-add: decimal, hexadecimal after "0x" or
+// octal after a leading "0"; anything that does not parse counts as 0.
+std::int64_t ParseWorkerCount(const std::string& text);
+// Whether `worker` runs its target Kubernetes version (or has none).
+bool IsVersionCurrent(const model::Worker& worker);
+// The version cell of the worker listing.
+std::string WorkerListVersionCell(const model::Worker& worker);
+// The version value of the worker details.
+std::string WorkerDetailVersionValue(const model::Worker& worker);
+// "* Run worker-update to update to version <target>. ...", the text
+// advisory-coloured.
+std::string WorkerUpdateHint(const std::string& targetVersion);
+
+}  // namespace cs::commands

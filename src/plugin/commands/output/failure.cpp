@@ -1,0 +1,116 @@
+#include "plugin/commands/output/failure.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "sdk/terminal/color.h"
+#include "sdk/trace/logger.h"
+
+namespace cs::commands {
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The member of `object` named `key`: the exact name first, else the first
+// member whose name differs only in letter case.
+const model::Json* member(const model::Json& object, std::string_view key) {
+  if (auto it = object.find(key); it != object.end()) return &*it;
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (equalsIgnoringCase(it.key(), key)) return &it.value();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool DecodeErrorResponse(std::string_view message, model::ErrorResponse& out) {
+  model::Json document;
+  if (!model::Parse(message, document) || !document.is_object()) return false;
+  model::ErrorResponse decoded;
+  const std::pair<const char*, std::string*> fields[] = {
+      {"incidentID", &decoded.IncidentID},   {"code", &decoded.Code},
+      {"description", &decoded.Description}, {"recoveryCLI", &decoded.RecoveryCLI},
+      {"recoveryUI", &decoded.RecoveryUI},   {"type", &decoded.Type},
+  };
+  for (const auto& [key, field] : fields) {
+    const model::Json* value = member(document, key);
+    if (!value || value->is_null()) continue;
+    if (!value->is_string()) return false;
+    *field = value->get<std::string>();
+  }
+  out = std::move(decoded);
+  return true;
+}
+
+void WalkStruct(const model::ErrorResponse& record, std::map<std::string, std::string>& fields) {
+  fields["incidentID"] = record.IncidentID;
+  fields["code"] = record.Code;
+  fields["description"] = record.Description;
+  fields["recoveryCLI"] = record.RecoveryCLI;
+  fields["recoveryUI"] = record.RecoveryUI;
+  fields["type"] = record.Type;
+}
+
+void FailWithErrorResponse(const std::string& incidentID, const std::string& code,
+                           const std::string& description, const std::string& recoveryCLI,
+                           const std::string& recoveryUI, const std::string& type,
+                           sdk::terminal::UI& ui) {
+  std::map<std::string, std::string> fields;
+  WalkStruct(model::ErrorResponse{incidentID, code, description, recoveryCLI, recoveryUI, type},
+             fields);
+  if (!fields["recoveryCLI"].empty()) {
+    ui.Say("\n" + fields["description"] + "  " + fields["recoveryCLI"] + " (" + fields["code"] +
+           ")");
+  } else {
+    ui.Say("\n" + fields["description"] + " (" + fields["code"] + ")");
+  }
+  ui.Say("Incident ID: " + fields["incidentID"]);
+}
+
+namespace {
+
+void sayFailed(std::string_view message, sdk::terminal::UI& ui) {
+  sdk::trace::Logger().Println("Failing with error: ", message);
+  ui.Say(sdk::terminal::FailureColor("FAILED"));
+}
+
+void sayRecord(const model::ErrorResponse& response, sdk::terminal::UI& ui) {
+  FailWithErrorResponse(response.IncidentID, response.Code, response.Description,
+                        response.RecoveryCLI, response.RecoveryUI, response.Type, ui);
+}
+
+}  // namespace
+
+void FailWithError(std::string_view message, sdk::terminal::UI& ui) {
+  sayFailed(message, ui);
+  model::ErrorResponse response;
+  if (DecodeErrorResponse(message, response)) {
+    sayRecord(response, ui);
+  } else {
+    ui.Say(std::string(message) + "\n");
+  }
+  throw CommandFailure();
+}
+
+void FailWithError(const sdk::Error& error, sdk::terminal::UI& ui) {
+  const model::ServiceError* service = model::ServiceErrorOf(error);
+  if (service == nullptr) FailWithError(error.Text(), ui);
+  sayFailed(error.Text(), ui);
+  sayRecord(service->Response, ui);
+  throw CommandFailure();
+}
+
+void FailWithUsage(const ParseContext& context, sdk::terminal::UI& ui) {
+  ui.Say(sdk::terminal::FailureColor("FAILED"));
+  ui.Say("Incorrect Usage.\n");
+  context.ShowCommandHelp(context.Command());
+  throw CommandFailure();
+}
+
+}  // namespace cs::commands

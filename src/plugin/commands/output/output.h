@@ -1,0 +1,102 @@
+// Listings and detail blocks described as data, and the one printer of each.
+//
+// A listing is a list of columns: a header and the function that fills the
+// cell of a record. PrintTable prints just the table; PrintListing prints
+// "OK" and the table, or for the quiet form (`-s`) no "OK" and as many blank
+// headers as there are columns.
+// ShowListing adds what every listing command does with the service's
+// answer: a failure ends the command, `--json` writes the records as JSON.
+//
+// A detail block is a list of lines, each a label, the number of tabs after
+// it and a value; the label is coloured as an entity name and the value
+// shown through GetDisplayParameter ("-" when empty).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugin/commands/output/failure.h"
+#include "plugin/commands/output/helpers.h"
+#include "sdk/base/result.h"
+#include "sdk/terminal/ui.h"
+
+namespace cs::commands {
+
+template <typename Record>
+struct Column {
+  std::string header;
+  std::function<std::string(const Record&)> cell;
+};
+
+template <typename Record>
+using Columns = std::vector<Column<Record>>;
+
+// A cell that shows a text member of the record as the service sent it.
+template <typename Record>
+std::function<std::string(const Record&)> Field(std::string Record::*member) {
+  return [member](const Record& record) { return record.*member; };
+}
+
+// A cell that shows a text member through GetDisplayParameter.
+template <typename Record>
+std::function<std::string(const Record&)> Shown(std::string Record::*member) {
+  return [member](const Record& record) { return GetDisplayParameter(record.*member); };
+}
+
+enum class Headers { Shown, Blank };
+
+// Prints the table of `columns` over `records`, nothing before it: the
+// header line (blank cells for Headers::Blank), then one row per record.
+template <typename Record>
+void PrintTable(const std::vector<Record>& records, const Columns<Record>& columns,
+                sdk::terminal::UI& ui, Headers headerCells = Headers::Shown) {
+  std::vector<std::string> headers;
+  headers.reserve(columns.size());
+  for (const auto& column : columns)
+    headers.push_back(headerCells == Headers::Blank ? std::string() : column.header);
+  auto table = ui.Table(headers);
+  for (const auto& record : records) {
+    std::vector<std::string> row;
+    row.reserve(columns.size());
+    for (const auto& column : columns) row.push_back(column.cell(record));
+    table->Add(row);
+  }
+  table->Print();
+}
+
+// Prints `records` as the listing of `columns`.
+template <typename Record>
+void PrintListing(const std::vector<Record>& records, const Columns<Record>& columns, bool quiet,
+                  sdk::terminal::UI& ui) {
+  if (!quiet) ui.Ok();
+  PrintTable(records, columns, ui, quiet ? Headers::Blank : Headers::Shown);
+}
+
+enum class Listed { AsJson, AsTable };
+
+// The service's answer to a listing command: a failure ends the command;
+// otherwise the records as JSON (`json`) or as the listing of `columns`.
+template <typename Record>
+Listed ShowListing(const sdk::Result<std::vector<Record>>& records, const Columns<Record>& columns,
+                   bool json, bool quiet, sdk::terminal::UI& ui) {
+  if (!records) FailWithError(records.error(), ui);
+  if (json) {
+    WriteJSON(*records, ui);
+    return Listed::AsJson;
+  }
+  PrintListing(*records, columns, quiet, ui);
+  return Listed::AsTable;
+}
+
+struct Detail {
+  std::string_view label;
+  int tabs;
+  std::string value;
+};
+
+// One line per detail.
+void PrintDetails(const std::vector<Detail>& details, sdk::terminal::UI& ui);
+
+}  // namespace cs::commands

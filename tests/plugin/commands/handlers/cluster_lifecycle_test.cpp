@@ -1,0 +1,460 @@
+// cluster-create, cluster-rm and cluster-update through the dispatcher, over
+// an in-memory context and a service client whose cluster operations are
+// replaced: flag and file combinations against the request or the failure,
+// and the removal and update dialogues with piped answers.
+#include "plugin/commands/handlers/cluster_lifecycle.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "build_settings.h"
+#include "fakes/capturing_logger.h"
+#include "fakes/memory_plugin_context.h"
+#include "fakes/scoped_environment.h"
+#include "fakes/string_ui.h"
+#include "model/cluster_config.h"
+#include "plugin/commands/command_line/command_failure.h"
+#include "plugin/commands/dispatcher.h"
+#include "plugin/commands/handlers/endpoint_factory.h"
+#include "plugin/resources/zorvan_endpoint.h"
+
+namespace cs::commands {
+namespace {
+
+struct Calls {
+  std::vector<std::string> log;
+  std::optional<model::ClusterConfig> created;
+  bool paid = true;
+  std::string failure;  // the service's answer to every change, when set
+};
+
+class FakeEndpoint : public resources::ZorvanEndpoint {
+ public:
+  explicit FakeEndpoint(Calls& calls) : calls_(calls) {}
+
+  sdk::Result<model::Cluster> GetCluster(const std::string& name, bool showResources) override {
+    calls_.log.push_back("GetCluster " + name + (showResources ? " resources" : ""));
+    if (name == "missing") return sdk::Error("no cluster " + name);
+    model::Cluster cluster;
+    cluster.Name = name;
+    cluster.IsPaid = calls_.paid;
+    return cluster;
+  }
+  sdk::Status CreateCluster(const model::ClusterConfig& config) override {
+    calls_.log.push_back("CreateCluster");
+    calls_.created = config;
+    return change();
+  }
+  sdk::Status RemoveCluster(const std::string& name, const std::string& deleteResources) override {
+    calls_.log.push_back("RemoveCluster " + name + " " + deleteResources);
+    return change();
+  }
+  sdk::Status UpdateCluster(const std::string& name, const std::string& action,
+                            const std::string& version, bool force) override {
+    calls_.log.push_back("UpdateCluster " + name + " " + action + " [" + version + "] " +
+                         (force ? "force" : "no-force"));
+    return change();
+  }
+  sdk::Result<model::DedicatedConfig> IsDedicated() override { return model::DedicatedConfig{}; }
+
+ private:
+  sdk::Status change() {
+    if (calls_.failure.empty()) return sdk::Ok();
+    return sdk::Error(calls_.failure);
+  }
+  Calls& calls_;
+};
+
+class ClusterLifecycle : public testing::Test {
+ protected:
+  ClusterLifecycle()
+      : context_(R"({"Account": {"GUID": "acct-1"}})", R"({"ConfigVersion": 3})",
+                 R"({"api-is-dedicated": "false"})") {
+    SetEndpointFactory([this](sdk::plugin::PluginContext&, const std::string&, const std::string&) {
+      return std::make_unique<FakeEndpoint>(calls_);
+    });
+    dir_ = testing::TempDir() + "/cluster-lifecycle-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir_);
+  }
+  ~ClusterLifecycle() override {
+    SetEndpointFactory(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Runs `line` with `input` as the answers; the exit status 1 stands for a
+  // command failure.
+  int run(std::vector<std::string> line, std::string input = "") {
+    calls_.log.clear();
+    calls_.created.reset();
+    ui_ = std::make_unique<fakes::StringUI>(std::move(input));
+    line.insert(line.begin(), "kube");
+    CliApp app = GetCLIApp(context_.Context(), **ui_);
+    try {
+      return app.Run(line);
+    } catch (const CommandFailure&) {
+      return 1;
+    }
+  }
+  std::string output() const { return ui_->Output(); }
+  std::string file(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  void setDedicated(bool dedicated) {
+    ASSERT_TRUE(
+        context_.PluginConfig().Set("api-is-dedicated", std::string(dedicated ? "true" : "false")));
+  }
+
+  fakes::ScopedEnvironment env_;
+  fakes::MemoryPluginContext context_;
+  std::unique_ptr<fakes::StringUI> ui_;
+  Calls calls_;
+  std::string dir_;
+};
+
+const std::string kCreating = "Creating cluster...\n";
+const std::string kLite =
+    "The machine-type flag was not specified. So a lite cluster with default parameters will be "
+    "created. To customize the parameters, create a standard cluster and include all required "
+    "flags.\n";
+const std::string kDefaultCount = "Number of workers was not specified. Using default: 1.\n";
+const std::string kUsage = "FAILED\nIncorrect Usage.\n";
+const std::string kBadHardware = "FAILED\nHardware type: dedicated or shared.\n\n";
+
+std::string json(const model::ClusterConfig& config) { return model::ToJSON(config).dump(); }
+
+// How a case's output is compared: all of it, or its start followed by the
+// usage failure, or only its start (the YAML reader's text follows).
+enum class Match { Whole, ThenUsage, Start };
+
+struct CreateCase {
+  const char* what;
+  std::vector<std::string> flags;  // "@file" stands for the path of the case's file
+  std::string fileText;
+  std::string output;
+  std::optional<model::ClusterConfig> request;  // none: the command fails
+  Match match = Match::Whole;
+};
+
+TEST_F(ClusterLifecycle, CreateOnAPublicAccount) {
+  const std::string everyKey =
+      "name: from-file\nlocation: dal12\nno-subnet: true\nmachine-type: b2c.4x16\n"
+      "private-vlan: ' 200'\npublic-vlan: 100\nhardware: dedicated\nworkerNum: 4\n"
+      "kube-version: '1.9'\nprefix: ignored\n";
+  const std::vector<CreateCase> cases = {
+      {"a name alone: lite",
+       {"--name", "c1"},
+       "",
+       kCreating + kLite + "OK\n",
+       model::ClusterConfig{
+           .Name = "c1", .MachineType = "free", .Isolation = "public", .WorkerNum = 1}},
+      {"lite with a dedicated hardware value and three workers",
+       {"--name", "c1", "--hardware", "Dedicated", "--workers", "3", "--location", "dal10"},
+       "",
+       kCreating + kLite + "OK\n",
+       model::ClusterConfig{
+           .Name = "c1", .MachineType = "free", .Isolation = "private", .WorkerNum = 3}},
+      {"machine type free counts as standard and needs a location",
+       {"--name", "c1", "--machine-type", "free"},
+       "",
+       kCreating + "location is required.\n",
+       std::nullopt,
+       Match::ThenUsage},
+      {"name, machine type and location: empty VLANs and the default count",
+       {"--name", " c1 ", "--machine-type", "b2c.4x16", "--location", "\tdal10 "},
+       "",
+       kCreating + kDefaultCount + "OK\n",
+       model::ClusterConfig{.Name = "c1",
+                            .DataCenter = "dal10",
+                            .MachineType = "b2c.4x16",
+                            .Isolation = "public",
+                            .WorkerNum = 1}},
+      {"every key from the file, the workers flag wins",
+       {"--file", "@file", "--workers", "3"},
+       everyKey,
+       kCreating + "OK\n",
+       model::ClusterConfig{.Name = "from-file",
+                            .DataCenter = "dal12",
+                            .NoSubnet = true,
+                            .MasterVersion = "1.9",
+                            .MachineType = "b2c.4x16",
+                            .PrivateVlan = " 200",
+                            .PublicVlan = "100",
+                            .Isolation = "private",
+                            .WorkerNum = 3}},
+      {"flags win over the file, trimmed; workers in hexadecimal",
+       {"--file", "@file", "--name", " c2", "--private-vlan", "201 ", "--hardware", "SHARED",
+        "--workers", "0x2", "--kube-version", " 1.10 "},
+       everyKey,
+       kCreating + "OK\n",
+       model::ClusterConfig{.Name = "c2",
+                            .DataCenter = "dal12",
+                            .NoSubnet = true,
+                            .MasterVersion = "1.10",
+                            .MachineType = "b2c.4x16",
+                            .PrivateVlan = "201",
+                            .PublicVlan = "100",
+                            .Isolation = "public",
+                            .WorkerNum = 2}},
+      {"workers 0 or unreadable fall back to the file; octal",
+       {"--file", "@file", "--workers", "0"},
+       "name: c1\nworkerNum: 010\n",
+       kCreating + kLite + "OK\n",
+       model::ClusterConfig{
+           .Name = "c1", .MachineType = "free", .Isolation = "public", .WorkerNum = 8}},
+      {"a negative count is passed on without a message",
+       {"--name", "c1", "--machine-type", "m", "--location", "dal10", "--workers", "-2"},
+       "",
+       kCreating + "OK\n",
+       model::ClusterConfig{.Name = "c1",
+                            .DataCenter = "dal10",
+                            .MachineType = "m",
+                            .Isolation = "public",
+                            .WorkerNum = -2}},
+      {"the no-subnet switch overrides a false file value",
+       {"--file", "@file", "--no-subnet", "--workers", "many"},
+       "name: c1\nno-subnet: false\nworkerNum: 2\n",
+       kCreating + kLite + "OK\n",
+       model::ClusterConfig{.Name = "c1",
+                            .NoSubnet = true,
+                            .MachineType = "free",
+                            .Isolation = "public",
+                            .WorkerNum = 2}},
+      {"a blank flag yields an empty value, not the file's",
+       {"--file", "@file", "--name", "   "},
+       "name: c1\n",
+       kCreating + kLite + "Cluster name or id is required.\n",
+       std::nullopt,
+       Match::ThenUsage},
+      {"hardware private is refused and named as written",
+       {"--name", "c1", "--hardware", "Private"},
+       "",
+       kCreating + kLite + "Hardware type incorrect: Private\n" + kBadHardware,
+       std::nullopt},
+      {"a missing name with a bad hardware value reports the hardware",
+       {"--machine-type", "m", "--location", "dal10", "--hardware", "bare"},
+       "",
+       kCreating + "Hardware type incorrect: bare\n" + kBadHardware,
+       std::nullopt},
+      {"a missing location is reported before a bad hardware value",
+       {"--name", "c1", "--machine-type", "m", "--hardware", "bare"},
+       "",
+       kCreating + "location is required.\n",
+       std::nullopt,
+       Match::ThenUsage},
+      {"a word for the file's count fails before the machine type",
+       {"--file", "@file"},
+       "name: c1\nworkerNum: many\n",
+       kCreating + "FAILED\nyaml-cpp: ",
+       std::nullopt,
+       Match::Start},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> line = {"cluster-create"};
+    for (const auto& flag : c.flags)
+      line.push_back(flag == "@file" ? file("cluster.yml", c.fileText) : flag);
+    EXPECT_EQ(run(line), c.request ? 0 : 1) << c.what;
+    switch (c.match) {
+      case Match::Whole:
+        EXPECT_EQ(output(), c.output) << c.what;
+        break;
+      case Match::ThenUsage:
+        EXPECT_EQ(output().rfind(c.output + kUsage, 0), 0u) << c.what << "\n" << output();
+        break;
+      case Match::Start:
+        EXPECT_EQ(output().rfind(c.output, 0), 0u) << c.what << "\n" << output();
+        break;
+    }
+    if (c.request) {
+      ASSERT_TRUE(calls_.created.has_value()) << c.what;
+      EXPECT_EQ(json(*calls_.created), json(*c.request)) << c.what;
+    } else {
+      EXPECT_TRUE(calls_.log.empty()) << c.what;
+    }
+  }
+}
+
+TEST_F(ClusterLifecycle, CreateOnADedicatedAccount) {
+  setDedicated(true);
+  // Location, VLANs and hardware are not read; isolation is private.
+  EXPECT_EQ(run({"cluster-create", "--name", "d1", "--machine-type", "b2c.4x16", "--location",
+                 "dal10", "--hardware", "bare", "--public-vlan", "100"}),
+            0);
+  EXPECT_EQ(output(), kCreating + kDefaultCount + "OK\n");
+  ASSERT_TRUE(calls_.created.has_value());
+  EXPECT_EQ(json(*calls_.created),
+            json(model::ClusterConfig{
+                .Name = "d1", .MachineType = "b2c.4x16", .Isolation = "private", .WorkerNum = 1}));
+
+  // No machine type, or "free" (also from the file), is refused before the name.
+  const std::string fromFile = file("free.yml", "machine-type: free\nname: d1\n");
+  for (const std::vector<std::string>& line :
+       {std::vector<std::string>{"cluster-create"},
+        std::vector<std::string>{"cluster-create", "--name", "d1", "--machine-type", " free "},
+        std::vector<std::string>{"cluster-create", "--file", fromFile}}) {
+    EXPECT_EQ(run(line), 1);
+    EXPECT_EQ(output(), kCreating + "FAILED\nParameter --machine-type is required\n\n");
+    EXPECT_TRUE(calls_.log.empty());
+  }
+}
+
+TEST_F(ClusterLifecycle, CreateTracesTheFileAndTheRequestAndReportsTheService) {
+  fakes::CapturingLogger trace;
+  const std::string path = file("c.yml", "name: c1\n");
+  EXPECT_EQ(run({"cluster-create", "--file", path, "--no-subnet"}), 0);
+  const std::string text = trace.Text();
+  EXPECT_NE(text.find("Filename specified: " + path), std::string::npos) << text;
+  EXPECT_NE(text.find("Creating cluster {\"name\":\"c1\",\"dataCenter\":\"\",\"noSubnet\":true,"
+                      "\"masterVersion\":\"\",\"machineType\":\"free\",\"privateVlan\":\"\","
+                      "\"publicVlan\":\"\",\"isolation\":\"public\",\"workerNum\":1,"
+                      "\"prefix\":\"\"}"),
+            std::string::npos)
+      << text;
+
+  calls_.failure = R"({"incidentID":"i-1","code":"E0012","description":"Taken.","type":"x"})";
+  EXPECT_EQ(run({"cluster-create", "--name", "c1"}), 1);
+  EXPECT_EQ(output(), kCreating + kLite + "FAILED\n\nTaken. (E0012)\nIncident ID: i-1\n");
+}
+
+const std::string kStorageQuestion =
+    "Do you want to delete the persistent storage for this cluster? If yes, the data cannot be "
+    "recovered. If no, you can delete the persistent storage later in your Velmora Infastructure "
+    "portfolio. (Y/N)";
+
+TEST_F(ClusterLifecycle, RemoveDialogues) {
+  struct Case {
+    const char* what;
+    bool paid;
+    std::vector<std::string> flags;
+    std::string answers;
+    std::vector<std::string> prompts;  // in order, each answered
+    std::string rest;                  // the output after the prompts
+    std::string removal;               // the RemoveCluster call, empty when none
+  };
+  const std::string removeQuestion = "Remove the cluster? [c1] (Y/N)";
+  const std::vector<Case> cases = {
+      {"paid, yes then yes",
+       true,
+       {},
+       "yes\nyes\n",
+       {kStorageQuestion, removeQuestion},
+       "Removing cluster [c1], persistent storage...\nOK\n",
+       "RemoveCluster c1 true"},
+      {"paid, no then yes",
+       true,
+       {},
+       "n\ny\n",
+       {kStorageQuestion, removeQuestion},
+       "Removing cluster c1...\nOK\n",
+       "RemoveCluster c1 false"},
+      {"paid, yes then no",
+       true,
+       {},
+       "yes\nno\n",
+       {kStorageQuestion, removeQuestion},
+       "FAILED\nOperation cancelled\n\n",
+       ""},
+      {"paid with -f: no question, storage kept",
+       true,
+       {"-f"},
+       "",
+       {},
+       "Removing cluster c1...\nOK\n",
+       "RemoveCluster c1 false"},
+      {"lite: only the removal question",
+       false,
+       {},
+       "y\n",
+       {removeQuestion},
+       "Removing cluster c1...\nOK\n",
+       "RemoveCluster c1 false"},
+  };
+  for (const auto& c : cases) {
+    calls_.paid = c.paid;
+    std::vector<std::string> line = {"cluster-rm", "c1", "ignored"};
+    line.insert(line.end(), c.flags.begin(), c.flags.end());
+    EXPECT_EQ(run(line, c.answers), c.removal.empty() ? 1 : 0) << c.what;
+    std::string rest = output();
+    for (const auto& prompt : c.prompts) {
+      ASSERT_EQ(rest.rfind(prompt, 0), 0u) << c.what << "\n" << output();
+      rest = rest.substr(rest.find('\n', prompt.size()) + 1);
+    }
+    EXPECT_EQ(rest, c.rest) << c.what;
+    std::vector<std::string> expected = {"GetCluster c1"};
+    if (!c.removal.empty()) expected.push_back(c.removal);
+    EXPECT_EQ(calls_.log, expected) << c.what;
+  }
+
+  // A name with a format directive is shown as typed.
+  calls_.paid = true;
+  EXPECT_EQ(run({"cluster-rm", "c%d"}, "n\ny\n"), 0);
+  EXPECT_NE(output().find("(Y/N)> n\nRemove the cluster? [c%d] (Y/N)"), std::string::npos)
+      << output();
+  EXPECT_TRUE(output().ends_with("Removing cluster c%d...\nOK\n")) << output();
+
+  // No argument, an unknown cluster, a refused removal.
+  EXPECT_EQ(run({"cluster-rm"}), 1);
+  EXPECT_EQ(output(), "FAILED\nCluster name or id is required.\n\n");
+  EXPECT_TRUE(calls_.log.empty());
+  EXPECT_EQ(run({"cluster-rm", "missing"}, "y\ny\n"), 1);
+  EXPECT_EQ(output(), "FAILED\nno cluster missing\n\n");
+  calls_.failure = "removal refused";
+  EXPECT_EQ(run({"cluster-rm", "c1", "-f"}), 1);
+  EXPECT_EQ(output(), "Removing cluster c1...\nFAILED\nremoval refused\n\n");
+}
+
+TEST_F(ClusterLifecycle, UpdateConfirmsWithTheVersionAndSendsOnlyWhatIsGiven) {
+  fakes::CapturingLogger trace;
+  EXPECT_EQ(run({"cluster-update", "c1"}, "y\n"), 0);
+  const std::string prompt =
+      "During the update, you cannot access or change the cluster. Worker nodes, apps, and "
+      "resources that have been deployed by the user are not modified and will continue to "
+      "run.\n\nYou might need to change your YAML files for future deployments. Review the docs "
+      "for details: " +
+      std::string(settings::ClusterReleaseNotesURL) +
+      ".\n\nAre you sure you want to update your Kubernetes API server c1 to the default version? "
+      "(Y/N)";
+  ASSERT_EQ(output().rfind(prompt, 0), 0u) << output();
+  EXPECT_EQ(output().substr(output().find('\n', prompt.size()) + 1),
+            "Updating cluster c1...\nOK\n");
+  EXPECT_EQ(calls_.log, std::vector<std::string>{"UpdateCluster c1 update [] no-force"});
+  EXPECT_NE(trace.Text().find("printedversionthe default version"), std::string::npos);
+
+  EXPECT_EQ(run({"cluster-update", "c1", "--kube-version", " 1.10 ", "--force-update"}, "y\n"), 0);
+  EXPECT_NE(output().find("API server c1 to 1.10? (Y/N)"), std::string::npos) << output();
+  EXPECT_EQ(calls_.log, std::vector<std::string>{"UpdateCluster c1 update [1.10] force"});
+
+  EXPECT_EQ(run({"cluster-update", "c%s%d", "--kube-version", "1.%d"}, "y\n"), 0);
+  EXPECT_NE(output().find("API server c%s%d to 1.%d? (Y/N)"), std::string::npos) << output();
+  EXPECT_TRUE(output().ends_with("Updating cluster c%s%d...\nOK\n")) << output();
+
+  // Declined: nothing is sent.
+  EXPECT_EQ(run({"cluster-update", "c1"}, "no\n"), 1);
+  EXPECT_NE(output().find("FAILED\nOperation cancelled\n"), std::string::npos);
+  EXPECT_TRUE(calls_.log.empty());
+
+  // -f and -s: no prompt, no progress line, no OK; a failure still shows.
+  EXPECT_EQ(run({"cluster-update", "c1", "-f", "-s"}), 0);
+  EXPECT_EQ(output(), "");
+  EXPECT_EQ(calls_.log, std::vector<std::string>{"UpdateCluster c1 update [] no-force"});
+  calls_.failure = "version jump too large";
+  EXPECT_EQ(run({"cluster-update", "c1", "-f", "-s"}), 1);
+  EXPECT_EQ(output(), "FAILED\nversion jump too large\n\n");
+
+  // Zero or two arguments: usage before any request.
+  for (const std::vector<std::string>& line :
+       {std::vector<std::string>{"cluster-update", "-f"},
+        std::vector<std::string>{"cluster-update", "c1", "c2", "-f"}}) {
+    EXPECT_EQ(run(line), 1);
+    EXPECT_EQ(output().rfind(kUsage, 0), 0u) << output();
+    EXPECT_TRUE(calls_.log.empty());
+  }
+}
+
+}  // namespace
+}  // namespace cs::commands

@@ -1,0 +1,163 @@
+// The YAML file of cluster-create and worker-add: its bounds against hostile
+// documents (each refused quickly and without building a large tree) and the
+// file-level size limit, read through the file system seam.
+#include "plugin/commands/handlers/yaml_config.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "plugin/commands/handlers/yaml_bounds.h"
+
+namespace cs::commands {
+namespace {
+
+std::string repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// "l0: &l0 [x, x, ...]" then each level a list of `fan` aliases to the one
+// before: fan^levels nodes once resolved, a few hundred bytes as written.
+std::string aliasBomb(int levels, int fan) {
+  std::string text = "l0: &l0 [" + repeat("lol, ", fan - 1) + "lol]\n";
+  for (int level = 1; level <= levels; ++level) {
+    const std::string previous = "*l" + std::to_string(level - 1);
+    text += "l" + std::to_string(level) + ": &l" + std::to_string(level) + " [";
+    for (int i = 0; i < fan; ++i) text += (i ? ", " : "") + previous;
+    text += "]\n";
+  }
+  return text;
+}
+
+std::string nestedFlow(std::size_t depth) { return repeat("[", depth) + repeat("]", depth); }
+
+std::string nestedBlock(std::size_t depth) {
+  std::string text;
+  for (std::size_t level = 0; level < depth; ++level)
+    text += std::string(level, ' ') + "k" + std::to_string(level) + ":\n";
+  return text + std::string(depth, ' ') + "leaf\n";
+}
+
+// A list of `count` scalars: count + 1 nodes with the list itself.
+std::string flatList(std::size_t count) { return "[" + repeat("1,", count - 1) + "1]"; }
+
+long maxResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(YamlBounds, HostileDocumentsFailQuicklyWithTheBreachedLimit) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;  // empty: within bounds
+  };
+  const std::string deeper = "The YAML document nests deeper than 64 levels.";
+  const std::string larger =
+      "The YAML document holds more than 10000 nodes once its aliases are resolved.";
+  const std::string indicators =
+      "The YAML document holds more than 80000 of the YAML indicators []{},?:&*!'\"#.";
+  // 40 levels here plus 30 around the alias: 70 once resolved.
+  const std::string deepAlias =
+      "a: &a " + nestedFlow(40) + "\nb: " + repeat("[", 30) + "*a" + repeat("]", 30) + "\n";
+  const std::vector<Case> cases = {
+      // The map, its key and the lists: 64 levels, 10000 nodes.
+      {"64 levels", "k: " + nestedFlow(63), ""},
+      {"10000 nodes", "k: " + flatList(9997), ""},
+      {"aliases within bounds", "a: &a [1, 2]\nb: [*a, *a, *a]\n", ""},
+      {"65 nested lists", nestedFlow(65), deeper},
+      // The scanner holds all of a flow collection before the first event:
+      // the most indicators allowed, then a whole file of them.
+      {"79999 open lists", std::string(79999, '['), deeper},
+      {"1 MiB of nested lists", nestedFlow(MaxYamlBytes / 2), indicators},
+      {"70 nested maps", nestedBlock(70), deeper},
+      {"depth reached through an alias", deepAlias, deeper},
+      {"10001 nodes", "k: " + flatList(9998), larger},
+      {"40000 nodes", flatList(40000), larger},
+      {"200000 nodes", flatList(200000), indicators},
+      {"billion laughs", aliasBomb(9, 10), larger},
+      {"wide alias bomb", aliasBomb(3, 1000), larger},
+      {"self-referencing alias", "a: &a [1, *a]\n",
+       "The YAML document holds an alias to a node that contains the alias itself."},
+      {"self-referencing map", "&m {k: *m}\n",
+       "The YAML document holds an alias to a node that contains the alias itself."},
+  };
+  for (const auto& c : cases) {
+    const long residentBefore = maxResidentKiB();
+    const auto started = std::chrono::steady_clock::now();
+    auto parsed = ParseYamlConfig(c.text);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(elapsed, std::chrono::seconds(1)) << c.what;
+    EXPECT_LT(maxResidentKiB() - residentBefore, 100 * 1024) << c.what;
+    if (c.error.empty()) {
+      EXPECT_TRUE(parsed.ok()) << c.what << ": " << parsed.error().Text();
+    } else {
+      ASSERT_FALSE(parsed.ok()) << c.what;
+      EXPECT_EQ(parsed.error().Text(), c.error) << c.what;
+    }
+  }
+}
+
+TEST(YamlBounds, MalformedYamlKeepsTheReadersMessage) {
+  for (const char* text : {"name: [c1\n", "workerNum: many\n", "- a\n- b\n", "name: *nowhere\n"}) {
+    auto parsed = ParseYamlConfig(text);
+    ASSERT_FALSE(parsed.ok()) << text;
+    EXPECT_EQ(parsed.error().Text().find("The YAML document"), std::string::npos) << text;
+  }
+  auto parsed = ParseYamlConfig("name: c1\nworkerNum: 0x3\nno-subnet: true\nextra: {a: [1]}\n");
+  ASSERT_TRUE(parsed.ok()) << parsed.error().Text();
+  EXPECT_EQ(parsed->Name, "c1");
+  EXPECT_EQ(parsed->WorkerNum, 3);
+  EXPECT_TRUE(parsed->NoSubnet);
+}
+
+class YamlFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing::TempDir() + "/yaml-config-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string dir_;
+};
+
+TEST_F(YamlFile, ErrorsNameTheFileAndTheSizeLimitIsExact) {
+  // Exactly 1 MiB is read; one byte more is refused.
+  std::string fits = "name: c1\n#";
+  fits += std::string(MaxYamlBytes - fits.size() - 1, 'x') + "\n";
+  ASSERT_EQ(fits.size(), MaxYamlBytes);
+  auto loaded = LoadYamlConfig(write("fits.yml", fits));
+  ASSERT_TRUE(loaded.ok()) << loaded.error().Text();
+  EXPECT_EQ(loaded->Name, "c1");
+
+  const std::string large = write("large.yml", fits + "\n");
+  loaded = LoadYamlConfig(large);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error().Text(), "The file " + large + " is larger than 1 MiB (1048576 bytes).");
+
+  const std::string bomb = write("bomb.yml", aliasBomb(9, 10));
+  loaded = LoadYamlConfig(bomb);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error().Text(),
+            "The file " + bomb + " holds more than 10000 nodes once its aliases are resolved.");
+
+  loaded = LoadYamlConfig(dir_ + "/missing.yml");
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_NE(loaded.error().Text().find("missing.yml"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cs::commands

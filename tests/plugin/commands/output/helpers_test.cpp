@@ -1,0 +1,97 @@
+#include "plugin/commands/output/helpers.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/string_ui.h"
+#include "model/kube_version.h"
+#include "plugin/commands/command_line/command_failure.h"
+
+namespace cs::commands {
+namespace {
+
+using models::FlagKind;
+
+CliCommand command() {
+  static const models::CommandDefinition definition{.Name = "worker-rm",
+                                                    .Flags = {{"cluster", "", FlagKind::Text},
+                                                              {"workers", "", FlagKind::Integer},
+                                                              {"f", "", FlagKind::Switch}}};
+  return {&definition, {}};
+}
+
+ParseContext parse(const CliCommand& c, std::vector<std::string> line) {
+  line.insert(line.begin(), c.Name());
+  auto outcome = ParseCommandLine({c}, line);
+  auto& invoke = std::get<Invoke>(outcome);
+  // The outcome points into the temporary table; rebind to `c`.
+  return ParseContext(&c, invoke.args, invoke.values);
+}
+
+TEST(RequiredFlagTest, GivenValueDefaultOrFailure) {
+  const CliCommand c = command();
+  fakes::StringUI ui;
+  EXPECT_EQ(GetRequiredString("cluster", std::nullopt, parse(c, {"--cluster", " \tx \n"}), *ui),
+            "x");
+  EXPECT_EQ(GetRequiredString("cluster", std::string(" d "), parse(c, {}), *ui), " d ");
+  EXPECT_EQ(GetRequiredInt("workers", std::nullopt, parse(c, {"--workers", "3"}), *ui), 3);
+  EXPECT_EQ(GetRequiredInt("workers", 1, parse(c, {"--workers", "0"}), *ui), 1);
+  EXPECT_EQ(ui.Output(), "");
+
+  EXPECT_THROW(GetRequiredString("cluster", std::nullopt, parse(c, {"--cluster="}), *ui),
+               CommandFailure);
+  EXPECT_EQ(ui.Output(), "FAILED\nParameter --cluster is required\n\n");
+  ui.ClearOutput();
+  EXPECT_THROW(GetRequiredInt("workers", std::nullopt, parse(c, {"--workers", "0"}), *ui),
+               CommandFailure);
+  EXPECT_EQ(ui.Output(), "FAILED\nParameter --workers is required\n\n");
+}
+
+TEST(ConfirmOperationTest, ForceSkipsThePromptAndNoCancels) {
+  const CliCommand c = command();
+  {
+    fakes::StringUI ui;  // no input at all: a prompt would read "no"
+    ConfirmOperation("Remove worker?", parse(c, {"-f"}), *ui);
+    EXPECT_EQ(ui.Output(), "");
+  }
+  {
+    fakes::StringUI ui("y\n");
+    ConfirmOperation("Remove worker?", parse(c, {}), *ui);
+    EXPECT_EQ(ui.Output(), "Remove worker? (Y/N)> y\n");
+  }
+  {
+    fakes::StringUI ui("n\n");
+    EXPECT_THROW(ConfirmOperation("Remove worker?", parse(c, {}), *ui), CommandFailure);
+    EXPECT_EQ(ui.Output(), "Remove worker? (Y/N)> n\nFAILED\nOperation cancelled\n\n");
+  }
+}
+
+TEST(DisplayTest, GetDisplayParameter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "-"}, {" \tx ", "x"}, {"\t x", " x"}, {"  a b  ", "a b"}, {" ", ""}, {"-", "-"}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(GetDisplayParameter(in), out) << in;
+}
+
+TEST(IsFlagTest, WholeElementsWithOneOrTwoDashes) {
+  EXPECT_TRUE(IsFlag("s", {"clusters", "-s"}));
+  EXPECT_TRUE(IsFlag("s", {"--s", "x"}));
+  EXPECT_TRUE(IsFlag("export", {"cluster-config", "c1", "--export"}));
+  EXPECT_FALSE(IsFlag("s", {"--s=true"}));
+  EXPECT_FALSE(IsFlag("s", {"s"}));
+  EXPECT_FALSE(IsFlag("s", {"---s", "-sx"}));
+  EXPECT_TRUE(StringInSlice("a", {"b", "a"}));
+  EXPECT_FALSE(StringInSlice("A", {"a"}));
+}
+
+TEST(WriteJSONTest, FourBlankIndentAndNoTrailingLineBreak) {
+  fakes::StringUI ui;
+  WriteJSON(std::vector<model::KubeVersion>{{1, 7, 4, true}}, *ui);
+  EXPECT_EQ(ui.Output(),
+            "[\n    {\n        \"major\": 1,\n        \"minor\": 7,\n        \"patch\": 4,\n"
+            "        \"default\": true\n    }\n]");
+  ui.ClearOutput();
+  WriteJSON(std::vector<model::KubeVersion>{}, *ui);
+  EXPECT_EQ(ui.Output(), "null");
+}
+
+}  // namespace
+}  // namespace cs::commands
