@@ -3,17 +3,11 @@
 #include <fmt/format.h>
 
 #include "plugin/models/help_template.h"
+#include "sdk/base/text_parsing.h"
 
 namespace cs::docgen {
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "";
-  const auto last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // The usage text's lines ("\n" separated, indented with tabs in the table).
 std::vector<std::string> usageLines(std::string_view usage) {
@@ -22,7 +16,8 @@ std::vector<std::string> usageLines(std::string_view usage) {
   while (start <= usage.size()) {
     std::size_t end = usage.find('\n', start);
     if (end == std::string_view::npos) end = usage.size();
-    if (auto line = trimmed(usage.substr(start, end - start)); !line.empty()) {
+    if (auto line = std::string(sdk::Trim(usage.substr(start, end - start), " \t"));
+        !line.empty()) {
       lines.push_back(std::move(line));
     }
     start = end + 1;

@@ -1,12 +1,14 @@
 // The include directions of layers.txt, checked over every file of src/ and
 // tools/: an #include "a/b.h" names a file of some layer, and that layer must
 // be the including file's own or one it may use (directly or through the
-// layers it uses).
+// layers it uses). The diagram of ARCHITECTURE.md is the one drawn from
+// layers.txt here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <regex>
 #include <set>
@@ -124,6 +126,63 @@ TEST(Layering, SdkNeverUsesThePlugInAndToolsNeverUseIt) {
           << layer << " reaches " << reached;
     }
   }
+}
+
+// A layer's name in the diagram: its folder without "src/" ("src" is main).
+std::string shownName(const std::string& layer) {
+  if (layer == "src") return "main";
+  return layer.rfind("src/", 0) == 0 ? layer.substr(4) : layer;
+}
+
+// The layers floor by floor, highest first: a layer stands one floor above
+// the highest layer it uses (a layer that uses none stands on floor 1), and
+// each line names the layers it uses directly.
+std::string drawDiagram(const Layers& layers) {
+  std::map<std::string, int> floors;
+  // layers.txt has no circle (the include check would not hold otherwise),
+  // so this settles after at most as many rounds as there are layers.
+  for (std::size_t round = 0; round <= layers.size(); ++round) {
+    for (const auto& [layer, uses] : layers) {
+      int floor = 1;
+      for (const auto& used : uses) floor = std::max(floor, floors[used] + 1);
+      floors[layer] = floor;
+    }
+  }
+  std::vector<std::pair<int, std::string>> order;
+  std::size_t width = 0;
+  for (const auto& [layer, floor] : floors) {
+    order.emplace_back(-floor, layer);
+    width = std::max(width, shownName(layer).size());
+  }
+  std::sort(order.begin(), order.end());
+  std::ostringstream out;
+  for (const auto& [negativeFloor, layer] : order) {
+    const std::string name = shownName(layer);
+    out << std::setw(2) << -negativeFloor << "  " << name;
+    const auto& uses = layers.at(layer);
+    if (!uses.empty()) {
+      out << std::string(width - name.size(), ' ') << "  ->";
+      for (const auto& used : uses) out << " " << shownName(used);
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+TEST(Layering, TheArchitectureDiagramIsTheOneOfLayersTxt) {
+  std::ifstream in(kRoot / "ARCHITECTURE.md");
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string document = text.str();
+  const std::string opening = "```text layers\n";
+  const auto begin = document.find(opening);
+  ASSERT_NE(begin, std::string::npos) << "ARCHITECTURE.md has no ```text layers block";
+  const auto end = document.find("```", begin + opening.size());
+  ASSERT_NE(end, std::string::npos);
+  const std::string drawn = drawDiagram(readLayers());
+  EXPECT_EQ(document.substr(begin + opening.size(), end - begin - opening.size()), drawn)
+      << "the block of ARCHITECTURE.md should read:\n"
+      << drawn;
 }
 
 }  // namespace

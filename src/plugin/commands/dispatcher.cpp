@@ -22,13 +22,13 @@ using models::HandlerKind;
 
 CliApp GetCLIApp(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
   std::unordered_map<HandlerKind, std::shared_ptr<Handler>> handlers = {
-      {HandlerKind::Cluster, std::make_shared<Cluster>(ui, context)},
-      {HandlerKind::Worker, std::make_shared<Worker>(ui, context)},
-      {HandlerKind::Resource, std::make_shared<Resource>(ui, context)},
-      {HandlerKind::Alb, std::make_shared<Alb>(ui, context)},
-      {HandlerKind::Auth, std::make_shared<Auth>(ui, context)},
-      {HandlerKind::Init, std::make_shared<Init>(ui, context)},
-      {HandlerKind::Event, std::make_shared<Event>(ui, context)},
+      {HandlerKind::Cluster, std::make_shared<ClusterHandler>(ui, context)},
+      {HandlerKind::Worker, std::make_shared<WorkerHandler>(ui, context)},
+      {HandlerKind::Resource, std::make_shared<ResourceHandler>(ui, context)},
+      {HandlerKind::Alb, std::make_shared<AlbHandler>(ui, context)},
+      {HandlerKind::Auth, std::make_shared<AuthHandler>(ui, context)},
+      {HandlerKind::Init, std::make_shared<InitHandler>(ui, context)},
+      {HandlerKind::Event, std::make_shared<EventHandler>(ui, context)},
   };
   CliApp app;
   app.invocation = context.CLIName() + " cs";

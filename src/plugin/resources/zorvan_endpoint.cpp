@@ -11,6 +11,7 @@
 #include "plugin/resources/service_transport.h"
 #include "sdk/base/clock.h"
 #include "sdk/base/rfc3339.h"
+#include "sdk/base/text_parsing.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/curl_transport.h"
 #include "sdk/rest/http_client.h"
@@ -95,10 +96,6 @@ std::string_view failureName(sdk::rest::Failure failure) {
       return "sink";
   }
   return "unknown";
-}
-
-bool onlyWhitespace(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 // One JSON value from the start of `body` into `result`; what follows the
@@ -238,7 +235,7 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   }
   if (!result.empty()) {
     const std::string& rawBody = response.body;
-    if (onlyWhitespace(rawBody)) {
+    if (sdk::OnlyOf(rawBody, " \t\r\n")) {
       return failed(sdk::rest::ErrEmptyResponseBody(), sdk::rest::Failure::kEmptyResponseBody);
     }
     if (auto decoded = decodeBody(rawBody, result); !decoded) {

@@ -6,6 +6,7 @@
 
 #include "sdk/base/bool_text.h"
 #include "sdk/base/json_depth.h"
+#include "sdk/base/text_parsing.h"
 #include "sdk/i18n/translate.h"
 #include "sdk/plugin/fatal_error.h"
 #include "sdk/trace/logger.h"
@@ -81,16 +82,6 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
   }
   if (magnitude > kMax) return std::nullopt;
   return static_cast<std::int64_t>(magnitude);
-}
-
-std::optional<double> parseFloat(std::string_view text) {
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
-    text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  double number = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return number;
 }
 
 // The shortest digits that read back as `number`, written without an
@@ -195,7 +186,7 @@ std::optional<std::int64_t> ConfigValueToInt(const ConfigValue& value) {
 
 std::optional<double> ConfigValueToFloat(const ConfigValue& value) {
   if (value.is_number()) return value.get<double>();
-  if (value.is_string()) return parseFloat(value.get_ref<const std::string&>());
+  if (value.is_string()) return sdk::ParseFloat(value.get_ref<const std::string&>());
   return std::nullopt;
 }
 

@@ -5,16 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "sdk/base/text_parsing.h"
+
 namespace sdk::plugin {
 
 namespace {
-
-std::string trimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 nlohmann::ordered_json versionJson(const VersionType& version) {
   return {{"Major", version.Major}, {"Minor", version.Minor}, {"Build", version.Build}};
@@ -29,11 +24,13 @@ std::string Namespace::ParentName() const {
   return blank == std::string::npos ? std::string() : Name.substr(0, blank);
 }
 
-std::string Command::FullName() const { return trimBlanks(Namespace + " " + Name); }
+std::string Command::FullName() const {
+  return std::string(sdk::Trim(Namespace + " " + Name, " "));
+}
 
 std::vector<std::string> Command::FullNames() const {
   std::vector<std::string> names{FullName()};
-  if (!Alias.empty()) names.push_back(trimBlanks(Namespace + " " + Alias));
+  if (!Alias.empty()) names.push_back(std::string(sdk::Trim(Namespace + " " + Alias, " ")));
   return names;
 }
 

@@ -5,15 +5,12 @@
 #include <algorithm>
 #include <sstream>
 
+#include "sdk/base/text_parsing.h"
 #include "sdk/trace/logger.h"
 
 namespace sdk::rest {
 
 namespace {
-
-bool onlyWhitespace(const std::string& text) {
-  return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
 
 // A decode failure in this system's words: where the text stops being JSON,
 // or the record's own wrong-type message without the library's prefix. The
@@ -135,7 +132,7 @@ DoResult Client::Send(HTTPRequest http, const Target& success, const Target& err
     if (!copied.ok()) return failed(std::move(result), Failure::kSink, copied.error());
     return result;
   }
-  if (onlyWhitespace(response.body)) {
+  if (sdk::OnlyOf(response.body, " \t\r\n")) {
     return failed(std::move(result), Failure::kEmptyResponseBody, ErrEmptyResponseBody());
   }
   try {

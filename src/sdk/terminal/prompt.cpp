@@ -21,15 +21,6 @@ namespace {
 
 std::string trimmed(std::string_view text) { return std::string(TrimSpace(text)); }
 
-std::optional<double> parseFloat(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 Status parseBool(const std::string& answer, bool& flag) {
   std::string word = AsciiLower(answer);
   if (word == "y" || word == "yes") {
@@ -148,7 +139,7 @@ void Destination::setFloat(std::function<double()> get, std::function<void(doubl
   typeName_ = std::move(typeName);
   current_ = [get] { return FormatValue(get()).Text(); };
   assign_ = [set = std::move(set)](const std::string& answer) -> Status {
-    auto value = parseFloat(answer);
+    auto value = ParseFloat(answer);
     if (!value) return ErrInputNotFloatNumber;
     set(*value);
     return Ok();

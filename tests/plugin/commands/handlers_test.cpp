@@ -4,6 +4,7 @@
 
 #include "build_settings.h"
 #include "fakes/capturing_logger.h"
+#include "fakes/command_fixture.h"
 #include "fakes/memory_plugin_context.h"
 #include "fakes/scoped_environment.h"
 #include "fakes/string_ui.h"
@@ -81,47 +82,28 @@ class FakeEndpoint : public resources::ZorvanEndpoint {
   Calls& calls_;
 };
 
-class HandlersTest : public testing::Test {
+class HandlersTest : public fakes::CommandFixture {
  protected:
-  HandlersTest()
-      : context_(R"({"Account": {"GUID": "acct-1"}})", R"({"ConfigVersion": 3})",
-                 R"({"api-is-dedicated": "false"})") {
-    SetEndpointFactory(
-        [this](sdk::plugin::PluginContext&, const std::string& user, const std::string& key) {
-          auto endpoint = std::make_unique<FakeEndpoint>(calls_);
-          endpoint->IronleafUsername = user;
-          endpoint->IronleafAPIKey = key;
-          return endpoint;
-        });
-  }
-  ~HandlersTest() override { SetEndpointFactory(nullptr); }
-
-  // Runs `line` through the dispatcher; the exit status 1 stands for a
-  // command failure.
-  int run(std::vector<std::string> line) {
-    line.insert(line.begin(), "kube");
-    CliApp app = GetCLIApp(context_.Context(), *ui_);
-    try {
-      return app.Run(line);
-    } catch (const CommandFailure&) {
-      return 1;
-    }
+  HandlersTest() {
+    serveEndpoint([this](const std::string& user, const std::string& key) {
+      auto endpoint = std::make_unique<FakeEndpoint>(calls_);
+      endpoint->IronleafUsername = user;
+      endpoint->IronleafAPIKey = key;
+      return endpoint;
+    });
   }
 
-  fakes::ScopedEnvironment env_;
-  fakes::MemoryPluginContext context_;
-  fakes::StringUI ui_;
   Calls calls_;
 };
 
 TEST_F(HandlersTest, EveryTableCommandHasAnActionAndUnknownOperationsDoNotBuild) {
-  auto app = GetCLIApp(context_.Context(), *ui_);
+  auto app = GetCLIApp(context_.Context(), ui());
   ASSERT_EQ(app.commands.size(), models::CLICommands().size());
   for (const auto& command : app.commands) EXPECT_TRUE(command.action) << command.Name();
 
   // A table entry naming an operation its handler does not list stops the
   // build of the dispatcher instead of leaving a command that does nothing.
-  auto handler = std::make_shared<Cluster>(*ui_, context_.Context());
+  auto handler = std::make_shared<ClusterHandler>(ui(), context_.Context());
   EXPECT_THROW(handler->Action("listWorkers"), std::logic_error);
   EXPECT_THROW(handler->Action(""), std::logic_error);
 }
@@ -134,7 +116,7 @@ TEST_F(HandlersTest, ClustersTableWithUpdateHintForTheLastOutdatedCluster) {
   const std::string hint = std::string("* Run cluster-update to update to version 1.9.2. For ") +
                            "update steps and Kubernetes version notes, see the docs: " +
                            settings::ClusterReleaseNotesURL + "\n";
-  EXPECT_EQ(ui_.Output(),
+  EXPECT_EQ(output(),
             "OK\n"
             "Name   ID     State    Created      Workers   Datacenter   Version   \n"
             "a      a-id   normal   not a date   2         dal10        1.7.4_1502   \n"
@@ -149,14 +131,12 @@ TEST_F(HandlersTest, ClustersTableWithUpdateHintForTheLastOutdatedCluster) {
 TEST_F(HandlersTest, ClustersQuietAndEmpty) {
   fakes::CapturingLogger trace;
   EXPECT_EQ(run({"clusters", "-s"}), 0);
-  EXPECT_EQ(ui_.Output(), std::string(7 * 3, ' ') + "\n");
+  EXPECT_EQ(output(), std::string(7 * 3, ' ') + "\n");
   EXPECT_NE(trace.Text().find("Set header to blank\n"), std::string::npos);
-  ui_.ClearOutput();
   EXPECT_EQ(run({"clusters"}), 0);
-  EXPECT_EQ(ui_.Output(), "OK\nName   ID   State   Created   Workers   Datacenter   Version   \n");
-  ui_.ClearOutput();
+  EXPECT_EQ(output(), "OK\nName   ID   State   Created   Workers   Datacenter   Version   \n");
   EXPECT_EQ(run({"clusters", "--json"}), 0);
-  EXPECT_EQ(ui_.Output(), "null");
+  EXPECT_EQ(output(), "null");
 }
 
 TEST_F(HandlersTest, ClusterGetDetailsAddonsAndVlans) {
@@ -169,7 +149,7 @@ TEST_F(HandlersTest, ClusterGetDetailsAddonsAndVlans) {
              {"v2", {}}};
   calls_.clusters = {c};
   EXPECT_EQ(run({"cluster-get", "prod", "--showResources", "extra"}), 0);
-  EXPECT_EQ(ui_.Output(),
+  EXPECT_EQ(output(),
             "Retrieving cluster prod and all it's resources...\n"
             "OK\n\n"
             "Name:\t\t\tprod\n"
@@ -195,32 +175,28 @@ TEST_F(HandlersTest, ClusterGetDetailsAddonsAndVlans) {
                 "v1        10.0.0.0/29   true     false   \n"
                 "v1        10.1.0.0/24   false    true   \n");
   EXPECT_EQ(calls_.log.back(), "GetCluster prod true");
-
-  ui_.ClearOutput();
   EXPECT_EQ(run({"cluster-get", "prod", "--json", "--showResources"}), 0);
   EXPECT_EQ(calls_.log.back(), "GetCluster prod false");
-  EXPECT_EQ(ui_.Output().rfind("{\n    \"id\": \"prod-id\",\n", 0), 0u);
-  EXPECT_EQ(ui_.Output().back(), '}');
+  EXPECT_EQ(output().rfind("{\n    \"id\": \"prod-id\",\n", 0), 0u);
+  EXPECT_EQ(output().back(), '}');
 }
 
 TEST_F(HandlersTest, ClusterGetWithoutNameOrWithAServiceError) {
   EXPECT_EQ(run({"cluster-get"}), 1);
-  EXPECT_EQ(ui_.Output(), "FAILED\nCluster name or id is required.\n\n");
-  ui_.ClearOutput();
+  EXPECT_EQ(output(), "FAILED\nCluster name or id is required.\n\n");
   calls_.failure =
       R"({"incidentID":"inc-9","code":"E0006","description":"The cluster was not found.","recoveryCLI":"Run 'vk cs clusters'.","type":"Provisioning"})";
   EXPECT_EQ(run({"cluster-get", "nope"}), 1);
-  EXPECT_EQ(ui_.Output(),
+  EXPECT_EQ(output(),
             "Retrieving cluster nope...\nFAILED\n\nThe cluster was not found.  Run 'vk cs "
             "clusters'. (E0006)\nIncident ID: inc-9\n");
 }
 
 TEST_F(HandlersTest, KubeVersions) {
   EXPECT_EQ(run({"kube-versions"}), 0);
-  EXPECT_EQ(ui_.Output(), "OK\nVersion   \n1.8.11   \n1.9.7 (default)   \n");
-  ui_.ClearOutput();
+  EXPECT_EQ(output(), "OK\nVersion   \n1.8.11   \n1.9.7 (default)   \n");
   EXPECT_EQ(run({"kube-versions", "--s"}), 0);
-  EXPECT_EQ(ui_.Output(), "   \n1.8.11   \n1.9.7 (default)   \n");
+  EXPECT_EQ(output(), "   \n1.8.11   \n1.9.7 (default)   \n");
 }
 
 TEST_F(HandlersTest, IsDedicatedUsesTheCacheOrAsksOnceAndStoresTheAnswer) {
@@ -241,36 +217,33 @@ TEST_F(HandlersTest, IsDedicatedUsesTheCacheOrAsksOnceAndStoresTheAnswer) {
 
 TEST_F(HandlersTest, NotLoggedInFailsBeforeAnyRequest) {
   fakes::MemoryPluginContext loggedOut(R"({})", R"({"ConfigVersion": 3})");
-  CliApp app = GetCLIApp(loggedOut.Context(), *ui_);
+  CliApp app = GetCLIApp(loggedOut.Context(), ui());
   for (const char* command : {"clusters", "webhook-create", "credentials-unset", "api-key-reset"}) {
-    ui_.ClearOutput();
+    ui_->ClearOutput();
     EXPECT_THROW(app.Run({"kube", command}), CommandFailure);
-    EXPECT_EQ(ui_.Output(), "FAILED\nThe client is not yet configured. Run `vk login`.\n\n");
+    EXPECT_EQ(output(), "FAILED\nThe client is not yet configured. Run `vk login`.\n\n");
   }
   EXPECT_TRUE(calls_.log.empty());
 }
 
 TEST_F(HandlersTest, WebhookCreateRequiredValuesInOrderAndDefaultLevel) {
   EXPECT_EQ(run({"webhook-create"}), 1);
-  EXPECT_EQ(ui_.Output(), "FAILED\nParameter --cluster is required\n\n");
-  ui_.ClearOutput();
+  EXPECT_EQ(output(), "FAILED\nParameter --cluster is required\n\n");
   EXPECT_EQ(run({"webhook-create", "--cluster", "c1", "--url", "u"}), 1);
-  EXPECT_EQ(ui_.Output(), "FAILED\nParameter --type is required\n\n");
-  ui_.ClearOutput();
+  EXPECT_EQ(output(), "FAILED\nParameter --type is required\n\n");
   EXPECT_EQ(run({"webhook-create", "--cluster", "c1", "--type", "teams", "--url", " https://h/x "}),
             0);
-  EXPECT_EQ(ui_.Output(), "OK\n");
+  EXPECT_EQ(output(), "OK\n");
   EXPECT_EQ(calls_.log, std::vector<std::string>{"RegisterWebhook c1|teams|https://h/x|Warning"});
 }
 
 TEST_F(HandlersTest, CredentialsSetSendsTheValuesOnlyAsClientCredentials) {
   EXPECT_EQ(run({"credentials-set", "--infrastructure-username", "u"}), 1);
-  EXPECT_EQ(ui_.Output(), "FAILED\nParameter --infrastructure-api-key is required\n\n");
-  ui_.ClearOutput();
+  EXPECT_EQ(output(), "FAILED\nParameter --infrastructure-api-key is required\n\n");
   EXPECT_EQ(
       run({"credentials-set", "--infrastructure-username", "u", "--infrastructure-api-key=k3y"}),
       0);
-  EXPECT_EQ(ui_.Output(), "OK\n");
+  EXPECT_EQ(output(), "OK\n");
   EXPECT_EQ(calls_.log, std::vector<std::string>{"SetCredentials u|k3y"});
 }
 
@@ -283,16 +256,14 @@ TEST_F(HandlersTest, ApiKeyResetAnsweredNoIsCancelled) {
 
 TEST_F(HandlersTest, ApiViewAndUsage) {
   EXPECT_EQ(run({"api"}), 0);
-  EXPECT_EQ(ui_.Output(), std::string(26, ' ') + "\n" +
-                              "API Endpoint:          " + resources::APIEndpointDefault() +
-                              "   \nAPI Version:           v1   \n"
-                              "Skip SSL Validation:   false   \n");
-  ui_.ClearOutput();
+  EXPECT_EQ(output(), std::string(26, ' ') + "\n" +
+                          "API Endpoint:          " + resources::APIEndpointDefault() +
+                          "   \nAPI Version:           v1   \n"
+                          "Skip SSL Validation:   false   \n");
   EXPECT_EQ(run({"api", "a", "b"}), 1);
-  EXPECT_EQ(ui_.Output().rfind("FAILED\nIncorrect Usage.\n\nNAME:\n\t\tapi - ", 0), 0u);
-  ui_.ClearOutput();
+  EXPECT_EQ(output().rfind("FAILED\nIncorrect Usage.\n\nNAME:\n\t\tapi - ", 0), 0u);
   EXPECT_EQ(run({"api", "http://x"}), 1);
-  EXPECT_EQ(ui_.Output(),
+  EXPECT_EQ(output(),
             "FAILED\nEndpoint insecure requires --insecure argument to attempt to connect, "
             "endpoint is http://x\n\n");
 }

@@ -30,10 +30,25 @@ TEST(TextParsingTest, IntegersAreTheWholeTextOrNothing) {
   EXPECT_EQ(ParseUnsigned("-1"), std::nullopt);
 }
 
+TEST(TextParsingTest, FloatsAreTheWholeTextOrNothing) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"1.5", 1.5},         {"+2", 2.0},          {"-0.25", -0.25},      {"1e3", 1000.0},
+      {"", std::nullopt},   {"+", std::nullopt},  {"++1", std::nullopt}, {"+-1", std::nullopt},
+      {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1,5", std::nullopt}, {"0x1p3", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseFloat(text), value) << text;
+}
+
 TEST(TextParsingTest, TrimSpaceRemovesAsciiBlanksAtBothEnds) {
   EXPECT_EQ(TrimSpace(" \t\r\n x y \v\f"), "x y");
   EXPECT_EQ(TrimSpace(" \t "), "");
   EXPECT_EQ(TrimSpace("\xC2\xA0x"), "\xC2\xA0x");  // no-break space is not ASCII
+  // Trim and OnlyOf take the blanks a format has.
+  EXPECT_EQ(Trim("\t a b \n", " \t"), "a b \n");
+  EXPECT_EQ(Trim("   ", " "), "");
+  EXPECT_TRUE(OnlyOf("", " "));
+  EXPECT_TRUE(OnlyOf(" \r\n", " \t\r\n"));
+  EXPECT_FALSE(OnlyOf(" \v", " \t\r\n"));
 }
 
 TEST(UTF8Test, OnlyWellFormedSequencesDecode) {

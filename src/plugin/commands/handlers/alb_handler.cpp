@@ -34,30 +34,30 @@ std::string enabledCell(const model::ALBConfig& alb) {
 
 }  // namespace
 
-CommandAction Alb::Action(std::string_view word) {
-  return bind<Alb>(word, &Alb::prologue,
-                   {
-                       {"listTypes", &Alb::listTypes},
-                       {"listALBs", &Alb::listALBs},
-                       {"getALB", &Alb::getALB},
-                       {"configureALB", &Alb::configureALB},
-                   });
+CommandAction AlbHandler::Action(std::string_view word) {
+  return bind<AlbHandler>(word, &AlbHandler::prologue,
+                          {
+                              {"listTypes", &AlbHandler::listTypes},
+                              {"listALBs", &AlbHandler::listALBs},
+                              {"getALB", &AlbHandler::getALB},
+                              {"configureALB", &AlbHandler::configureALB},
+                          });
 }
 
-void Alb::prologue(const ParseContext& parseContext) {
+void AlbHandler::prologue(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   endpoint_ = MakeEndpoint(context_);
   json_ = parseContext.Bool("json");
   quiet_ = parseContext.Bool("s");
 }
 
-void Alb::listTypes(const ParseContext&) {
+void AlbHandler::listTypes(const ParseContext&) {
   static const Columns<std::string> columns = {
       {"ALBs", [](const std::string& type) { return type; }}};
   ShowListing(endpoint_->GetALBTypes(), columns, json_, quiet_, ui_);
 }
 
-void Alb::listALBs(const ParseContext& parseContext) {
+void AlbHandler::listALBs(const ParseContext& parseContext) {
   using model::ALBConfig;
   static const Columns<ALBConfig> columns = {
       {"ALB ID", Shown(&ALBConfig::ALBID)}, {"Enabled", enabledCell},
@@ -69,7 +69,7 @@ void Alb::listALBs(const ParseContext& parseContext) {
   ShowListing(endpoint_->GetClusterALBs(cluster), columns, json_, quiet_, ui_);
 }
 
-void Alb::getALB(const ParseContext& parseContext) {
+void AlbHandler::getALB(const ParseContext& parseContext) {
   const std::string id = albIDFrom(parseContext, ui_);
   if (!json_) ui_.Say("Retrieving alb %s...", {EntityNameColor(id)});
   auto found = endpoint_->GetClusterALB(id);
@@ -92,7 +92,7 @@ void Alb::getALB(const ParseContext& parseContext) {
 
 // alb-configure: the progress line comes first, so even a command line
 // that names no ALB shows what was attempted.
-void Alb::configureALB(const ParseContext& parseContext) {
+void AlbHandler::configureALB(const ParseContext& parseContext) {
   ui_.Say("Configuring ALB...");
   const std::string id = albIDFrom(parseContext, ui_);
   const bool enable = parseContext.Bool("enable");

@@ -1,4 +1,4 @@
-// Alb: the handler of "alb-types", "albs", "alb-get" and "alb-configure".
+// AlbHandler: the handler of "alb-types", "albs", "alb-get" and "alb-configure".
 #pragma once
 
 #include <memory>
@@ -11,7 +11,7 @@ class ZorvanEndpoint;
 
 namespace cs::commands {
 
-class Alb : public Handler {
+class AlbHandler : public Handler {
  public:
   using Handler::Handler;
   CommandAction Action(std::string_view word) override;

@@ -16,17 +16,17 @@
 namespace cs::commands {
 
 // "api" works without an account, so each operation checks for one itself.
-CommandAction Auth::Action(std::string_view word) {
-  return bind<Auth>(word, &Auth::noPrologue,
-                    {
-                        {"api", &Auth::api},
-                        {"apiKeyReset", &Auth::apiKeyReset},
-                        {"credentialsSet", &Auth::credentialsSet},
-                        {"credentialsUnset", &Auth::credentialsUnset},
-                    });
+CommandAction AuthHandler::Action(std::string_view word) {
+  return bind<AuthHandler>(word, &AuthHandler::noPrologue,
+                           {
+                               {"api", &AuthHandler::api},
+                               {"apiKeyReset", &AuthHandler::apiKeyReset},
+                               {"credentialsSet", &AuthHandler::credentialsSet},
+                               {"credentialsUnset", &AuthHandler::credentialsUnset},
+                           });
 }
 
-void Auth::api(const ParseContext& parseContext) {
+void AuthHandler::api(const ParseContext& parseContext) {
   auto& config = context_.PluginConfig();
   const auto& args = parseContext.Args();
   if (args.size() > 1) FailWithUsage(parseContext, ui_);
@@ -77,7 +77,7 @@ void Auth::api(const ParseContext& parseContext) {
   ui_.Ok();
 }
 
-void Auth::apiKeyReset(const ParseContext& parseContext) {
+void AuthHandler::apiKeyReset(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   ConfirmOperation("Reset account API key?", parseContext, ui_);
   auto endpoint = MakeEndpoint(context_, "", "");
@@ -85,7 +85,7 @@ void Auth::apiKeyReset(const ParseContext& parseContext) {
   ui_.Ok();
 }
 
-void Auth::credentialsSet(const ParseContext& parseContext) {
+void AuthHandler::credentialsSet(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   const std::string username =
       GetRequiredString("infrastructure-username", std::nullopt, parseContext, ui_);
@@ -96,7 +96,7 @@ void Auth::credentialsSet(const ParseContext& parseContext) {
   ui_.Ok();
 }
 
-void Auth::credentialsUnset(const ParseContext&) {
+void AuthHandler::credentialsUnset(const ParseContext&) {
   AssertConfigured(context_, ui_);
   auto endpoint = MakeEndpoint(context_, "", "");
   if (auto unset = endpoint->UnsetCredentials(); !unset) FailWithError(unset.error(), ui_);

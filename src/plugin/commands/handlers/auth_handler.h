@@ -1,4 +1,4 @@
-// Auth: "api", "api-key-reset", "credentials-set" and "credentials-unset".
+// AuthHandler: "api", "api-key-reset", "credentials-set" and "credentials-unset".
 //
 // "api" without an argument shows the endpoint, API version and SSL
 // preference; with one it stores them and probes the endpoint (plain HTTP
@@ -18,7 +18,7 @@ inline constexpr const char* kAPIVersionKey = resources::kAPIVersionKey;
 inline constexpr const char* kSkipSSLKey = resources::kSkipSSLValidationKey;
 inline constexpr const char* kAPIVersionDefault = resources::kDefaultAPIVersion;
 
-class Auth : public Handler {
+class AuthHandler : public Handler {
  public:
   using Handler::Handler;
   CommandAction Action(std::string_view word) override;

@@ -58,28 +58,29 @@ const sdk::json::FieldSet& clusterTableFields() {
 
 }  // namespace
 
-CommandAction Cluster::Action(std::string_view word) {
-  return bind<Cluster>(word, &Cluster::prologue,
-                       {
-                           {"listClusters", &Cluster::listClusters},
-                           {"getCluster", &Cluster::getCluster},
-                           {"clusterConfig", &Cluster::clusterConfig},
-                           {"listKubeVersions", &Cluster::listKubeVersions},
-                           {"createCluster", &Cluster::createCluster},
-                           {"removeCluster", &Cluster::removeCluster},
-                           {"updateCluster", &Cluster::updateCluster},
-                           {"createClusterSubnet", &Cluster::createClusterSubnet},
-                           {"addClusterSubnet", &Cluster::addClusterSubnet},
-                           {"addClusterUserSubnet", &Cluster::addClusterUserSubnet},
-                           {"removeClusterUserSubnet", &Cluster::removeClusterUserSubnet},
-                           {"getLoggingConfigs", &Cluster::getLoggingConfigs},
-                           {"createLoggingConfig", &Cluster::createLoggingConfig},
-                           {"updateLoggingConfig", &Cluster::updateLoggingConfig},
-                           {"removeLoggingConfig", &Cluster::removeLoggingConfig},
-                       });
+CommandAction ClusterHandler::Action(std::string_view word) {
+  return bind<ClusterHandler>(
+      word, &ClusterHandler::prologue,
+      {
+          {"listClusters", &ClusterHandler::listClusters},
+          {"getCluster", &ClusterHandler::getCluster},
+          {"clusterConfig", &ClusterHandler::clusterConfig},
+          {"listKubeVersions", &ClusterHandler::listKubeVersions},
+          {"createCluster", &ClusterHandler::createCluster},
+          {"removeCluster", &ClusterHandler::removeCluster},
+          {"updateCluster", &ClusterHandler::updateCluster},
+          {"createClusterSubnet", &ClusterHandler::createClusterSubnet},
+          {"addClusterSubnet", &ClusterHandler::addClusterSubnet},
+          {"addClusterUserSubnet", &ClusterHandler::addClusterUserSubnet},
+          {"removeClusterUserSubnet", &ClusterHandler::removeClusterUserSubnet},
+          {"getLoggingConfigs", &ClusterHandler::getLoggingConfigs},
+          {"createLoggingConfig", &ClusterHandler::createLoggingConfig},
+          {"updateLoggingConfig", &ClusterHandler::updateLoggingConfig},
+          {"removeLoggingConfig", &ClusterHandler::removeLoggingConfig},
+      });
 }
 
-void Cluster::prologue(const ParseContext& parseContext) {
+void ClusterHandler::prologue(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   dedicated_ = isDedicated(context_, ui_);
   endpoint_ = MakeEndpoint(context_, "", "");
@@ -87,7 +88,7 @@ void Cluster::prologue(const ParseContext& parseContext) {
   quiet_ = parseContext.Bool("s");
 }
 
-void Cluster::listClusters(const ParseContext&) {
+void ClusterHandler::listClusters(const ParseContext&) {
   if (!json_) endpoint_->DecodeOnly(&clusterTableFields());
   auto clusters = endpoint_->GetAllClusters();
   if (!clusters) FailWithError(clusters.error(), ui_);
@@ -108,7 +109,7 @@ void Cluster::listClusters(const ParseContext&) {
   }
 }
 
-void Cluster::getCluster(const ParseContext& parseContext) {
+void ClusterHandler::getCluster(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui_);
   const std::string& name = parseContext.Args().front();
   bool showResources = false;
@@ -166,7 +167,7 @@ void Cluster::getCluster(const ParseContext& parseContext) {
   }
 }
 
-void Cluster::listKubeVersions(const ParseContext&) {
+void ClusterHandler::listKubeVersions(const ParseContext&) {
   static const Columns<model::KubeVersion> columns = {
       {"Version", [](const model::KubeVersion& version) {
          return fmt::format("{}.{}.{}{}", version.Major, version.Minor, version.Patch,
@@ -175,7 +176,7 @@ void Cluster::listKubeVersions(const ParseContext&) {
   ShowListing(endpoint_->GetKubeVersions(), columns, json_, quiet_, ui_);
 }
 
-void Cluster::clusterConfig(const ParseContext& parseContext) {
+void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui_);
   const std::string& cluster = parseContext.Args().front();
   const bool yaml = parseContext.Bool("yaml");
@@ -198,16 +199,16 @@ void Cluster::clusterConfig(const ParseContext& parseContext) {
   ui_.Say(CommandColor(KubeConfigExportLine(*stored, sdk::Env().Lookup("SHELL"))));
 }
 
-void Cluster::createCluster(const ParseContext& parseContext) {
+void ClusterHandler::createCluster(const ParseContext& parseContext) {
   RunClusterCreate(*endpoint_, parseContext,
                    dedicated_ ? AccountKind::Dedicated : AccountKind::Public, ui_);
 }
 
-void Cluster::removeCluster(const ParseContext& parseContext) {
+void ClusterHandler::removeCluster(const ParseContext& parseContext) {
   RunClusterRemove(*endpoint_, parseContext, ui_);
 }
 
-void Cluster::updateCluster(const ParseContext& parseContext) {
+void ClusterHandler::updateCluster(const ParseContext& parseContext) {
   RunClusterUpdate(*endpoint_, parseContext, ui_);
 }
 

@@ -1,4 +1,4 @@
-// Cluster: the handler of the commands that act on a cluster as a whole.
+// ClusterHandler: the handler of the commands that act on a cluster as a whole.
 //
 // Every command first runs the prologue: AssertConfigured, the dedicated
 // check, one service client without infrastructure credentials, and the
@@ -25,7 +25,7 @@ class ZorvanEndpoint;
 
 namespace cs::commands {
 
-class Cluster : public Handler {
+class ClusterHandler : public Handler {
  public:
   using Handler::Handler;
   CommandAction Action(std::string_view word) override;

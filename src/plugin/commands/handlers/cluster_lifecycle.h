@@ -1,4 +1,4 @@
-// The Cluster handler's commands that change a whole cluster: cluster-create,
+// ClusterHandler's commands that change a whole cluster: cluster-create,
 // cluster-rm (with its removal dialogue DeleteCluster) and cluster-update.
 // Each runs after the handler's prologue, with its service client.
 //

@@ -44,7 +44,7 @@ std::optional<std::string> FindUserSubnetID(const std::vector<model::VlanConfigF
   return found;
 }
 
-void Cluster::createClusterSubnet(const ParseContext& parseContext) {
+void ClusterHandler::createClusterSubnet(const ParseContext& parseContext) {
   const auto& args = exactArgs(parseContext, 3, ui_);
   const std::string& size = args[1];
   if (!IsPortableSubnetSize(size)) {
@@ -55,17 +55,17 @@ void Cluster::createClusterSubnet(const ParseContext& parseContext) {
   finish(endpoint_->CreateClusterSubnet(args[0], size, args[2]), ui_);
 }
 
-void Cluster::addClusterSubnet(const ParseContext& parseContext) {
+void ClusterHandler::addClusterSubnet(const ParseContext& parseContext) {
   const auto& args = exactArgs(parseContext, 2, ui_);
   finish(endpoint_->AddClusterSubnet(args[0], args[1]), ui_);
 }
 
-void Cluster::addClusterUserSubnet(const ParseContext& parseContext) {
+void ClusterHandler::addClusterUserSubnet(const ParseContext& parseContext) {
   const auto& args = exactArgs(parseContext, 3, ui_);
   finish(endpoint_->AddClusterUserSubnet(args[0], args[1], args[2]), ui_);
 }
 
-void Cluster::removeClusterUserSubnet(const ParseContext& parseContext) {
+void ClusterHandler::removeClusterUserSubnet(const ParseContext& parseContext) {
   const auto& args = exactArgs(parseContext, 3, ui_);
   const std::string& cluster = args[0];
   auto vlans = endpoint_->GetClusterUserSubnet(cluster);

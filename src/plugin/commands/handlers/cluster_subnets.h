@@ -1,4 +1,4 @@
-// The subnet commands of the Cluster handler (its members are defined in
+// The subnet commands of ClusterHandler (its members are defined in
 // cluster_subnets.cpp): cluster-subnet-create, cluster-subnet-add,
 // cluster-user-subnet-add and cluster-user-subnet-rm.
 //

@@ -8,16 +8,17 @@
 
 namespace cs::commands {
 
-CommandAction Event::Action(std::string_view word) {
-  return bind<Event>(word, &Event::prologue, {{"createWebhook", &Event::createWebhook}});
+CommandAction EventHandler::Action(std::string_view word) {
+  return bind<EventHandler>(word, &EventHandler::prologue,
+                            {{"createWebhook", &EventHandler::createWebhook}});
 }
 
-void Event::prologue(const ParseContext&) {
+void EventHandler::prologue(const ParseContext&) {
   AssertConfigured(context_, ui_);
   endpoint_ = MakeEndpoint(context_, "", "");
 }
 
-void Event::createWebhook(const ParseContext& parseContext) {
+void EventHandler::createWebhook(const ParseContext& parseContext) {
   const std::string cluster = GetRequiredString("cluster", std::nullopt, parseContext, ui_);
   const std::string type = GetRequiredString("type", std::nullopt, parseContext, ui_);
   const std::string url = GetRequiredString("url", std::nullopt, parseContext, ui_);

@@ -1,4 +1,4 @@
-// Event: the "webhook-create" command.
+// EventHandler: the "webhook-create" command.
 //
 // Reads --cluster, --type and --url (required, in that order, so only the
 // first missing one is reported) and --level (default "Warning"), trimmed,
@@ -19,7 +19,7 @@ namespace cs::commands {
 
 inline constexpr const char* kDefaultWebhookLevel = resources::kDefaultWebhookLevel;
 
-class Event : public Handler {
+class EventHandler : public Handler {
  public:
   using Handler::Handler;
   CommandAction Action(std::string_view word) override;

@@ -98,11 +98,11 @@ bool IsInit(sdk::plugin::PluginContext& context) {
   return value.value_or(false);
 }
 
-CommandAction Init::Action(std::string_view word) {
-  return bind<Init>(word, &Init::noPrologue, {{"init", &Init::init}});
+CommandAction InitHandler::Action(std::string_view word) {
+  return bind<InitHandler>(word, &InitHandler::noPrologue, {{"init", &InitHandler::init}});
 }
 
-void Init::init(const ParseContext& parseContext) {
+void InitHandler::init(const ParseContext& parseContext) {
   const std::string host = parseContext.String("host");
   const bool insecure = parseContext.Bool("insecure");
   ValidateZorvanEndpoint(context_, ui_, host, insecure ? Insecure::Allowed : Insecure::Refused,

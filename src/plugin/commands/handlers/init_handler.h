@@ -1,4 +1,4 @@
-// Init: the "init" command, and the endpoint check it shares with the
+// InitHandler: the "init" command, and the endpoint check it shares with the
 // auto-init of the run sequence.
 //
 // ValidateZorvanEndpoint takes an explicit endpoint (prefixed with
@@ -32,7 +32,7 @@ enum class Quiet { No, Yes };
 // automatic check before a command; a failed check changes nothing).
 enum class StoreEndpoint { kBeforeCheck, kOnSuccess };
 
-class Init : public Handler {
+class InitHandler : public Handler {
  public:
   using Handler::Handler;
   CommandAction Action(std::string_view word) override;

@@ -91,7 +91,7 @@ bool IsNamespaceConfig(const model::NamespaceConfig& config) {
   return config.LogSource.empty() || config.LogSource == kNamespacesSource;
 }
 
-void Cluster::getLoggingConfigs(const ParseContext& parseContext) {
+void ClusterHandler::getLoggingConfigs(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string filter = GetRequiredString("logsource", std::string(), parseContext, ui_);
   ui_.Say("Retrieving cluster %s logging configurations...", {EntityNameColor(cluster)});
@@ -119,7 +119,7 @@ void Cluster::getLoggingConfigs(const ParseContext& parseContext) {
   }
 }
 
-void Cluster::createLoggingConfig(const ParseContext& parseContext) {
+void ClusterHandler::createLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string type = requiredType(parseContext, ui_);
   const std::string namespaceName =
@@ -140,7 +140,7 @@ void Cluster::createLoggingConfig(const ParseContext& parseContext) {
   showStored(stored, ui_);
 }
 
-void Cluster::updateLoggingConfig(const ParseContext& parseContext) {
+void ClusterHandler::updateLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string type = requiredType(parseContext, ui_);
   const std::string id = GetRequiredString("id", std::string(), parseContext, ui_);
@@ -163,7 +163,7 @@ void Cluster::updateLoggingConfig(const ParseContext& parseContext) {
              ui_);
 }
 
-void Cluster::removeLoggingConfig(const ParseContext& parseContext) {
+void ClusterHandler::removeLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string namespaceName =
       GetRequiredString("namespace", std::string(), parseContext, ui_);

@@ -1,4 +1,4 @@
-// The log forwarding commands of the Cluster handler (its members are
+// The log forwarding commands of ClusterHandler (its members are
 // defined in logging_config.cpp): logging-config-get, logging-config-create,
 // logging-config-update and logging-config-rm.
 //

@@ -16,21 +16,21 @@
 
 namespace cs::commands {
 
-CommandAction Resource::Action(std::string_view word) {
-  return bind<Resource>(word, &Resource::prologue,
-                        {
-                            {"listLocations", &Resource::listLocations},
-                            {"listMachineTypes", &Resource::listMachineTypes},
-                            {"listVLANs", &Resource::listVLANs},
-                            {"listSubnets", &Resource::listSubnets},
-                            {"showMessages", &Resource::showMessages},
-                            {"listBoundServices", &Resource::listBoundServices},
-                            {"bindService", &Resource::bindService},
-                            {"unbindService", &Resource::unbindService},
-                        });
+CommandAction ResourceHandler::Action(std::string_view word) {
+  return bind<ResourceHandler>(word, &ResourceHandler::prologue,
+                               {
+                                   {"listLocations", &ResourceHandler::listLocations},
+                                   {"listMachineTypes", &ResourceHandler::listMachineTypes},
+                                   {"listVLANs", &ResourceHandler::listVLANs},
+                                   {"listSubnets", &ResourceHandler::listSubnets},
+                                   {"showMessages", &ResourceHandler::showMessages},
+                                   {"listBoundServices", &ResourceHandler::listBoundServices},
+                                   {"bindService", &ResourceHandler::bindService},
+                                   {"unbindService", &ResourceHandler::unbindService},
+                               });
 }
 
-void Resource::prologue(const ParseContext& parseContext) {
+void ResourceHandler::prologue(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   dedicated_ = isDedicated(context_, ui_);
   endpoint_ = MakeEndpoint(context_, "", "");
@@ -38,21 +38,21 @@ void Resource::prologue(const ParseContext& parseContext) {
   quiet_ = parseContext.Bool("s");
 }
 
-std::string Resource::locationFor(const ParseContext& parseContext) {
+std::string ResourceHandler::locationFor(const ParseContext& parseContext) {
   auto location = GetDatacenterForAcct(dedicated_, parseContext.Args(), *endpoint_);
   if (!location) FailWithUsage(parseContext, ui_);
   return *location;
 }
 
 // The resource listings show their cells as the service sent them.
-void Resource::listLocations(const ParseContext&) {
+void ResourceHandler::listLocations(const ParseContext&) {
   static const Columns<std::string> columns = {
       {"Location", [](const std::string& location) { return location; }}};
   ShowListing(dedicated_ ? endpoint_->GetDedicatedDataCenters() : endpoint_->GetDataCenters(),
               columns, json_, quiet_, ui_);
 }
 
-void Resource::listMachineTypes(const ParseContext& parseContext) {
+void ResourceHandler::listMachineTypes(const ParseContext& parseContext) {
   using model::MachineType;
   static const Columns<MachineType> columns = {
       {"Name", Field(&MachineType::Name)},
@@ -68,7 +68,7 @@ void Resource::listMachineTypes(const ParseContext& parseContext) {
   ShowListing(endpoint_->GetDataCenterMachineTypes(location), columns, json_, quiet_, ui_);
 }
 
-void Resource::listVLANs(const ParseContext& parseContext) {
+void ResourceHandler::listVLANs(const ParseContext& parseContext) {
   using model::VLAN;
   static const Columns<VLAN> columns = {
       {"ID", Field(&VLAN::ID)},
@@ -81,7 +81,7 @@ void Resource::listVLANs(const ParseContext& parseContext) {
   ShowListing(endpoint_->GetDataCenterVLANs(location), columns, json_, quiet_, ui_);
 }
 
-void Resource::listSubnets(const ParseContext&) {
+void ResourceHandler::listSubnets(const ParseContext&) {
   using model::Subnet;
   static const Columns<Subnet> columns = {
       {"ID", Field(&Subnet::ID)},
@@ -96,7 +96,7 @@ void Resource::listSubnets(const ParseContext&) {
 
 // Announcements are informational: a service that cannot be asked is told
 // to the user, but the command still succeeds.
-void Resource::showMessages(const ParseContext&) {
+void ResourceHandler::showMessages(const ParseContext&) {
   auto messages = endpoint_->GetMessages();
   if (!messages) {
     ui_.Say(i18n::T("User Messages Problem"));
@@ -112,19 +112,19 @@ void Resource::showMessages(const ParseContext&) {
 }
 
 // The service-binding commands live in service_binding.cpp.
-AccountKind Resource::account() const {
+AccountKind ResourceHandler::account() const {
   return dedicated_ ? AccountKind::Dedicated : AccountKind::Public;
 }
 
-void Resource::listBoundServices(const ParseContext& parseContext) {
+void ResourceHandler::listBoundServices(const ParseContext& parseContext) {
   ClusterServices(parseContext, account(), *endpoint_, json_, quiet_, ui_);
 }
 
-void Resource::bindService(const ParseContext& parseContext) {
+void ResourceHandler::bindService(const ParseContext& parseContext) {
   ClusterServiceBind(parseContext, account(), *endpoint_, ui_);
 }
 
-void Resource::unbindService(const ParseContext& parseContext) {
+void ResourceHandler::unbindService(const ParseContext& parseContext) {
   ClusterServiceUnbind(parseContext, account(), *endpoint_, ui_);
 }
 

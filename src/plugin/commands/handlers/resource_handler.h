@@ -1,4 +1,4 @@
-// Resource: the handler of "cluster-service-bind", "cluster-services",
+// ResourceHandler: the handler of "cluster-service-bind", "cluster-services",
 // "cluster-service-unbind", "locations", "machine-types", "vlans", "subnets"
 // and "messages".
 //
@@ -26,7 +26,7 @@ class ZorvanEndpoint;
 
 namespace cs::commands {
 
-class Resource : public Handler {
+class ResourceHandler : public Handler {
  public:
   using Handler::Handler;
   CommandAction Action(std::string_view word) override;

@@ -103,27 +103,27 @@ std::string WorkerUpdateHint(const std::string& targetVersion) {
 }
 
 // What tells worker-reboot, worker-reload and worker-rm apart.
-struct Worker::Change {
+struct WorkerHandler::Change {
   const char* question;         // for one worker
   const char* questionSeveral;  // for more than one
   const char* progress;
   std::string action;  // the update action; empty removes the worker
 };
 
-CommandAction Worker::Action(std::string_view word) {
-  return bind<Worker>(word, &Worker::prologue,
-                      {
-                          {"listWorkers", &Worker::listWorkers},
-                          {"getWorker", &Worker::getWorker},
-                          {"rebootWorkers", &Worker::rebootWorkers},
-                          {"reloadWorkers", &Worker::reloadWorkers},
-                          {"removeWorkers", &Worker::removeWorkers},
-                          {"updateWorkers", &Worker::updateWorkers},
-                          {"addWorkers", &Worker::addWorkers},
-                      });
+CommandAction WorkerHandler::Action(std::string_view word) {
+  return bind<WorkerHandler>(word, &WorkerHandler::prologue,
+                             {
+                                 {"listWorkers", &WorkerHandler::listWorkers},
+                                 {"getWorker", &WorkerHandler::getWorker},
+                                 {"rebootWorkers", &WorkerHandler::rebootWorkers},
+                                 {"reloadWorkers", &WorkerHandler::reloadWorkers},
+                                 {"removeWorkers", &WorkerHandler::removeWorkers},
+                                 {"updateWorkers", &WorkerHandler::updateWorkers},
+                                 {"addWorkers", &WorkerHandler::addWorkers},
+                             });
 }
 
-void Worker::prologue(const ParseContext& parseContext) {
+void WorkerHandler::prologue(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   endpoint_ = MakeEndpoint(context_, "", "");
   dedicated_ = isDedicated(context_, ui_);
@@ -131,7 +131,7 @@ void Worker::prologue(const ParseContext& parseContext) {
   quiet_ = parseContext.Bool("s");
 }
 
-void Worker::listWorkers(const ParseContext& parseContext) {
+void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
   if (!json_) endpoint_->DecodeOnly(&workerTableFields());
   auto workers = endpoint_->GetClusterWorkers(parseContext.Args().back());
@@ -152,7 +152,7 @@ void Worker::listWorkers(const ParseContext& parseContext) {
   }
 }
 
-void Worker::getWorker(const ParseContext& parseContext) {
+void WorkerHandler::getWorker(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
   const std::string& id = parseContext.Args().front();
   if (!json_) ui_.Say("Retrieving worker %s...", {EntityNameColor(id)});
@@ -183,22 +183,22 @@ void Worker::getWorker(const ParseContext& parseContext) {
   }
 }
 
-void Worker::rebootWorkers(const ParseContext& parseContext) {
+void WorkerHandler::rebootWorkers(const ParseContext& parseContext) {
   changeWorkers(parseContext, {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
                                parseContext.Bool("hard") ? "power_cycle" : "os_reboot"});
 }
 
-void Worker::reloadWorkers(const ParseContext& parseContext) {
+void WorkerHandler::reloadWorkers(const ParseContext& parseContext) {
   changeWorkers(parseContext, {"Reload worker?", "Reload workers?", "Reloading %s...", "reload"});
 }
 
-void Worker::removeWorkers(const ParseContext& parseContext) {
+void WorkerHandler::removeWorkers(const ParseContext& parseContext) {
   changeWorkers(parseContext, {"Remove worker?", "Remove workers?", "Removing %s...", ""});
 }
 
 // One confirmation for all listed workers, then each worker in turn; the
 // first failure ends the command and leaves the later workers untouched.
-void Worker::changeWorkers(const ParseContext& parseContext, const Change& change) {
+void WorkerHandler::changeWorkers(const ParseContext& parseContext, const Change& change) {
   const auto& args = parseContext.Args();
   if (args.size() < 2) FailWithUsage(parseContext, ui_);
   const std::string& cluster = args.front();
@@ -217,7 +217,7 @@ void Worker::changeWorkers(const ParseContext& parseContext, const Change& chang
 
 // worker-update: unless forced, the warning names the first worker's target
 // version and asks once for all listed workers.
-void Worker::updateWorkers(const ParseContext& parseContext) {
+void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
   const auto& args = parseContext.Args();
   if (args.size() < 2) FailWithUsage(parseContext, ui_);
   const std::string& cluster = args.front();
@@ -247,7 +247,7 @@ void Worker::updateWorkers(const ParseContext& parseContext) {
 
 // worker-add: flags win over the file; the count and the cluster are checked
 // first, then the hardware isolation of public accounts.
-void Worker::addWorkers(const ParseContext& parseContext) {
+void WorkerHandler::addWorkers(const ParseContext& parseContext) {
   YamlConfig file;
   const std::string fileName(sdk::TrimSpace(parseContext.String("file")));
   if (!fileName.empty()) {

@@ -1,4 +1,4 @@
-// Worker: the handler of "worker-add", "workers", "worker-get", "worker-reboot",
+// WorkerHandler: the handler of "worker-add", "workers", "worker-get", "worker-reboot",
 // "worker-reload", "worker-rm" and "worker-update".
 //
 // Every command first runs the prologue: AssertConfigured, one service
@@ -28,7 +28,7 @@ class ZorvanEndpoint;
 
 namespace cs::commands {
 
-class Worker : public Handler {
+class WorkerHandler : public Handler {
  public:
   using Handler::Handler;
   CommandAction Action(std::string_view word) override;

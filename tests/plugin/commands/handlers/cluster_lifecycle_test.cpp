@@ -13,6 +13,7 @@
 
 #include "build_settings.h"
 #include "fakes/capturing_logger.h"
+#include "fakes/command_fixture.h"
 #include "fakes/memory_plugin_context.h"
 #include "fakes/scoped_environment.h"
 #include "fakes/string_ui.h"
@@ -69,37 +70,23 @@ class FakeEndpoint : public resources::ZorvanEndpoint {
   Calls& calls_;
 };
 
-class ClusterLifecycle : public testing::Test {
+class ClusterLifecycle : public fakes::CommandFixture {
  protected:
-  ClusterLifecycle()
-      : context_(R"({"Account": {"GUID": "acct-1"}})", R"({"ConfigVersion": 3})",
-                 R"({"api-is-dedicated": "false"})") {
-    SetEndpointFactory([this](sdk::plugin::PluginContext&, const std::string&, const std::string&) {
+  ClusterLifecycle() {
+    serveEndpoint([this](const std::string&, const std::string&) {
       return std::make_unique<FakeEndpoint>(calls_);
     });
     dir_ = testing::TempDir() + "/cluster-lifecycle-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir_);
   }
-  ~ClusterLifecycle() override {
-    SetEndpointFactory(nullptr);
-    std::filesystem::remove_all(dir_);
-  }
+  ~ClusterLifecycle() override { std::filesystem::remove_all(dir_); }
 
-  // Runs `line` with `input` as the answers; the exit status 1 stands for a
-  // command failure.
+  // Every run starts with an empty call log.
   int run(std::vector<std::string> line, std::string input = "") {
     calls_.log.clear();
     calls_.created.reset();
-    ui_ = std::make_unique<fakes::StringUI>(std::move(input));
-    line.insert(line.begin(), "kube");
-    CliApp app = GetCLIApp(context_.Context(), **ui_);
-    try {
-      return app.Run(line);
-    } catch (const CommandFailure&) {
-      return 1;
-    }
+    return CommandFixture::run(std::move(line), std::move(input));
   }
-  std::string output() const { return ui_->Output(); }
   std::string file(const std::string& name, const std::string& text) {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path) << text;
@@ -110,9 +97,6 @@ class ClusterLifecycle : public testing::Test {
         context_.PluginConfig().Set("api-is-dedicated", std::string(dedicated ? "true" : "false")));
   }
 
-  fakes::ScopedEnvironment env_;
-  fakes::MemoryPluginContext context_;
-  std::unique_ptr<fakes::StringUI> ui_;
   Calls calls_;
   std::string dir_;
 };

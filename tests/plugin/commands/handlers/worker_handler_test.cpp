@@ -11,6 +11,7 @@
 #include <set>
 
 #include "build_settings.h"
+#include "fakes/command_fixture.h"
 #include "fakes/memory_plugin_context.h"
 #include "fakes/scoped_environment.h"
 #include "fakes/string_ui.h"
@@ -81,34 +82,14 @@ class FakeEndpoint : public resources::ZorvanEndpoint {
   Calls& calls_;
 };
 
-class WorkerCommands : public testing::Test {
+class WorkerCommands : public fakes::CommandFixture {
  protected:
-  WorkerCommands()
-      : context_(R"({"Account": {"GUID": "acct-1"}})", R"({"ConfigVersion": 3})",
-                 R"({"api-is-dedicated": "false"})") {
-    SetEndpointFactory([this](sdk::plugin::PluginContext&, const std::string&, const std::string&) {
+  WorkerCommands() {
+    serveEndpoint([this](const std::string&, const std::string&) {
       return std::make_unique<FakeEndpoint>(calls_);
     });
   }
-  ~WorkerCommands() override { SetEndpointFactory(nullptr); }
 
-  // Runs `line` with `input` as the answers; the exit status 1 stands for a
-  // command failure.
-  int run(std::vector<std::string> line, std::string input = "") {
-    ui_ = std::make_unique<fakes::StringUI>(std::move(input));
-    line.insert(line.begin(), "kube");
-    CliApp app = GetCLIApp(context_.Context(), **ui_);
-    try {
-      return app.Run(line);
-    } catch (const CommandFailure&) {
-      return 1;
-    }
-  }
-  std::string output() const { return ui_->Output(); }
-
-  fakes::ScopedEnvironment env_;
-  fakes::MemoryPluginContext context_;
-  std::unique_ptr<fakes::StringUI> ui_;
   Calls calls_;
 };
 
