@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plugin/cs_plugin.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 #include "plugin/models/help_template.h"
 #include "sdk/plugin/plugin_metadata.h"
 

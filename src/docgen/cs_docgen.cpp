@@ -21,7 +21,7 @@
 #include "docgen/man_page.h"
 #include "plugin/i18n/detector.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 
 namespace {
 

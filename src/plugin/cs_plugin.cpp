@@ -7,7 +7,7 @@
 #include "build_settings.h"
 #include "plugin/i18n/detector.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 #include "plugin/models/help_template.h"
 #include "plugin/plugin_version_check.h"
 #include "plugin/run_sequence.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "docgen/man_page.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 
 namespace cs::docgen {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "fuzz_check.h"
 #include "plugin/commands/command_line/cli_app.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 
 namespace {
 

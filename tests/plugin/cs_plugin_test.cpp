@@ -6,7 +6,7 @@
 
 #include "build_settings.h"
 #include "fakes/memory_plugin_context.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 #include "sdk/plugin/plugin_metadata.h"
 
 namespace cs {

@@ -11,7 +11,7 @@
 #include "plugin/commands/handlers/init_handler.h"
 #include "plugin/commands/handlers/resource_handler.h"
 #include "plugin/commands/handlers/worker_handler.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/control_text.h"

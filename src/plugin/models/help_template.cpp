@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "plugin/i18n/translate.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 
 namespace cs::models {
 

@@ -1,9 +1,9 @@
 #include "plugin/resources/service_transport.h"
 
-#include <charconv>
 #include <string>
 
 #include "sdk/base/environment.h"
+#include "sdk/base/text_parsing.h"
 
 namespace cs::resources {
 
@@ -11,17 +11,7 @@ std::int64_t GetResourceTimeout() {
   std::string text = sdk::Env().Get(kResourceTimeoutVariable);
   if (text.empty()) return kDefaultResourceTimeoutSeconds;
   // A decimal integer with an optional sign and nothing else.
-  std::string_view digits = text;
-  if (digits.starts_with('+')) digits.remove_prefix(1);
-  if (digits.empty() || (digits.starts_with('-') && digits.size() != text.size())) {
-    return kDefaultResourceTimeoutSeconds;
-  }
-  std::int64_t seconds = 0;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
-  if (error != std::errc() || end != digits.data() + digits.size()) {
-    return kDefaultResourceTimeoutSeconds;
-  }
-  return seconds;
+  return sdk::ParseInteger(text).value_or(kDefaultResourceTimeoutSeconds);
 }
 
 sdk::rest::TransportOptions ServiceTransportOptions(std::int64_t seconds) {

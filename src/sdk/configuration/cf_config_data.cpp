@@ -1,17 +1,15 @@
 #include "sdk/configuration/cf_config_data.h"
 
-#include <nlohmann/json.hpp>
-
 #include "build_settings.h"
 #include "sdk/base/json_depth.h"
-#include "sdk/configuration/json_field_decoder.h"
-#include "sdk/configuration/record_fields.h"
+#include "sdk/configuration/host_record.h"
+#include "sdk/json/record_codec.h"
 
 namespace sdk::configuration {
 
 namespace {
 
-using ordered_json = nlohmann::ordered_json;
+using json::Omit;
 
 constexpr auto quotaFields = [](auto& quota, auto& field) {
   field("guid", quota.GUID, Omit::WhenEmpty);
@@ -27,7 +25,7 @@ constexpr auto quotaFields = [](auto& quota, auto& field) {
 constexpr auto organizationFields = [](auto& organization, auto& field) {
   field("GUID", organization.GUID);
   field("Name", organization.Name);
-  field.Object("QuotaDefinition", organization.QuotaDefinition, quotaFields);
+  field("QuotaDefinition", organization.QuotaDefinition);
 };
 
 constexpr auto spaceFields = [](auto& space, auto& field) {
@@ -50,19 +48,28 @@ constexpr auto cfFields = [](auto& data, auto& field) {
   field("UAAOAuthClient", data.UAAOAuthClient);
   field("UAAOAuthClientSecret", data.UAAOAuthClientSecret);
   field("SSHOAuthClient", data.SSHOAuthClient);
-  field.Object("OrganizationFields", data.OrganizationFields, organizationFields);
-  field.Object("SpaceFields", data.SpaceFields, spaceFields);
+  field("OrganizationFields", data.OrganizationFields);
+  field("SpaceFields", data.SpaceFields);
   field("SSLDisabled", data.SSLDisabled);
   field("AsyncTimeout", data.AsyncTimeout);
   field("Trace", data.Trace);
   field("ColorEnabled", data.ColorEnabled);
   field("Locale", data.Locale);
-  field.Repos("PluginRepos", data.PluginRepos);
+  field("PluginRepos", data.PluginRepos);
   field("MinCLIVersion", data.MinCLIVersion);
   field("MinRecommendedCLIVersion", data.MinRecommendedCLIVersion);
 };
 
 }  // namespace
+
+const json::RecordType& RecordTypeOf(const QuotaFields*);
+const json::RecordType& RecordTypeOf(const OrganizationFields*);
+const json::RecordType& RecordTypeOf(const SpaceFields*);
+const json::RecordType& RecordTypeOf(const CFConfigData*);
+JSON_RECORD_TYPE(QuotaFields, "QuotaFields", quotaFields)
+JSON_RECORD_TYPE(OrganizationFields, "OrganizationFields", organizationFields)
+JSON_RECORD_TYPE(SpaceFields, "SpaceFields", spaceFields)
+JSON_RECORD_TYPE(CFConfigData, "CFConfigData", cfFields)
 
 CFConfigData CFConfigData::NewRecord(bool fileExists) {
   CFConfigData data;
@@ -81,39 +88,19 @@ CFConfigData CFConfigData::Empty() {
 
 Result<std::string> CFConfigData::Marshal() {
   ConfigVersion = kCurrentVersion;
-  ordered_json json = WriteFields(*this, cfFields);
-  return json.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+  return WriteHostRecord(*this);
 }
 
 Status CFConfigData::Unmarshal(std::string_view bytes) {
   if (!JSONNestingWithin(bytes)) {
     return Error("the Cloud Foundry configuration nests too deeply");
   }
-  nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
-  if (json.is_discarded())
-    return Error("invalid JSON in the Cloud Foundry configuration", ErrorKind::Decode);
-  CFConfigData fresh;
-  // A file holding just null decodes to nothing, which is version 0.
-  fresh.ConfigVersion = 0;
-  if (!json.is_null() && !json.is_object())
-    return Error(
-        "cannot decode " + std::string(JsonFieldDecoder::KindName(json)) + " into CFConfigData",
-        ErrorKind::Decode);
-
-  Status decoded = Ok();
-  if (json.is_object()) {
-    JsonFieldDecoder fields(json, "CFConfigData");
-    ReadFields(fields, fresh, cfFields);
-    decoded = fields.Finish();
-  }
-  if (!decoded.ok()) {
-    *this = std::move(fresh);
-    return decoded;
-  }
+  // A file that does not name its version (or holds just null) is version 0.
+  Status decoded = DecodeHostRecord(bytes, *this, "the Cloud Foundry configuration",
+                                    [](CFConfigData& fresh) { fresh.ConfigVersion = 0; });
   // A record of another format version is not understood field by field.
-  if (fresh.ConfigVersion != kCurrentVersion) fresh = Empty();
-  *this = std::move(fresh);
-  return Ok();
+  if (decoded.ok() && ConfigVersion != kCurrentVersion) *this = Empty();
+  return decoded;
 }
 
 }  // namespace sdk::configuration

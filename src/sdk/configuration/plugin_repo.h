@@ -5,14 +5,13 @@
 // objects in that order, or null when the list is absent.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-#include <optional>
 #include <string>
-#include <vector>
+
+namespace sdk::json {
+class RecordType;
+}
 
 namespace sdk::configuration {
-
-class JsonFieldDecoder;
 
 struct PluginRepo {
   std::string Name;
@@ -20,8 +19,7 @@ struct PluginRepo {
   bool operator==(const PluginRepo&) const = default;
 };
 
-nlohmann::ordered_json PluginReposJSON(const std::optional<std::vector<PluginRepo>>& repos);
-// Reads one repository object's "Name" and "URL".
-void DecodePluginRepo(JsonFieldDecoder& fields, PluginRepo& repo);
+// How the JSON layer reads and writes an entry.
+const json::RecordType& RecordTypeOf(const PluginRepo*);
 
 }  // namespace sdk::configuration

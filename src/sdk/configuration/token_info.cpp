@@ -1,15 +1,31 @@
 #include "sdk/configuration/token_info.h"
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "sdk/base/base64.h"
 #include "sdk/base/json_depth.h"
-#include "sdk/configuration/json_field_decoder.h"
+#include "sdk/json/codec.h"
+#include "sdk/json/record_codec.h"
 
 namespace sdk::configuration {
 
 namespace {
+
+constexpr auto accountsFields = [](auto& accounts, auto& field) {
+  field("bss", accounts.AccountID);
+  field("ims", accounts.IMSAccountID);
+};
+
+constexpr auto iamFields = [](auto& info, auto& field) {
+  field("iam_id", info.IAMID);
+  field("account", info.Accounts);
+};
+
+constexpr auto uaaFields = [](auto& info, auto& field) {
+  field("user_name", info.Username);
+  field("email", info.Email);
+  field("user_id", info.UserGUID);
+};
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -25,8 +41,9 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-// The claims object of a stored token, or nullopt when it cannot be had.
-std::optional<nlohmann::json> claims(std::string_view token) {
+// The claims segment of a stored token as JSON text, or nullopt when it
+// cannot be had.
+std::optional<std::string> claimsText(std::string_view token) {
   std::vector<std::string_view> words = split(token, ' ');
   if (words.size() < 2) return std::nullopt;
   std::vector<std::string_view> segments = split(words[1], '.');
@@ -37,27 +54,30 @@ std::optional<nlohmann::json> claims(std::string_view token) {
   if (segment.size() % 4 == 3) segment += "=";
   std::optional<std::string> bytes = DecodeBase64URL(segment);
   if (!bytes || !JSONNestingWithin(*bytes)) return std::nullopt;
-  nlohmann::json json = nlohmann::json::parse(*bytes, nullptr, false);
-  if (json.is_discarded()) return std::nullopt;
-  if (json.is_null()) return nlohmann::json::object();
-  if (!json.is_object()) return std::nullopt;
-  return json;
+  return bytes;
 }
 
-// The token's claims decoded by `read` into an Info, all or nothing: any
-// claim of the wrong kind, or claims that cannot be had, give an empty Info.
-template <typename Info, typename Read>
-Info decodeClaims(std::string_view token, const char* typeName, Read read) {
-  std::optional<nlohmann::json> json = claims(token);
-  if (!json) return {};
+// The token's claims as an Info, all or nothing: any claim of the wrong
+// kind (the claims themselves not an object included), or claims that
+// cannot be had, give an empty Info.
+template <typename Info>
+Info decodeClaims(std::string_view token) {
+  std::optional<std::string> text = claimsText(token);
+  if (!text) return {};
   Info info;
-  JsonFieldDecoder fields(*json, typeName);
-  read(fields, info);
-  if (!fields.Finish().ok()) return {};
+  std::string mismatch;
+  if (!json::DecodeForgiving(*text, info, mismatch).ok() || !mismatch.empty()) return {};
   return info;
 }
 
 }  // namespace
+
+const json::RecordType& RecordTypeOf(const AccountsInfo*);
+const json::RecordType& RecordTypeOf(const IAMTokenInfo*);
+const json::RecordType& RecordTypeOf(const UAATokenInfo*);
+JSON_RECORD_TYPE(AccountsInfo, "AccountsInfo", accountsFields)
+JSON_RECORD_TYPE(IAMTokenInfo, "IAMTokenInfo", iamFields)
+JSON_RECORD_TYPE(UAATokenInfo, "UAATokenInfo", uaaFields)
 
 std::optional<std::string> DecodeBase64URL(std::string_view text) {
   std::string clean;
@@ -67,22 +87,8 @@ std::optional<std::string> DecodeBase64URL(std::string_view text) {
   return DecodeBase64(clean, Base64Alphabet::URL, Base64Padding::Padded);
 }
 
-IAMTokenInfo NewIAMTokenInfo(std::string_view token) {
-  return decodeClaims<IAMTokenInfo>(token, "IAMTokenInfo", [](auto& fields, auto& info) {
-    fields.String("iam_id", info.IAMID);
-    fields.Object("account", [&](JsonFieldDecoder& account) {
-      account.String("bss", info.Accounts.AccountID);
-      account.String("ims", info.Accounts.IMSAccountID);
-    });
-  });
-}
+IAMTokenInfo NewIAMTokenInfo(std::string_view token) { return decodeClaims<IAMTokenInfo>(token); }
 
-UAATokenInfo NewUAATokenInfo(std::string_view token) {
-  return decodeClaims<UAATokenInfo>(token, "UAATokenInfo", [](auto& fields, auto& info) {
-    fields.String("user_name", info.Username);
-    fields.String("email", info.Email);
-    fields.String("user_id", info.UserGUID);
-  });
-}
+UAATokenInfo NewUAATokenInfo(std::string_view token) { return decodeClaims<UAATokenInfo>(token); }
 
 }  // namespace sdk::configuration

@@ -1,17 +1,13 @@
 #include "sdk/configuration/vk_config_data.h"
 
-#include <nlohmann/json.hpp>
-
 #include "build_settings.h"
 #include "sdk/base/json_depth.h"
-#include "sdk/configuration/json_field_decoder.h"
-#include "sdk/configuration/record_fields.h"
+#include "sdk/configuration/host_record.h"
+#include "sdk/json/record_codec.h"
 
 namespace sdk::configuration {
 
 namespace {
-
-using ordered_json = nlohmann::ordered_json;
 
 constexpr auto accountFields = [](auto& account, auto& field) {
   field("GUID", account.GUID);
@@ -35,9 +31,9 @@ constexpr auto vkFields = [](auto& data, auto& field) {
   field("IAMID", data.IAMID);
   field("IAMToken", data.IAMToken);
   field("IAMRefreshToken", data.IAMRefreshToken);
-  field.Object("Account", data.Account, accountFields);
-  field.Object("ResourceGroup", data.ResourceGroup, resourceGroupFields);
-  field.Repos("PluginRepos", data.PluginRepos);
+  field("Account", data.Account);
+  field("ResourceGroup", data.ResourceGroup);
+  field("PluginRepos", data.PluginRepos);
   field("Locale", data.Locale);
   field("Trace", data.Trace);
   field("ColorEnabled", data.ColorEnabled);
@@ -49,6 +45,13 @@ constexpr auto vkFields = [](auto& data, auto& field) {
 
 }  // namespace
 
+const json::RecordType& RecordTypeOf(const Account*);
+const json::RecordType& RecordTypeOf(const ResourceGroup*);
+const json::RecordType& RecordTypeOf(const VKConfigData*);
+JSON_RECORD_TYPE(Account, "Account", accountFields)
+JSON_RECORD_TYPE(ResourceGroup, "ResourceGroup", resourceGroupFields)
+JSON_RECORD_TYPE(VKConfigData, "VKConfigData", vkFields)
+
 VKConfigData VKConfigData::NewRecord(bool fileExists) {
   VKConfigData data;
   if (!fileExists)
@@ -56,30 +59,11 @@ VKConfigData VKConfigData::NewRecord(bool fileExists) {
   return data;
 }
 
-Result<std::string> VKConfigData::Marshal() {
-  ordered_json json = WriteFields(*this, vkFields);
-  return json.dump(2, ' ', false, ordered_json::error_handler_t::replace);
-}
+Result<std::string> VKConfigData::Marshal() { return WriteHostRecord(*this); }
 
 Status VKConfigData::Unmarshal(std::string_view bytes) {
   if (!JSONNestingWithin(bytes)) return Error("the host configuration nests too deeply");
-  nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
-  if (json.is_discarded())
-    return Error("invalid JSON in the host configuration", ErrorKind::Decode);
-  if (json.is_null()) {
-    *this = VKConfigData{};
-    return Ok();
-  }
-  if (!json.is_object())
-    return Error(
-        "cannot decode " + std::string(JsonFieldDecoder::KindName(json)) + " into VKConfigData",
-        ErrorKind::Decode);
-
-  VKConfigData fresh;
-  JsonFieldDecoder fields(json, "VKConfigData");
-  ReadFields(fields, fresh, vkFields);
-  *this = std::move(fresh);
-  return fields.Finish();
+  return DecodeHostRecord(bytes, *this, "the host configuration");
 }
 
 }  // namespace sdk::configuration

@@ -4,7 +4,7 @@
 // writes every field (empty strings as "", an absent list as null) with
 // two-space indentation, and drops keys it does not know. Decoding replaces
 // the record with the file's content: fields the file does not hold take
-// their new-record values; see JsonFieldDecoder for the per-field rules.
+// their new-record values; see host_record.h for the per-field rules.
 #pragma once
 
 #include <cstdint>

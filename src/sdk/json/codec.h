@@ -31,12 +31,27 @@ sdk::Status Decode(std::string_view text, T& out, std::string* parserText = null
                    const FieldSet* only = nullptr) {
   T decoded = out;
   const Slot root{&decoded, &ValueTypeOf<T>(), nullptr};
-  sdk::Status status = DecodeText(text, root, parserText, JsonParser::kFast, only);
+  sdk::Status status = DecodeText(text, root, parserText, JsonParser::kFast, nullptr, only);
   if (!status.ok() && !sdk::IsValidUTF8(text)) {
     // The parser refuses invalid UTF-8; the repaired copy is made only then.
     decoded = out;
-    status = DecodeText(sdk::RepairUTF8(text), root, parserText, JsonParser::kFast, only);
+    status = DecodeText(sdk::RepairUTF8(text), root, parserText, JsonParser::kFast, nullptr, only);
   }
+  if (status.ok()) out = std::move(decoded);
+  return status;
+}
+
+// Fills `out` from JSON text with the forgiving rule of DecodeText: a
+// value of the wrong type keeps its field as it was, and the first such
+// message goes to `firstMismatch` (emptied first). Only text that is not
+// JSON, or not valid UTF-8 throughout, fails, and then `out` stays as it was.
+template <typename T>
+sdk::Status DecodeForgiving(std::string_view text, T& out, std::string& firstMismatch) {
+  firstMismatch.clear();
+  if (!sdk::IsValidUTF8(text)) return sdk::Error("invalid UTF-8", sdk::ErrorKind::Decode);
+  T decoded = out;
+  const Slot root{&decoded, &ValueTypeOf<T>(), nullptr};
+  sdk::Status status = DecodeText(text, root, nullptr, JsonParser::kFast, &firstMismatch);
   if (status.ok()) out = std::move(decoded);
   return status;
 }

@@ -48,8 +48,10 @@ std::pair<size_t, size_t> lineAndColumn(std::string_view text, size_t offset) {
 // The SAX handler: a stack of the records and lists being filled.
 class Handler {
  public:
-  Handler(std::string_view text, Slot root, const FieldSet* only)
-      : text_(text), root_(root), only_(only) {}
+  // `firstMismatch` non-null: forgiving; `only` non-null: limited fields
+  // (see DecodeText).
+  Handler(std::string_view text, Slot root, std::string* firstMismatch, const FieldSet* only)
+      : text_(text), root_(root), only_(only), firstMismatch_(firstMismatch) {}
 
   bool null() {
     Slot slot = take();
@@ -86,7 +88,8 @@ class Handler {
     Slot slot = take();
     if (skipping_ > 0 || slot.type == nullptr) return startSkip();
     const RecordType* record = slot.type->Record();
-    if (record == nullptr) return fail(slot, "object");
+    // Forgiving, the object is skipped.
+    if (record == nullptr) return fail(slot, "object") && startSkip();
     // Only the top-level records are limited to the wanted fields.
     const bool top = stack_.empty() || (stack_.size() == 1 && stack_.back().list != nullptr);
     stack_.push_back(Frame{slot.target, record, nullptr, Slot{}, top && only_ != nullptr});
@@ -106,7 +109,7 @@ class Handler {
     Slot slot = take();
     if (skipping_ > 0 || slot.type == nullptr) return startSkip();
     const ListType* list = slot.type->List();
-    if (list == nullptr) return fail(slot, "array");
+    if (list == nullptr) return fail(slot, "array") && startSkip();
     list->Clear(slot.target);
     stack_.push_back(Frame{slot.target, nullptr, list, Slot{}, false});
     return true;
@@ -189,13 +192,20 @@ class Handler {
     return fail(slot, kind);
   }
 
+  // A value its slot does not take: the end of the decode, or, when
+  // forgiving, noted once and skipped (true).
   bool fail(const Slot& slot, std::string_view kind) {
     const char* record = nullptr;
     if (slot.key != nullptr && !stack_.empty() && stack_.back().record != nullptr) {
       record = stack_.back().record->Name();
     }
-    error_ = slot.type->Mismatch(kind, record, record ? slot.key : nullptr);
-    return false;
+    std::string message = slot.type->Mismatch(kind, record, record ? slot.key : nullptr);
+    if (firstMismatch_ == nullptr) {
+      error_ = std::move(message);
+      return false;
+    }
+    if (firstMismatch_->empty()) *firstMismatch_ = std::move(message);
+    return true;
   }
 
   // A string or key beyond kMaxStringBytes, worded where it ends when the
@@ -234,6 +244,7 @@ class Handler {
   int skipping_ = 0;  // depth inside a value that goes nowhere
   std::string error_;
   std::string parserText_;
+  std::string* firstMismatch_;
 };
 
 // Whether `text` holds an escape that may stand for half a surrogate pair
@@ -303,9 +314,10 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
 // reader refused the text (the reference parser reads it then). Text that
 // is not UTF-8 goes straight to the reference parser: one quick check of
 // the whole text is cheaper than the reader validating each string.
-std::optional<sdk::Status> fastDecode(std::string_view text, Slot root, const FieldSet* only) {
+std::optional<sdk::Status> fastDecode(std::string_view text, Slot root, std::string* firstMismatch,
+                                      const FieldSet* only) {
   if (!sdk::IsValidUTF8(text)) return std::nullopt;
-  Handler handler(text, root, only);
+  Handler handler(text, root, firstMismatch, only);
   rapidjson::Reader reader;
   rapidjson::MemoryStream stream(text.data(), text.size());
   FastEvents events(handler, stream, holdsSurrogateEscape(text));
@@ -345,13 +357,15 @@ bool FieldSet::Has(std::string_view key) const {
 }
 
 sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText, JsonParser parser,
-                       const FieldSet* only) {
+                       std::string* firstMismatch, const FieldSet* only) {
   if (parser == JsonParser::kFast) {
-    if (std::optional<sdk::Status> decoded = fastDecode(text, root, only)) {
+    if (std::optional<sdk::Status> decoded = fastDecode(text, root, firstMismatch, only)) {
       return *std::move(decoded);
     }
+    // The reference pass reads the whole text again.
+    if (firstMismatch != nullptr) firstMismatch->clear();
   }
-  Handler handler(text, root, only);
+  Handler handler(text, root, firstMismatch, only);
   bool parsed = Json::sax_parse(text.begin(), text.end(), &handler, Json::input_format_t::json,
                                 /*strict=*/false);
   if (parsed) return sdk::Ok();

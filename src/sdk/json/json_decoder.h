@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -125,9 +126,15 @@ inline constexpr std::size_t kMaxStringBytes = std::size_t{1} << 20;
 // Decodes `text` into `root` (see the header comment). On failure the
 // target may hold part of the value; callers decode into a copy. When the
 // text is not JSON, `parserText` (if given) receives the parser's wording.
-// `only`, when given, limits the fields of the top-level records.
+//
+// `firstMismatch` non-null makes the decode forgiving, for files other
+// programs write too: a value of the wrong type leaves its field as it was
+// and is skipped, the first such message lands in `*firstMismatch`, and
+// only malformed text fails. `only`, when given, limits the fields of the
+// top-level records.
 sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText = nullptr,
-                       JsonParser parser = JsonParser::kFast, const FieldSet* only = nullptr);
+                       JsonParser parser = JsonParser::kFast, std::string* firstMismatch = nullptr,
+                       const FieldSet* only = nullptr);
 
 }  // namespace sdk::json
 
@@ -229,6 +236,48 @@ class ListOf final : public ListType {
   }
 };
 
+// A list that may be absent, as files other programs write keep it: null
+// leaves the field as it is (absent in a fresh record), and absent is
+// written as null, an empty list as [].
+template <typename E>
+class OptionalListOf final : public ListType {
+ public:
+  using List = std::optional<std::vector<E>>;
+  void Clear(void* list) const override { static_cast<List*>(list)->emplace(); }
+  void* Append(void* list) const override {
+    List& target = *static_cast<List*>(list);
+    if (!target) target.emplace();
+    return &target->emplace_back();
+  }
+  std::size_t Size(const void* list) const override {
+    const List& target = *static_cast<const List*>(list);
+    return target ? target->size() : 0;
+  }
+  std::size_t Capacity(const void* list) const override {
+    const List& target = *static_cast<const List*>(list);
+    return target ? target->capacity() : 0;
+  }
+  void Reserve(void* list, std::size_t count) const override {
+    List& target = *static_cast<List*>(list);
+    if (!target) target.emplace();
+    target->reserve(count);
+  }
+  const ValueType& Element() const override { return ValueTypeOf<E>(); }
+  void Write(const void* value, JsonTextWriter& out) const override {
+    const List& list = *static_cast<const List*>(value);
+    if (!list) return out.Null();
+    const ValueType& element = Element();
+    out.BeginArray();
+    for (const E& item : *list) element.Write(&item, out);
+    out.EndArray();
+  }
+};
+
+template <typename T>
+struct IsOptionalVector : std::false_type {};
+template <typename E>
+struct IsOptionalVector<std::optional<std::vector<E>>> : std::true_type {};
+
 template <typename T>
 struct IsVector : std::false_type {};
 template <typename E>
@@ -249,6 +298,9 @@ const ValueType& ValueTypeOf() {
     return type;
   } else if constexpr (IsVector<T>::value) {
     static const ListOf<typename T::value_type> type;
+    return type;
+  } else if constexpr (IsOptionalVector<T>::value) {
+    static const OptionalListOf<typename T::value_type::value_type> type;
     return type;
   } else {
     return RecordTypeOf(static_cast<const T*>(nullptr));

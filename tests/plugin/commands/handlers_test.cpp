@@ -13,7 +13,7 @@
 #include "plugin/commands/handlers/account.h"
 #include "plugin/commands/handlers/cluster_handler.h"
 #include "plugin/commands/handlers/endpoint_factory.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 #include "plugin/resources/endpoint_settings.h"
 
 namespace cs::commands {

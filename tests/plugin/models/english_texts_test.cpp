@@ -6,7 +6,7 @@
 
 #include "plugin/i18n/detector.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 #include "plugin/models/help_template.h"
 #include "sdk/i18n/catalog.h"
 

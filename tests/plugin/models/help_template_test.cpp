@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 
 namespace cs::models {
 namespace {

@@ -99,6 +99,32 @@ TEST(VKConfigDataTest, WrongKindsFailButKeepTheOtherFields) {
   EXPECT_EQ(data.Locale, "kept");
 }
 
+TEST(VKConfigDataTest, AValueOfTheWrongKindIsSkippedWholeAndTheFieldsAfterItFilled) {
+  VKConfigData data;
+  Status decoded = data.Unmarshal(R"({"Account": [{"GUID": "x"}], "Trace": {"a": [1, {}]},
+      "PluginRepos": [{"Name": "r"}, 5, {"Name": {"x": 1}, "URL": "u"}], "Locale": "de",
+      "HTTPTimeout": 7, "Region": ["r"], "ColorEnabled": "true"})");
+  ASSERT_FALSE(decoded.ok());
+  // The first mismatch is the error.
+  EXPECT_NE(decoded.error().Text().find("array"), std::string::npos) << decoded.error().Text();
+  EXPECT_EQ(data.Account, Account{});
+  EXPECT_EQ(data.Trace, "");
+  EXPECT_EQ(data.PluginRepos, (std::vector<PluginRepo>{{"r", ""}, {}, {"", "u"}}));
+  EXPECT_EQ(data.Locale, "de");
+  EXPECT_EQ(data.HTTPTimeout, 7);
+  EXPECT_EQ(data.Region, "");
+  EXPECT_EQ(data.ColorEnabled, "true");
+
+  // Not an object, not JSON, not UTF-8: the record stays as it was.
+  for (const char* input :
+       {"[1]", "\"text\"", "7", "{\"Locale\": \"x\"", "{\"Locale\": \"\xff\"}"}) {
+    VKConfigData kept;
+    kept.Locale = "kept";
+    EXPECT_FALSE(kept.Unmarshal(input).ok()) << input;
+    EXPECT_EQ(kept.Locale, "kept") << input;
+  }
+}
+
 TEST(CFConfigDataTest, NewRecordWritesVersion3AndTheClientInOrder) {
   CFConfigData data = CFConfigData::NewRecord(false);
   std::string text = *data.Marshal();

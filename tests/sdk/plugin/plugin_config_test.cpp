@@ -351,3 +351,55 @@ TEST(PluginConfigTest, DeeplyNestedFileIsKeptAsideAndReplacedByAnEmptyObject) {
 
 }  // namespace
 }  // namespace sdk::plugin
+
+namespace sdk::plugin {
+namespace {
+
+// The plug-in configuration's bytes after a rewrite: keys sorted, two-blank
+// indentation, every value a key already held (numbers, nesting, escapes)
+// written back in these forms.
+TEST(PluginConfigBytesTest, ARewriteKeepsEveryValueInTheseForms) {
+  struct Case {
+    std::string stored;     // the value of "a" in the file
+    std::string rewritten;  // the same after another key changed
+  };
+  const Case cases[] = {
+      {"1", "1"},
+      {"-0", "0"},
+      {"-0.0", "-0.0"},
+      {"1.0", "1.0"},
+      {"1.50", "1.5"},
+      {"1E2", "100.0"},
+      {"0.1", "0.1"},
+      {"1e21", "1e+21"},
+      {"1.5e-7", "1.5e-07"},
+      {"18446744073709551615", "18446744073709551615"},
+      {"-9223372036854775808", "-9223372036854775808"},
+      {"123456789012345678901234567890", "1.2345678901234568e+29"},
+      {"true", "true"},
+      {"null", "null"},
+      {"[]", "[]"},
+      {"{}", "{}"},
+      {R"([1, "x", [null]])", "[\n    1,\n    \"x\",\n    [\n      null\n    ]\n  ]"},
+      {R"({"z": 1, "b": {"y": false}})",
+       "{\n    \"b\": {\n      \"y\": false\n    },\n    \"z\": 1\n  }"},
+      {R"("\u00e9\u0001/\"\\\ud83d\ude00")", "\"\xc3\xa9\\u0001/\\\"\\\\\xf0\x9f\x98\x80\""},
+  };
+  for (const Case& c : cases) {
+    auto persistor = std::make_shared<MemoryPersistor>(R"({"a": )" + c.stored + R"(, "b": 0})");
+    PersistentPluginConfig config(persistor);
+    ASSERT_TRUE(config.Set("b", 1).ok()) << c.stored;
+    EXPECT_EQ(persistor->Content(), "{\n  \"a\": " + c.rewritten + ",\n  \"b\": 1\n}") << c.stored;
+  }
+}
+
+TEST(PluginConfigBytesTest, KeysSortByTheirBytes) {
+  auto persistor = std::make_shared<MemoryPersistor>(R"({"b": 1, "B": 2, "\u00e9": 3, "a-b": 4})");
+  PersistentPluginConfig config(persistor);
+  ASSERT_TRUE(config.Set("a", "x").ok());
+  EXPECT_EQ(persistor->Content(),
+            "{\n  \"B\": 2,\n  \"a\": \"x\",\n  \"a-b\": 4,\n  \"b\": 1,\n  \"\xc3\xa9\": 3\n}");
+}
+
+}  // namespace
+}  // namespace sdk::plugin

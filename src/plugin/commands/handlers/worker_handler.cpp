@@ -14,7 +14,7 @@
 #include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/ascii_case.h"
 #include "sdk/base/text_parsing.h"

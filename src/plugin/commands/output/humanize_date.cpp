@@ -5,85 +5,12 @@
 #include <limits>
 
 #include "sdk/base/clock.h"
+#include "sdk/base/timestamp.h"
 
 namespace cs::commands {
 
-namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long long daysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-bool isLeap(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-unsigned daysInMonth(long long year, unsigned month) {
-  static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeap(year) ? 29 : days[month - 1];
-}
-
-// Reads exactly `count` digits at `pos`.
-bool digits(std::string_view text, size_t& pos, size_t count, int& out) {
-  if (pos + count > text.size()) return false;
-  int value = 0;
-  for (size_t i = 0; i < count; ++i) {
-    char c = text[pos + i];
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  pos += count;
-  out = value;
-  return true;
-}
-
-bool expect(std::string_view text, size_t& pos, char c) {
-  if (pos >= text.size() || text[pos] != c) return false;
-  ++pos;
-  return true;
-}
-
-}  // namespace
-
 std::optional<Moment> parseTimestamp(std::string_view text) {
-  size_t pos = 0;
-  int year, month, day, hour, minute, second, offsetHours, offsetMinutes;
-  if (!digits(text, pos, 4, year) || !expect(text, pos, '-') || !digits(text, pos, 2, month) ||
-      !expect(text, pos, '-') || !digits(text, pos, 2, day) || !expect(text, pos, 'T') ||
-      !digits(text, pos, 2, hour) || !expect(text, pos, ':') || !digits(text, pos, 2, minute) ||
-      !expect(text, pos, ':') || !digits(text, pos, 2, second)) {
-    return std::nullopt;
-  }
-  long long nanos = 0;
-  if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
-    ++pos;
-    size_t start = pos;
-    long long scale = 100000000;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-      nanos += (text[pos] - '0') * scale;
-      scale /= 10;
-      ++pos;
-    }
-    if (pos == start) return std::nullopt;
-  }
-  if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) return std::nullopt;
-  const int sign = text[pos] == '-' ? -1 : 1;
-  ++pos;
-  if (!digits(text, pos, 2, offsetHours) || !digits(text, pos, 2, offsetMinutes) ||
-      pos != text.size()) {
-    return std::nullopt;
-  }
-  if (month < 1 || month > 12 || day < 1 || static_cast<unsigned>(day) > daysInMonth(year, month) ||
-      hour > 23 || minute > 59 || second > 59 || offsetMinutes > 59) {
-    return std::nullopt;
-  }
-  long long seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL +
-                      second - sign * (offsetHours * 3600LL + offsetMinutes * 60LL);
-  return Moment{seconds, nanos};
+  return sdk::ReadTimestamp(text, sdk::TimestampForm::kNumericZone);
 }
 
 std::string RelativeTime(Moment then, Moment now) {

@@ -13,16 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "sdk/base/timestamp.h"
+
 namespace cs::commands {
 
 std::string humanizeDate(std::string_view text);
 
-// A moment as whole seconds since 1970 plus nanoseconds (0..999999999);
-// wide enough for every four-digit year.
-struct Moment {
-  long long seconds = 0;
-  long long nanos = 0;
-};
+// A moment as whole seconds since 1970 plus nanoseconds (0..999999999).
+using Moment = sdk::Timestamp;
 
 // The moment a time stamp of the form above names, or nullopt.
 std::optional<Moment> parseTimestamp(std::string_view text);

@@ -1,4 +1,4 @@
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 
 #include <gtest/gtest.h>
 

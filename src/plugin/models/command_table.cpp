@@ -1,4 +1,4 @@
-#include "plugin/models/cli_commands.h"
+#include "plugin/models/command_table.h"
 
 #include <fmt/format.h>
 
@@ -84,11 +84,8 @@ CommandDefinition command(std::string_view name, Action action, std::string_view
                            .Run = action};
 }
 
-}  // namespace
-
-std::vector<CommandDefinition> BuildCLICommands() {
-  std::vector<CommandDefinition> table;
-  table.reserve(40);
+// The API endpoint: api, init.
+void addEndpointCommands(std::vector<CommandDefinition>& table) {
   // api
   table.push_back(
       command("api", {HandlerKind::Auth, "api"},
@@ -106,6 +103,10 @@ std::vector<CommandDefinition> BuildCLICommands() {
       {textFlag("host", "The API endpoint for the service"),
        textFlag("u", "The Orvane Cloud user ID"), textFlag("p", "The Orvane Cloud password"),
        switchFlag("insecure", "Allow insecure http connection"), quietFlag()}));
+}
+
+// Whole clusters, their configuration and bound services.
+void addClusterCommands(std::vector<CommandDefinition>& table) {
   // cluster-create
   table.push_back(command(
       "cluster-create", {HandlerKind::Cluster, "createCluster"},
@@ -214,6 +215,10 @@ std::vector<CommandDefinition> BuildCLICommands() {
   table.push_back(command("kube-versions", {HandlerKind::Cluster, "listKubeVersions"},
                           "List supported kube-versions", "vk cs kube-versions",
                           {quietFlag(), jsonFlag()}));
+}
+
+// Worker nodes.
+void addWorkerCommands(std::vector<CommandDefinition>& table) {
   // worker-add
   table.push_back(
       command("worker-add", {HandlerKind::Worker, "addWorkers"},
@@ -282,6 +287,10 @@ std::vector<CommandDefinition> BuildCLICommands() {
               "Update worker nodes to a new Kubernetes patch version",
               "vk cs worker-update <cluster name or id> <worker1 id> [worker2 id..]",
               {switchFlag("f", "Force the update of a worker node with no user prompts")}));
+}
+
+// What the account offers: locations, machine types, VLANs, subnets, messages.
+void addAccountResourceCommands(std::vector<CommandDefinition>& table) {
   // locations
   table.push_back(command("locations", {HandlerKind::Resource, "listLocations"},
                           "List available locations", "vk cs locations",
@@ -306,6 +315,10 @@ std::vector<CommandDefinition> BuildCLICommands() {
   // messages
   table.push_back(command("messages", {HandlerKind::Resource, "showMessages"},
                           "View the current user messages", "vk cs messages", {}));
+}
+
+// Cluster subnets and the webhook.
+void addSubnetAndWebhookCommands(std::vector<CommandDefinition>& table) {
   // cluster-subnet-create
   table.push_back(command("cluster-subnet-create", {HandlerKind::Cluster, "createClusterSubnet"},
                           "Create a portable subnet under your public or private vlan and make it "
@@ -340,6 +353,10 @@ std::vector<CommandDefinition> BuildCLICommands() {
                 "Set the notification level. Available options are: 'Normal' or 'Warning'. The "
                 "default is 'Warning'"),
        quietFlag()}));
+}
+
+// The infrastructure credentials and the API key.
+void addCredentialCommands(std::vector<CommandDefinition>& table) {
   // api-key-reset
   table.push_back(command(
       "api-key-reset", {HandlerKind::Auth, "apiKeyReset"},
@@ -363,6 +380,10 @@ std::vector<CommandDefinition> BuildCLICommands() {
                           "removing the credentials, you cannot access the Orvane Cloud portfolio "
                           "through your Orvane Cloud infrastructure account",
                           "vk cs credentials-unset", {quietFlag()}));
+}
+
+// Log forwarding.
+void addLoggingCommands(std::vector<CommandDefinition>& table) {
   // logging-config-get
   table.push_back(
       command(kLoggingGetCommand, {HandlerKind::Cluster, "getLoggingConfigs"},
@@ -440,6 +461,10 @@ std::vector<CommandDefinition> BuildCLICommands() {
        textFlag("id",
                 "The logging configuration ID that you want to remove. Use this for configurations "
                 "where you specified a log source other than namespace.")}));
+}
+
+// Application load balancers.
+void addAlbCommands(std::vector<CommandDefinition>& table) {
   // alb-types
   table.push_back(
       command(kAlbTypesCommand, {HandlerKind::Alb, "listTypes"},
@@ -469,6 +494,21 @@ std::vector<CommandDefinition> BuildCLICommands() {
                 "user-provided private subnet. If no IP address is provided, the ALB is deployed "
                 "with a random IP address from a private subnet in the account's Orvane Cloud."),
        quietFlagSecondWording()}));
+}
+
+}  // namespace
+
+std::vector<CommandDefinition> BuildCLICommands() {
+  std::vector<CommandDefinition> table;
+  table.reserve(40);
+  addEndpointCommands(table);
+  addClusterCommands(table);
+  addWorkerCommands(table);
+  addAccountResourceCommands(table);
+  addSubnetAndWebhookCommands(table);
+  addCredentialCommands(table);
+  addLoggingCommands(table);
+  addAlbCommands(table);
   std::sort(table.begin(), table.end(), NameSorter{});
   return table;
 }
