@@ -106,10 +106,12 @@ sdk::Result<VersionType> lookUp(const std::string& url, const EnvironmentKeys& k
                                 sdk::plugin::PluginConfig& config) {
   auto& trace = sdk::trace::Logger();
   trace.Printf("calling plugin list endpoint: {}", url);
-  // The reminder must never hold up a command for long; the limit stays on
-  // the shared client for its later users in this process.
-  sdk::rest::DefaultHTTPClient().SetTimeout(kPluginRepositoryTimeout);
-  sdk::rest::Client client;
+  // The reminder must never hold up a command for long. The limit is this
+  // request's alone: the endpoint check and token refreshes that use the
+  // same client keep theirs.
+  auto limited = std::make_shared<sdk::rest::HTTPClient>(
+      sdk::rest::DefaultHTTPClient().WithTimeout(kPluginRepositoryTimeout));
+  sdk::rest::Client client(limited);
   std::string body;
   const auto answer = client.Do(sdk::rest::NewRequest(url), sdk::rest::Target::Bytes(body));
   if (!answer.ok()) return answer.error();

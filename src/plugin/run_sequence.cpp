@@ -7,6 +7,7 @@
 #include "plugin/commands/command_line/command_failure.h"
 #include "plugin/commands/dispatcher.h"
 #include "plugin/commands/handlers/init_handler.h"
+#include "plugin/commands/host_cli/host_cli_runner.h"
 #include "plugin/commands/output/helpers.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "plugin/resources/service_transport.h"
@@ -90,9 +91,17 @@ int runSteps(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
     // The endpoint check, token refreshes and the plug-in listing go through
     // the default client: the same deadlines as the service calls, so no
     // silent or dripping server holds a command longer than about that.
-    if (const auto seconds = resources::GetResourceTimeout(); seconds >= 1) {
+    const auto seconds = resources::GetResourceTimeout();
+    if (seconds >= 1) {
       sdk::rest::SetDefaultTransportOptions(resources::ServiceTransportOptions(seconds));
     }
+    // Their overall limit and retries too; the update check bounds its own
+    // request tighter without changing this client.
+    sdk::rest::DefaultHTTPClient().SetTimeout(resources::OverallRequestLimit(seconds));
+    sdk::rest::DefaultHTTPClient().SetRetryPolicy(resources::ServiceRetryPolicy());
+    // Each run of the host CLI gets the same limit as a stalled request.
+    commands::SetHostCLITimeLimit(
+        std::chrono::seconds(seconds >= 1 ? seconds : resources::kDefaultResourceTimeoutSeconds));
     commands::CliApp app = commands::GetCLIApp(context, ui);
     // Help is read from the command table alone: it works offline and
     // leaves every file as it was.

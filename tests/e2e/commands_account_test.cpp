@@ -48,7 +48,8 @@ TEST_F(CommandsAccount, ApiShowsAndSetsTheEndpointSettings) {
   EXPECT_EQ(unreachable.exitStatus, 1);
   EXPECT_EQ(unreachable.out, "Insecure argument present...\nSetting the API endpoint to " + http +
                                  "...\nFAILED\nThe endpoint could not be accessed. Try again "
-                                 "later.\n\n\n");
+                                 "later.\n127.0.0.1 closed the connection without answering. Try "
+                                 "again later.\n\n\n");
   EXPECT_EQ(home_.PluginConfig().value("api-cs-endpoint", ""), "api-cs-endpoint");
 }
 

@@ -58,7 +58,9 @@ TEST_F(CommandsInit, PlainHTTPNeedsInsecureAndUnreachableEndpointsFail) {
   auto unreachable = home_.Cs({"init", "--host", http, "--insecure"});
   EXPECT_EQ(unreachable.exitStatus, 1);
   EXPECT_EQ(unreachable.out,
-            "Using user provided API endpoint: " + http + "\nFAILED\n" + kUnreachable + "\n\n\n");
+            "Using user provided API endpoint: " + http + "\nFAILED\n" + kUnreachable +
+                "\ncontainers.localhost closed the connection without answering. Try again "
+                "later.\n\n\n");
   EXPECT_EQ(home_.PluginConfig().value("api-cs-endpoint", ""), "api-cs-endpoint");
   EXPECT_EQ(home_.PluginConfig().value("api-manual-init", "unset"), "unset");
 }

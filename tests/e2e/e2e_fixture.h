@@ -363,9 +363,12 @@ class Workspace {
   std::string PluginDir() const { return ConfigDir() + "/plugins/container-service"; }
 
   // VELMORA_HOME, SSL_CERT_FILE, PATH with the build's vk first, the plug-in
-  // repository listings on the emulator, QuietHousekeeping(), plus `extra`.
+  // repository listings on the emulator, QuietHousekeeping(), no retries
+  // (a fault injected once fails its request, and a failing run waits for
+  // nothing; the retry tests turn them on again), plus `extra`.
   EnvMap Environment(const EnvMap& extra = {}) const {
     EnvMap env = QuietHousekeeping();
+    env["VELMORA_CS_RETRIES"] = "0";
     const std::string listing = "/vk/list/container-service";
     env.insert(
         {{"VELMORA_HOME", home_.path()},

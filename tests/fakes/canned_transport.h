@@ -10,6 +10,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,21 +21,26 @@ namespace fakes {
 class CannedTransport : public sdk::rest::HTTPTransport {
  public:
   // Queues a response; `failure` non-empty makes that exchange fail instead.
-  void Answer(int status, std::string body, std::string failure = "") {
+  void Answer(int status, std::string body, std::string failure = "",
+              sdk::rest::Header header = {}) {
     sdk::rest::HTTPResponse response;
     response.statusCode = status;
     response.status = std::to_string(status);
     response.proto = "HTTP/1.1";
     response.body = std::move(body);
-    answers_.push_back({std::move(response), std::move(failure)});
+    response.header = std::move(header);
+    answers_.push_back(
+        {std::move(response), failure.empty() ? std::nullopt : std::optional(sdk::Error(failure))});
   }
+  // Queues a failed exchange with this error (its kind and cause).
+  void Fail(sdk::Error error) { answers_.push_back({{}, std::move(error)}); }
 
   sdk::Result<sdk::rest::HTTPResponse> RoundTrip(const sdk::rest::HTTPRequest& request) override {
     requests_.push_back(request);
     if (answers_.empty()) return sdk::Error("no answer prepared");
     auto answer = answers_.front();
     if (answers_.size() > 1) answers_.pop_front();
-    if (!answer.failure.empty()) return sdk::Error(answer.failure);
+    if (answer.failure) return *answer.failure;
     return answer.response;
   }
 
@@ -43,7 +49,7 @@ class CannedTransport : public sdk::rest::HTTPTransport {
  private:
   struct Canned {
     sdk::rest::HTTPResponse response;
-    std::string failure;
+    std::optional<sdk::Error> failure;
   };
   std::deque<Canned> answers_;
   std::vector<sdk::rest::HTTPRequest> requests_;

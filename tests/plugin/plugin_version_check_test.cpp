@@ -36,7 +36,8 @@ TEST_F(PluginVersionCheck, NewerVersionIsLookedUpCachedAndRemindedOncePerSixHour
   EXPECT_EQ(request.method, "GET");
   EXPECT_EQ(request.url, settings::PluginEndpointDefault);
   EXPECT_EQ(request.timeout, std::chrono::milliseconds(3000));
-  EXPECT_EQ(defaultClient_.Timeout(), std::chrono::milliseconds(3000));
+  // The limit is the lookup's own: later users of the client keep theirs.
+  EXPECT_EQ(defaultClient_.Timeout(), std::chrono::milliseconds(0));
   EXPECT_EQ(StoredText(LatestProdVersionValueFlag), "0.1.404");
   EXPECT_TRUE(StoredIsNow(LatestProdVersionCheckedFlag));
   EXPECT_TRUE(StoredIsNow(LatestProdVersionInformedFlag));

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "plugin/resources/cause_line.h"
 #include "plugin/resources/service_path.h"
 #include "plugin/resources/zip_library.h"
 #include "sdk/base/file_system.h"
@@ -147,12 +148,18 @@ sdk::Result<std::string> FetchBinary(ZorvanEndpoint& endpoint, const std::string
   built->limits.success = kKubeConfigMaxDownloadBytes;
 
   auto response = endpoint.client().httpClient().Do(*built);
-  if (!response) return response.error();
+  if (!response) {
+    sdk::Error failed(WithLine(response.error().Text(), CauseLine(response.error())),
+                      response.error().Kind());
+    failed.cause = response.error().cause;
+    return failed;
+  }
   if (response->refused) return sdk::Error(*response->refused);
   if (response->statusCode > 299) {
-    if (response->body.empty()) return sdk::Error(kKubeConfigReadError, sdk::ErrorKind::HTTPStatus);
-    return sdk::Error(sdk::rest::ShownErrorBody(response->body, response->bodyCut),
-                      sdk::ErrorKind::HTTPStatus);
+    const std::string text = response->body.empty()
+                                 ? std::string(kKubeConfigReadError)
+                                 : sdk::rest::ShownErrorBody(response->body, response->bodyCut);
+    return sdk::Error(WithLine(text, RetryAfterLine(*response)), sdk::ErrorKind::HTTPStatus);
   }
   return std::move(response->body);
 }

@@ -1,5 +1,6 @@
 #include "plugin/resources/service_transport.h"
 
+#include <algorithm>
 #include <string>
 
 #include "sdk/base/environment.h"
@@ -12,6 +13,21 @@ std::int64_t GetResourceTimeout() {
   if (text.empty()) return kDefaultResourceTimeoutSeconds;
   // A decimal integer with an optional sign and nothing else.
   return sdk::ParseInteger(text).value_or(kDefaultResourceTimeoutSeconds);
+}
+
+std::chrono::milliseconds OverallRequestLimit(std::int64_t seconds) {
+  if (seconds < 1) seconds = kDefaultResourceTimeoutSeconds;
+  // Bounded like the transport's own limits.
+  constexpr std::int64_t kMaxSeconds = std::int64_t{1} << 36;
+  return std::chrono::seconds(10 * std::min(seconds, kMaxSeconds));
+}
+
+sdk::rest::RetryPolicy ServiceRetryPolicy() {
+  sdk::rest::RetryPolicy policy;
+  const auto asked = sdk::ParseInteger(sdk::Env().Get(kRetriesVariable));
+  policy.maxRetries =
+      asked ? static_cast<int>(std::clamp<std::int64_t>(*asked, 0, kMostRetries)) : kMostRetries;
+  return policy;
 }
 
 sdk::rest::TransportOptions ServiceTransportOptions(std::int64_t seconds) {

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "build_settings.h"
+#include "plugin/resources/cause_line.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "plugin/resources/jwt_claims.h"
 #include "plugin/resources/sanitize.h"
@@ -14,6 +15,7 @@
 #include "sdk/base/text_parsing.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/curl_transport.h"
+#include "sdk/rest/failure_cause.h"
 #include "sdk/rest/http_client.h"
 #include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
@@ -121,7 +123,9 @@ sdk::rest::Client& ZorvanEndpoint::client() {
   if (!restClient_) {
     auto transport =
         std::make_shared<sdk::rest::CurlTransport>(ServiceTransportOptions(GetResourceTimeout()));
-    auto http = std::make_shared<sdk::rest::HTTPClient>(std::move(transport));
+    auto http = std::make_shared<sdk::rest::HTTPClient>(std::move(transport),
+                                                        OverallRequestLimit(GetResourceTimeout()));
+    http->SetRetryPolicy(ServiceRetryPolicy());
     restClient_ = std::make_unique<sdk::rest::Client>(std::move(http), sdk::rest::Header{});
   }
   return *restClient_;
@@ -198,6 +202,9 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   // error status's body once into the service's error record.
   auto answer = client().Send(std::move(*built));
   auto end = sdk::ProcessClock().Now();
+  // An answer that asked for a longer wait than is waited says so after
+  // the failure's own text (a service error record: after the record).
+  const std::string waitLine = answer.response ? RetryAfterLine(*answer.response) : "";
 
   // An error status whose body is JSON is the service's answer, not a
   // failure of the exchange: a service error when it names an incident.
@@ -207,7 +214,14 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
     const model::ErrorBody read = model::DecodeErrorBody(answer.response->body, errorRecord);
     if (read == model::ErrorBody::kRecord && !errorRecord.IncidentID.empty()) {
       log.Printf("Request failed with response: {}", describe(answer.response));
-      return model::ServiceErrorValue(std::move(errorRecord), answer.response->statusCode);
+      sdk::Error service =
+          model::ServiceErrorValue(std::move(errorRecord), answer.response->statusCode);
+      // The failure report shows the record, then the wait a busy service
+      // asked for.
+      if (answer.response->retryAfterRefused) {
+        service.cause = sdk::rest::RetryAfterWords(*answer.response->retryAfterRefused);
+      }
+      return service;
     }
     errorBodyIsJSON = read != model::ErrorBody::kNotTheRecord;
   }
@@ -219,7 +233,13 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
       // connection that could not be made.
       const auto kind =
           error.Kind() == sdk::ErrorKind::Other ? sdk::ErrorKind::Connection : error.Kind();
-      return sdk::Error(fmt::format("unable to connect to {}", url), kind);
+      sdk::Error unreachable(
+          WithLine(fmt::format("unable to connect to {}", url), CauseLine(error)), kind);
+      unreachable.cause = error.cause;
+      return unreachable;
+    }
+    if (failure == sdk::rest::Failure::kErrorResponse) {
+      return sdk::Error(WithLine(error.Text(), waitLine), error.Kind());
     }
     log.Printf("Request failed with error: {{failure: {}, message: {:?}}}, {}",
                failureName(failure), error.message, describe(answer.response));
@@ -230,8 +250,10 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   if (response.statusCode > 299) {
     log.Printf("Request responded with unexpected return code {}: {}", response.statusCode,
                describe(answer.response));
-    return sdk::Error(fmt::format("Received unexpected response code: {}", response.statusCode),
-                      sdk::ErrorKind::HTTPStatus);
+    return sdk::Error(
+        WithLine(fmt::format("Received unexpected response code: {}", response.statusCode),
+                 waitLine),
+        sdk::ErrorKind::HTTPStatus);
   }
   if (!result.empty()) {
     const std::string& rawBody = response.body;

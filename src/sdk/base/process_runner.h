@@ -9,8 +9,17 @@
 // then closed, so a child that keeps writing gets a broken pipe instead of
 // filling this process's memory; standard error beyond its limit is read
 // and dropped, so a child with long diagnostics still runs to its end.
+//
+// Every wait is bounded. The child starts in a process group of its own.
+// With a time limit, a child still running when it passes gets SIGTERM
+// (its whole group), then SIGKILL after one more second, and the run fails
+// with a Timeout error. Once the child has exited, its output is read for
+// a short grace period at most, so a grandchild that keeps the pipes open
+// cannot hold the run. SIGINT or SIGTERM to this process while a child runs
+// end the child's group too before this process ends.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -41,13 +50,18 @@ struct ProcessOptions {
   // Bytes of each stream kept at most.
   std::size_t outputLimit = std::size_t{4} << 20;
   std::size_t errorLimit = std::size_t{64} << 10;
+  // How long the child may run; zero means no limit.
+  std::chrono::milliseconds timeLimit{0};
+  // How long output is still read after the child has exited.
+  std::chrono::milliseconds exitGrace{300};
 };
 
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
   // Runs `program` (looked up on PATH when it holds no slash) with `args`
-  // and waits for it. Fails only when the program cannot be started.
+  // and waits for it. Fails when the program cannot be started or ran past
+  // its time limit (then ErrorKind::Timeout).
   virtual Result<ProcessOutput> Run(const std::string& program,
                                     const std::vector<std::string>& args,
                                     const ProcessOptions& options) = 0;

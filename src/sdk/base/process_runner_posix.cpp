@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "sdk/base/process_runner.h"
 
@@ -58,6 +61,54 @@ struct Stream {
   }
 };
 
+// The process group of the child being run, for the signal handler.
+std::atomic<pid_t> runningGroup{0};
+
+// SIGINT or SIGTERM while a child runs: the child's group is ended too (it
+// has a group of its own, so the terminal's signal does not reach it), then
+// this process ends as the signal says.
+void endChildGroupAndDie(int signal) {
+  const pid_t group = runningGroup.load();
+  if (group > 0) ::kill(-group, SIGTERM);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+// Installs the handler for the run's duration; a signal this process
+// ignores stays ignored.
+class SignalForwarding {
+ public:
+  explicit SignalForwarding(pid_t group) {
+    runningGroup.store(group);
+    for (int i = 0; i < 2; ++i) {
+      struct sigaction action {};
+      action.sa_handler = endChildGroupAndDie;
+      sigemptyset(&action.sa_mask);
+      installed_[i] = ::sigaction(kSignals[i], nullptr, &previous_[i]) == 0 &&
+                      previous_[i].sa_handler != SIG_IGN &&
+                      ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
+  }
+  ~SignalForwarding() {
+    for (int i = 0; i < 2; ++i) {
+      if (installed_[i]) ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    runningGroup.store(0);
+  }
+  SignalForwarding(const SignalForwarding&) = delete;
+  SignalForwarding& operator=(const SignalForwarding&) = delete;
+
+ private:
+  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+  struct sigaction previous_[2]{};
+  bool installed_[2] = {false, false};
+};
+
+// How long a child that got SIGTERM has before SIGKILL.
+constexpr std::chrono::seconds kTermGrace{1};
+// How often the child's state is looked at while its pipes are quiet.
+constexpr std::chrono::milliseconds kTick{50};
+
 }  // namespace
 
 Result<ProcessOutput> SystemProcessRunner::Run(const std::string& program,
@@ -89,7 +140,10 @@ Result<ProcessOutput> SystemProcessRunner::Run(const std::string& program,
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  // A group of its own, so that it and whatever it starts can be ended
+  // together.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -114,13 +168,37 @@ Result<ProcessOutput> SystemProcessRunner::Run(const std::string& program,
       // Diagnostics beyond the limit are dropped, not a reason to end the child.
       {err[0], &result.standardError, options.errorLimit, nullptr, BeyondLimit::Discard},
   };
+  SignalForwarding forwarding(pid);
+  using Steady = std::chrono::steady_clock;
+  const auto started = Steady::now();
+  std::optional<Steady::time_point> exited;
+  std::optional<Steady::time_point> terminated;
+  bool killed = false;
+  int status = 0;
   char buffer[4096];
-  while (streams[0].fd >= 0 || streams[1].fd >= 0) {
-    struct pollfd fds[2] = {{streams[0].fd, POLLIN, 0}, {streams[1].fd, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
+  for (;;) {
+    const auto now = Steady::now();
+    if (!exited) {
+      pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done == pid || (done < 0 && errno != EINTR)) exited = now;
     }
+    const bool reading = streams[0].fd >= 0 || streams[1].fd >= 0;
+    if (exited && (!reading || now - *exited >= options.exitGrace)) break;
+    if (!exited && options.timeLimit.count() > 0) {
+      if (!terminated && now - started >= options.timeLimit) {
+        ::kill(-pid, SIGTERM);
+        terminated = now;
+      } else if (terminated && !killed && now - *terminated >= kTermGrace) {
+        ::kill(-pid, SIGKILL);
+        killed = true;
+      }
+    }
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+        exited ? options.exitGrace - (now - *exited) : std::chrono::milliseconds(kTick));
+    if (wait > kTick) wait = kTick;
+    if (wait.count() < 1) wait = std::chrono::milliseconds(1);
+    struct pollfd fds[2] = {{streams[0].fd, POLLIN, 0}, {streams[1].fd, POLLIN, 0}};
+    if (::poll(fds, 2, static_cast<int>(wait.count())) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (streams[i].fd < 0 || fds[i].revents == 0) continue;
       ssize_t n = ::read(streams[i].fd, buffer, sizeof buffer);
@@ -133,8 +211,13 @@ Result<ProcessOutput> SystemProcessRunner::Run(const std::string& program,
   }
   for (auto& stream : streams) stream.close();
 
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (terminated) {
+    return Error(
+        program + " did not finish within " +
+            std::to_string(
+                std::chrono::duration_cast<std::chrono::seconds>(options.timeLimit).count()) +
+            " s and was stopped",
+        ErrorKind::Timeout);
   }
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cassert>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,9 +32,22 @@ enum class ErrorKind {
   Cancelled,   // stopped on purpose (by the user or a callback)
 };
 
+// Words that name why an operation failed, for a line after its text: an
+// English message id with "{{.Name}}" placeholders, translated where it is
+// shown, and the placeholders' values. Set where the failure is classified
+// (the HTTP transport); empty when nothing beyond the text is known.
+struct Cause {
+  std::string id;
+  std::map<std::string, std::string> values;
+
+  bool empty() const { return id.empty(); }
+  bool operator==(const Cause&) const = default;
+};
+
 struct Error {
   std::string message;
   ErrorKind kind = ErrorKind::Other;
+  Cause cause;
 
   Error() = default;
   explicit Error(std::string text, ErrorKind errorKind = ErrorKind::Other)

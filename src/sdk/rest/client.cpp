@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "sdk/base/text_parsing.h"
+#include "sdk/rest/failure_cause.h"
 #include "sdk/trace/logger.h"
 
 namespace sdk::rest {
@@ -122,8 +123,9 @@ DoResult Client::Send(HTTPRequest http, const Target& success, const Target& err
     }
     rest::ErrorResponse errorResponse{response.statusCode, response.body, response.bodyCut};
     result.errorResponse = errorResponse;
-    return failed(std::move(result), Failure::kErrorResponse,
-                  Error(errorResponse.Text(), ErrorKind::HTTPStatus));
+    Error refused(errorResponse.Text(), ErrorKind::HTTPStatus);
+    if (response.retryAfterRefused) refused.cause = RetryAfterWords(*response.retryAfterRefused);
+    return failed(std::move(result), Failure::kErrorResponse, std::move(refused));
   }
 
   if (success.empty()) return result;

@@ -12,6 +12,7 @@
 #include "sdk/base/ascii_case.h"
 #include "sdk/base/environment.h"
 #include "sdk/rest/curl_library.h"
+#include "sdk/rest/failure_cause.h"
 #include "sdk/rest/url.h"
 
 namespace sdk::rest {
@@ -413,8 +414,10 @@ Result<HTTPResponse> finish(const CurlLibrary& lib, CURL* curl, CURLcode code,
     response.refused = exchange.limit.RefusedText();
   }
   if (code != CURLE_OK && !cutHere && !refused) {
-    return Error(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(code),
+    Error failed(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(code),
                  errorKindOf(code));
+    failed.cause = CurlFailureCause(lib, curl, code, errorText, target.host, proxy);
+    return failed;
   }
   long status = 0;
   lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

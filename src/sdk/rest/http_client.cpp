@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
+#include "sdk/base/clock.h"
 #include "sdk/rest/curl_transport.h"
 #include "sdk/rest/url.h"
+#include "sdk/trace/logger.h"
 
 namespace sdk::rest {
 
@@ -35,14 +38,42 @@ HTTPClient::HTTPClient(std::shared_ptr<HTTPTransport> transport, std::chrono::mi
     : transport_(std::move(transport)), timeout_(timeout) {}
 
 Result<HTTPResponse> HTTPClient::Do(HTTPRequest request) {
-  request.timeout = timeout_;
-  auto response = transport_->RoundTrip(request);
-  if (!response.ok()) {
-    return Error(fmt::format("{} \"{}\": {}", operationName(request.method),
-                             RedactURLPassword(request.url), response.error().Text()),
-                 response.error().Kind());
+  using std::chrono::milliseconds;
+  Clock& clock = ProcessClock();
+  const auto start = clock.Now();
+  const auto spent = [&] { return std::chrono::duration_cast<milliseconds>(clock.Now() - start); };
+  for (int retries = 0;; ++retries) {
+    // Every attempt gets what is left of the overall limit.
+    request.timeout = timeout_ > milliseconds{0} ? std::max(timeout_ - spent(), milliseconds{1})
+                                                 : milliseconds{0};
+    auto response = transport_->RoundTrip(request);
+    RetryDecision decision = DecideRetry(retries_, request.method, response, retries, clock.Now());
+    if (decision.askedTooLong && response.ok()) response->retryAfterRefused = decision.askedTooLong;
+    if (decision.retry && timeout_ > milliseconds{0} && spent() + decision.delay >= timeout_) {
+      trace::Logger().Printf("Not retrying {} {}: no time left within {} ms ({})", request.method,
+                             RedactURLPassword(request.url), timeout_.count(), decision.reason);
+      decision.retry = false;
+    }
+    if (!decision.retry) {
+      if (response.ok()) return response;
+      Error failed(fmt::format("{} \"{}\": {}", operationName(request.method),
+                               RedactURLPassword(request.url), response.error().Text()),
+                   response.error().Kind());
+      failed.cause = response.error().cause;
+      return failed;
+    }
+    trace::Logger().Printf("Retrying {} {} in {:.1f} s (retry {} of {}): {}", request.method,
+                           RedactURLPassword(request.url),
+                           static_cast<double>(decision.delay.count()) / 1000.0, retries + 1,
+                           retries_.maxRetries, decision.reason);
+    clock.Sleep(decision.delay);
   }
-  return response;
+}
+
+HTTPClient HTTPClient::WithTimeout(std::chrono::milliseconds timeout) const {
+  HTTPClient limited(transport_, timeout);
+  limited.retries_ = retries_;
+  return limited;
 }
 
 HTTPClient& DefaultHTTPClient() {

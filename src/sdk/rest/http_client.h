@@ -2,8 +2,10 @@
 //
 // `HTTPTransport` performs a single exchange; the libcurl implementation is
 // `CurlTransport` (curl_transport.h) and tests may plug in a fake.
-// `HTTPClient` adds what every caller shares: the overall time-out and the
-// error form `<Method> "<url>": <reason>` for transport failures. Redirects
+// `HTTPClient` adds what every caller shares: the overall time-out, the
+// retries of exchanges that are safe to send again (retry_policy.h), all
+// within that time-out, and the error form `<Method> "<url>": <reason>` for
+// transport failures (the error keeps the transport's kind and cause). Redirects
 // are never followed: a 3xx answer comes back as it is, so credentials in
 // the request never travel to a host the caller did not name.
 #pragma once
@@ -16,6 +18,7 @@
 #include "sdk/base/result.h"
 #include "sdk/rest/body_limit.h"
 #include "sdk/rest/header.h"
+#include "sdk/rest/retry_policy.h"
 
 namespace sdk::rest {
 
@@ -44,6 +47,9 @@ struct HTTPResponse {
   // Set when a success body exceeded the request's limit and the transfer
   // was stopped: why (`body` is then empty).
   std::optional<std::string> refused;
+  // The answer asked with Retry-After to wait this many seconds, longer
+  // than the client waits, so it was not retried.
+  std::optional<long long> retryAfterRefused;
 };
 
 class HTTPTransport {
@@ -62,18 +68,27 @@ class HTTPClient {
   explicit HTTPClient(std::shared_ptr<HTTPTransport> transport,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds{0});
 
-  // Sends `request` with this client's overall time-out. A failure reads
+  // Sends `request` with this client's overall time-out, again as the retry
+  // policy allows while time is left (each retry waits on sdk::ProcessClock()
+  // and leaves a trace line). A failure reads
   // `Post "https://host/path": <reason>`, a password in the URL masked.
   Result<HTTPResponse> Do(HTTPRequest request);
 
   std::chrono::milliseconds Timeout() const { return timeout_; }
-  // Overall limit for each later request; zero removes it.
+  // Overall limit for each later request, retries and their waits
+  // included; zero removes it.
   void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  const RetryPolicy& Retries() const { return retries_; }
+  void SetRetryPolicy(RetryPolicy policy) { retries_ = std::move(policy); }
+  // A client over the same transport (its connections and handle) with
+  // another overall limit, for one caller's tighter bound.
+  HTTPClient WithTimeout(std::chrono::milliseconds timeout) const;
   HTTPTransport& Transport() { return *transport_; }
 
  private:
   std::shared_ptr<HTTPTransport> transport_;
   std::chrono::milliseconds timeout_;
+  RetryPolicy retries_;
 };
 
 // The process-wide default client over libcurl (proxy from the environment,

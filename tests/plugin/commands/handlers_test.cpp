@@ -1,5 +1,6 @@
 // The handlers through the dispatcher, over an in-memory context and a
 // service client whose operations are replaced.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
@@ -177,7 +178,7 @@ TEST_F(HandlersTest, ClusterGetDetailsAddonsAndVlans) {
   EXPECT_EQ(calls_.log.back(), "GetCluster prod true");
   EXPECT_EQ(run({"cluster-get", "prod", "--json", "--showResources"}), 0);
   EXPECT_EQ(calls_.log.back(), "GetCluster prod false");
-  EXPECT_EQ(output().rfind("{\n    \"id\": \"prod-id\",\n", 0), 0u);
+  EXPECT_THAT(output(), testing::StartsWith("{\n    \"id\": \"prod-id\",\n"));
   EXPECT_EQ(output().back(), '}');
 }
 
@@ -261,7 +262,7 @@ TEST_F(HandlersTest, ApiViewAndUsage) {
                           "   \nAPI Version:           v1   \n"
                           "Skip SSL Validation:   false   \n");
   EXPECT_EQ(run({"api", "a", "b"}), 1);
-  EXPECT_EQ(output().rfind("FAILED\nIncorrect Usage.\n\nNAME:\n\t\tapi - ", 0), 0u);
+  EXPECT_THAT(output(), testing::StartsWith("FAILED\nIncorrect Usage.\n\nNAME:\n\t\tapi - "));
   EXPECT_EQ(run({"api", "http://x"}), 1);
   EXPECT_EQ(output(),
             "FAILED\nEndpoint insecure requires --insecure argument to attempt to connect, "

@@ -184,13 +184,21 @@ TEST_F(ZorvanEndpointTest, NoContentIsFineWithoutAResultRecord) {
   EXPECT_TRUE(Endpoint().RemoveCluster("c", "true").ok());
 }
 
-TEST_F(ZorvanEndpointTest, TransportFailureNamesTheURL) {
+TEST_F(ZorvanEndpointTest, TransportFailureNamesTheURLAndTheCause) {
+  fakes::CapturingLogger trace;
   auto endpoint = Endpoint();
   endpoint.BaseURL = "http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()) + "/v1";
   auto clusters = endpoint.GetAllClusters();
   ASSERT_FALSE(clusters.ok());
-  EXPECT_EQ(clusters.error().message, "unable to connect to " + endpoint.BaseURL + "/clusters");
+  EXPECT_EQ(clusters.error().message,
+            "unable to connect to " + endpoint.BaseURL +
+                "/clusters\n127.0.0.1 refused the connection. Check the address and the port; the "
+                "service may not be running.");
   EXPECT_EQ(clusters.error().Kind(), sdk::ErrorKind::Connection);
+  // A refused request never left: sent twice more, after waits on the clock.
+  EXPECT_EQ(clock_.sleeps.size(), 2u);
+  EXPECT_NE(trace.Text().find("Retrying GET " + endpoint.BaseURL + "/clusters in "),
+            std::string::npos);
 }
 
 TEST_F(ZorvanEndpointTest, TraceMasksEverySecret) {

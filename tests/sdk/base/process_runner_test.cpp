@@ -4,9 +4,14 @@
 #include "sdk/base/process_runner.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace sdk {
 namespace {
@@ -82,6 +87,75 @@ TEST(ProcessRunnerTest, AMissingProgramIsAStartFailure) {
   auto ran = runner.Run("cs-no-such-program-here", {});
   ASSERT_FALSE(ran);
   EXPECT_EQ(ran.error().Text(), "cannot start cs-no-such-program-here: No such file or directory");
+}
+
+// A hostile host CLI: every wait on it ends within its bound.
+TEST(ProcessRunnerTest, HostileChildrenAreBounded) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    const char* script;
+    std::chrono::milliseconds limit;
+    bool timesOut;
+    std::chrono::milliseconds bound;
+  };
+  const Case cases[] = {
+      {"hangs", "sleep 30", 300ms, true, 3s},
+      {"ignores SIGTERM", "trap '' TERM; while :; do sleep 0.1; done", 300ms, true, 4s},
+      {"grandchild keeps the pipe", "sleep 30 & echo done", 0ms, false, 3s},
+      {"floods both streams", "yes >&2 & yes", 500ms, false, 4s},
+  };
+  for (const auto& c : cases) {
+    ProcessOptions options;
+    options.timeLimit = c.limit;
+    const auto start = std::chrono::steady_clock::now();
+    auto ran = sh(c.script, {}, options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, c.bound) << c.name;
+    EXPECT_EQ(!ran.ok(), c.timesOut) << c.name;
+    if (!ran.ok()) {
+      EXPECT_EQ(ran.error().Kind(), ErrorKind::Timeout) << c.name;
+      EXPECT_NE(ran.error().Text().find("/bin/sh did not finish within"), std::string::npos);
+    } else if (std::string(c.name) == "floods both streams") {
+      // Closed at its limit: the flood ends on the broken pipe.
+      EXPECT_EQ(ran->standardOutput.size(), options.outputLimit);
+      EXPECT_EQ(ran->exitStatus, 128 + SIGPIPE);
+    } else {
+      EXPECT_TRUE(ran->standardOutput == "done\n") << c.name;
+    }
+  }
+}
+
+// SIGTERM to a process running a child ends the child's group as well.
+TEST(ProcessRunnerTest, TerminationReachesTheChildsGroup) {
+  const auto scratch =
+      std::filesystem::temp_directory_path() / ("cs-runner-group-" + std::to_string(::getpid()));
+  std::filesystem::remove(scratch);
+  const pid_t runner = ::fork();
+  if (runner == 0) {
+    (void)sh("sleep 30 & echo $! > " + scratch.string() + "; wait");
+    ::_exit(0);
+  }
+  std::string grandchild;
+  for (int i = 0; i < 200 && grandchild.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream(scratch) >> grandchild;
+  }
+  ASSERT_FALSE(grandchild.empty());
+  ::kill(runner, SIGTERM);
+  int status = 0;
+  ::waitpid(runner, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  // The sleeping grandchild is gone (or a zombie waiting for its reaper).
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    std::ifstream stat("/proc/" + grandchild + "/stat");
+    std::string pid, name, state;
+    ended = !(stat >> pid >> name >> state) || state == "Z";
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(ended);
+  std::filesystem::remove(scratch);
 }
 
 }  // namespace

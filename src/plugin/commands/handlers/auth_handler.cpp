@@ -7,6 +7,7 @@
 #include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/translate_filled.h"
 #include "plugin/i18n/translate.h"
+#include "plugin/resources/cause_line.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/plugin/plugin_context.h"
@@ -72,7 +73,9 @@ void AuthHandler::api(const ParseContext& parseContext) {
   if (auto probe = resources::ImportConfigFromZorvanAPI(config); !probe) {
     resources::SetConfig(kCSEndpointKey, failureMarker, config);
     sdk::trace::Logger().Println("Endpoint is:", endpoint);
-    FailWithError(i18n::T("Could not access endpoint"), ui_);
+    FailWithError(resources::WithLine(i18n::T("Could not access endpoint"),
+                                      resources::CauseLine(probe.error())),
+                  ui_);
   }
   ui_.Ok();
 }

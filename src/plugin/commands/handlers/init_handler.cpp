@@ -4,6 +4,7 @@
 #include "plugin/commands/handlers/account.h"
 #include "plugin/commands/output/failure.h"
 #include "plugin/i18n/translate.h"
+#include "plugin/resources/cause_line.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "sdk/base/bool_text.h"
 #include "sdk/base/environment.h"
@@ -69,7 +70,9 @@ bool ValidateZorvanEndpoint(sdk::plugin::PluginContext& context, sdk::terminal::
     if (auto probe = resources::ImportConfigFromZorvanAPI(config); !probe) {
       previous ? env.Set(kCSEndpointKey, *previous) : env.Unset(kCSEndpointKey);
       sdk::trace::Logger().Println("Endpoint check failed for:", endpoint);
-      FailWithError(i18n::T("Could not access endpoint"), ui);
+      FailWithError(resources::WithLine(i18n::T("Could not access endpoint"),
+                                        resources::CauseLine(probe.error())),
+                    ui);
     }
     resources::SetConfig(kVKEndpointKey, context.APIEndpoint(), config);
     resources::SetConfig(kCSEndpointKey, endpoint, config);
@@ -81,7 +84,9 @@ bool ValidateZorvanEndpoint(sdk::plugin::PluginContext& context, sdk::terminal::
   if (auto probe = resources::ImportConfigFromZorvanAPI(config); !probe) {
     resources::SetConfig(kCSEndpointKey, kCSEndpointKey, config);
     sdk::trace::Logger().Println("New endpoint is:", endpoint);
-    FailWithError(i18n::T("Could not access endpoint"), ui);
+    FailWithError(resources::WithLine(i18n::T("Could not access endpoint"),
+                                      resources::CauseLine(probe.error())),
+                  ui);
   }
   if (quiet == Quiet::No) ui.Ok();
   return true;

@@ -51,12 +51,22 @@ bool CliLineSplitter::stop() {
   return false;
 }
 
+namespace {
+std::chrono::milliseconds hostCLITimeLimit = kDefaultHostCLITimeLimit;
+}  // namespace
+
+void SetHostCLITimeLimit(std::chrono::milliseconds limit) { hostCLITimeLimit = limit; }
+
 sdk::Result<sdk::ProcessOutput> HostCommand::start(const sdk::ProcessOptions& options) const {
   auto& log = sdk::trace::Logger();
   std::string line = program_;
   for (const auto& arg : args_) line += " '" + arg + "'";
   log.Println("Running the host command ", line);
-  auto ran = sdk::Processes().Run(program_, args_, options);
+  // Each step is bounded like a request's stall rule: a host CLI that
+  // hangs is ended with its whole process group.
+  sdk::ProcessOptions bounded = options;
+  bounded.timeLimit = hostCLITimeLimit;
+  auto ran = sdk::Processes().Run(program_, args_, bounded);
   reached_ = ran ? HostReached::Yes : HostReached::No;
   if (!ran) {
     log.Println(shortName(*this), ": ", ran.error().Text());

@@ -17,9 +17,12 @@
 // vector (never through a shell), with the plug-in's environment and
 // working directory and standard input from /dev/null. The runs go through
 // sdk::Processes(), so tests can answer for the program; each run and its
-// exit status go to the trace.
+// exit status go to the trace. Each run has a time limit (30 s unless the
+// run sequence set VELMORA_CS_TIMEOUT's); a host CLI still running then is
+// ended with its process group and the run fails.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -30,6 +33,10 @@
 #include "sdk/base/result.h"
 
 namespace cs::commands {
+
+// How long one run of the host CLI may take.
+inline constexpr std::chrono::milliseconds kDefaultHostCLITimeLimit{30'000};
+void SetHostCLITimeLimit(std::chrono::milliseconds limit);
 
 // The name of the host CLI's executable.
 inline constexpr const char* kHostCLIProgram = "vk";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "plugin/i18n/translate.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
 
@@ -103,6 +104,8 @@ void FailWithError(const sdk::Error& error, sdk::terminal::UI& ui) {
   if (service == nullptr) FailWithError(error.Text(), ui);
   sayFailed(error.Text(), ui);
   sayRecord(service->Response, ui);
+  // A busy service's record comes with the wait it asked for.
+  if (!error.cause.empty()) ui.Say(i18n::T(error.cause.id, error.cause.values));
   throw CommandFailure();
 }
 

@@ -4,6 +4,7 @@
 // and the removal and update dialogues with piped answers.
 #include "plugin/commands/handlers/cluster_lifecycle.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -248,10 +249,10 @@ TEST_F(ClusterLifecycle, CreateOnAPublicAccount) {
         EXPECT_EQ(output(), c.output) << c.what;
         break;
       case Match::ThenUsage:
-        EXPECT_EQ(output().rfind(c.output + kUsage, 0), 0u) << c.what << "\n" << output();
+        EXPECT_THAT(output(), testing::StartsWith(c.output + kUsage)) << c.what << "\n" << output();
         break;
       case Match::Start:
-        EXPECT_EQ(output().rfind(c.output, 0), 0u) << c.what << "\n" << output();
+        EXPECT_THAT(output(), testing::StartsWith(c.output)) << c.what << "\n" << output();
         break;
     }
     if (c.request) {
@@ -292,12 +293,12 @@ TEST_F(ClusterLifecycle, CreateTracesTheFileAndTheRequestAndReportsTheService) {
   const std::string path = file("c.yml", "name: c1\n");
   EXPECT_EQ(run({"cluster-create", "--file", path, "--no-subnet"}), 0);
   const std::string text = trace.Text();
-  EXPECT_NE(text.find("Filename specified: " + path), std::string::npos) << text;
-  EXPECT_NE(text.find("Creating cluster {\"name\":\"c1\",\"dataCenter\":\"\",\"noSubnet\":true,"
-                      "\"masterVersion\":\"\",\"machineType\":\"free\",\"privateVlan\":\"\","
-                      "\"publicVlan\":\"\",\"isolation\":\"public\",\"workerNum\":1,"
-                      "\"prefix\":\"\"}"),
-            std::string::npos)
+  EXPECT_THAT(text, testing::HasSubstr("Filename specified: " + path)) << text;
+  EXPECT_THAT(text, testing::HasSubstr(
+                        "Creating cluster {\"name\":\"c1\",\"dataCenter\":\"\",\"noSubnet\":true,"
+                        "\"masterVersion\":\"\",\"machineType\":\"free\",\"privateVlan\":\"\","
+                        "\"publicVlan\":\"\",\"isolation\":\"public\",\"workerNum\":1,"
+                        "\"prefix\":\"\"}"))
       << text;
 
   calls_.failure = R"({"incidentID":"i-1","code":"E0012","description":"Taken.","type":"x"})";
@@ -365,7 +366,7 @@ TEST_F(ClusterLifecycle, RemoveDialogues) {
     EXPECT_EQ(run(line, c.answers), c.removal.empty() ? 1 : 0) << c.what;
     std::string rest = output();
     for (const auto& prompt : c.prompts) {
-      ASSERT_EQ(rest.rfind(prompt, 0), 0u) << c.what << "\n" << output();
+      ASSERT_THAT(rest, testing::StartsWith(prompt)) << c.what << "\n" << output();
       rest = rest.substr(rest.find('\n', prompt.size()) + 1);
     }
     EXPECT_EQ(rest, c.rest) << c.what;
@@ -377,7 +378,7 @@ TEST_F(ClusterLifecycle, RemoveDialogues) {
   // A name with a format directive is shown as typed.
   calls_.paid = true;
   EXPECT_EQ(run({"cluster-rm", "c%d"}, "n\ny\n"), 0);
-  EXPECT_NE(output().find("(Y/N)> n\nRemove the cluster? [c%d] (Y/N)"), std::string::npos)
+  EXPECT_THAT(output(), testing::HasSubstr("(Y/N)> n\nRemove the cluster? [c%d] (Y/N)"))
       << output();
   EXPECT_TRUE(output().ends_with("Removing cluster c%d...\nOK\n")) << output();
 
@@ -403,23 +404,23 @@ TEST_F(ClusterLifecycle, UpdateConfirmsWithTheVersionAndSendsOnlyWhatIsGiven) {
       std::string(settings::ClusterReleaseNotesURL) +
       ".\n\nAre you sure you want to update your Kubernetes API server c1 to the default version? "
       "(Y/N)";
-  ASSERT_EQ(output().rfind(prompt, 0), 0u) << output();
+  ASSERT_THAT(output(), testing::StartsWith(prompt));
   EXPECT_EQ(output().substr(output().find('\n', prompt.size()) + 1),
             "Updating cluster c1...\nOK\n");
   EXPECT_EQ(calls_.log, std::vector<std::string>{"UpdateCluster c1 update [] no-force"});
-  EXPECT_NE(trace.Text().find("printedversionthe default version"), std::string::npos);
+  EXPECT_THAT(trace.Text(), testing::HasSubstr("printedversionthe default version"));
 
   EXPECT_EQ(run({"cluster-update", "c1", "--kube-version", " 1.10 ", "--force-update"}, "y\n"), 0);
-  EXPECT_NE(output().find("API server c1 to 1.10? (Y/N)"), std::string::npos) << output();
+  EXPECT_THAT(output(), testing::HasSubstr("API server c1 to 1.10? (Y/N)")) << output();
   EXPECT_EQ(calls_.log, std::vector<std::string>{"UpdateCluster c1 update [1.10] force"});
 
   EXPECT_EQ(run({"cluster-update", "c%s%d", "--kube-version", "1.%d"}, "y\n"), 0);
-  EXPECT_NE(output().find("API server c%s%d to 1.%d? (Y/N)"), std::string::npos) << output();
+  EXPECT_THAT(output(), testing::HasSubstr("API server c%s%d to 1.%d? (Y/N)")) << output();
   EXPECT_TRUE(output().ends_with("Updating cluster c%s%d...\nOK\n")) << output();
 
   // Declined: nothing is sent.
   EXPECT_EQ(run({"cluster-update", "c1"}, "no\n"), 1);
-  EXPECT_NE(output().find("FAILED\nOperation cancelled\n"), std::string::npos);
+  EXPECT_THAT(output(), testing::HasSubstr("FAILED\nOperation cancelled\n"));
   EXPECT_TRUE(calls_.log.empty());
 
   // -f and -s: no prompt, no progress line, no OK; a failure still shows.
@@ -435,7 +436,7 @@ TEST_F(ClusterLifecycle, UpdateConfirmsWithTheVersionAndSendsOnlyWhatIsGiven) {
        {std::vector<std::string>{"cluster-update", "-f"},
         std::vector<std::string>{"cluster-update", "c1", "c2", "-f"}}) {
     EXPECT_EQ(run(line), 1);
-    EXPECT_EQ(output().rfind(kUsage, 0), 0u) << output();
+    EXPECT_THAT(output(), testing::StartsWith(kUsage));
     EXPECT_TRUE(calls_.log.empty());
   }
 }

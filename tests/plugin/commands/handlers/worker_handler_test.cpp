@@ -2,6 +2,7 @@
 // a service client whose worker operations are replaced.
 #include "plugin/commands/handlers/worker_handler.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -161,7 +162,7 @@ TEST_F(WorkerCommands, ChangeCommandsAskOnceForAllWorkers) {
   for (const auto& c : cases) {
     calls_.log.clear();
     EXPECT_EQ(run(c.line, "yes\n"), 0) << c.prompt;
-    ASSERT_EQ(output().rfind(c.prompt, 0), 0u) << output();
+    ASSERT_THAT(output(), testing::StartsWith(c.prompt));
     EXPECT_EQ(output().substr(output().find('\n') + 1), c.progress) << output();
     EXPECT_EQ(calls_.log, c.calls) << c.prompt;
   }
@@ -172,7 +173,7 @@ TEST_F(WorkerCommands, DeclinedOrFailedChanges) {
   for (const char* answer : {"n\n", "\n", "maybe\n", ""}) {
     calls_.log.clear();
     EXPECT_EQ(run({"worker-reload", "c1", "w1"}, answer), 1) << answer;
-    EXPECT_NE(output().find("FAILED\nOperation cancelled\n"), std::string::npos) << output();
+    EXPECT_THAT(output(), testing::HasSubstr("FAILED\nOperation cancelled\n")) << output();
     EXPECT_TRUE(calls_.log.empty()) << answer;
   }
 
@@ -187,7 +188,7 @@ TEST_F(WorkerCommands, DeclinedOrFailedChanges) {
   // Fewer than a cluster and one worker: usage, no request.
   calls_.log.clear();
   EXPECT_EQ(run({"worker-reboot", "c1", "-f"}), 1);
-  EXPECT_EQ(output().rfind("FAILED\nIncorrect Usage.\n", 0), 0u) << output();
+  EXPECT_THAT(output(), testing::StartsWith("FAILED\nIncorrect Usage.\n"));
   EXPECT_TRUE(calls_.log.empty());
 }
 
@@ -195,13 +196,13 @@ TEST_F(WorkerCommands, UpdateWarnsWithTheFirstWorkersTargetUnlessForced) {
   EXPECT_EQ(run({"worker-update", "c1", "w1", "w2"}, "y\n"), 0);
   const std::string warning = std::string("Updating the worker node version can cause downtime") +
                               " for your apps and services.";
-  ASSERT_EQ(output().rfind(warning, 0), 0u) << output();
-  EXPECT_NE(output().find("are updating.\n\nYou might need to change your YAML files for "
-                          "deployments before updating. Review the docs for details: " +
-                          std::string(settings::WorkerReleaseNotesURL) +
-                          "\n\nAre you sure you want to update your worker node [w1 w2] to "
-                          "1.9.7_1510? (Y/N)"),
-            std::string::npos)
+  ASSERT_THAT(output(), testing::StartsWith(warning));
+  EXPECT_THAT(output(),
+              testing::HasSubstr("are updating.\n\nYou might need to change your YAML files for "
+                                 "deployments before updating. Review the docs for details: " +
+                                 std::string(settings::WorkerReleaseNotesURL) +
+                                 "\n\nAre you sure you want to update your worker node [w1 w2] to "
+                                 "1.9.7_1510? (Y/N)"))
       << output();
   EXPECT_EQ(output().substr(output().find('\n', output().find("(Y/N)")) + 1),
             "Updating worker w1...\nOK\nUpdating worker w2...\nOK\n");
@@ -218,7 +219,7 @@ TEST_F(WorkerCommands, UpdateWarnsWithTheFirstWorkersTargetUnlessForced) {
   // Declined, or the first worker cannot be read: nothing is updated.
   calls_.log.clear();
   EXPECT_EQ(run({"worker-update", "c1", "w1"}, "no\n"), 1);
-  EXPECT_NE(output().find("FAILED\nOperation cancelled\n"), std::string::npos);
+  EXPECT_THAT(output(), testing::HasSubstr("FAILED\nOperation cancelled\n"));
   calls_.failingWorkers = {"w9"};
   EXPECT_EQ(run({"worker-update", "c1", "w9", "w1"}, "y\n"), 1);
   EXPECT_EQ(output(), "FAILED\nno worker w9\n\n");
@@ -306,10 +307,10 @@ TEST_F(WorkerCommands, AddTakesWhatTheFlagsLeaveOpenFromTheFile) {
   // A word for the count, or a missing file: the reader's error, no request.
   calls_.log.clear();
   EXPECT_EQ(run({"worker-add", "--file", bad}), 1);
-  EXPECT_EQ(output().rfind("FAILED\n", 0), 0u) << output();
+  EXPECT_THAT(output(), testing::StartsWith("FAILED\n"));
   EXPECT_GT(output().size(), std::string("FAILED\n\n\n").size());
   EXPECT_EQ(run({"worker-add", "--file", dir + "/missing.yml"}), 1);
-  EXPECT_EQ(output().rfind("FAILED\n", 0), 0u) << output();
+  EXPECT_THAT(output(), testing::StartsWith("FAILED\n"));
   EXPECT_TRUE(calls_.log.empty());
   std::filesystem::remove_all(dir);
 }

@@ -3,6 +3,7 @@
 // file-level size limit, read through the file system seam.
 #include "plugin/commands/handlers/yaml_config.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -110,7 +111,8 @@ TEST(YamlBounds, MalformedYamlKeepsTheReadersMessage) {
   for (const char* text : {"name: [c1\n", "workerNum: many\n", "- a\n- b\n", "name: *nowhere\n"}) {
     auto parsed = ParseYamlConfig(text);
     ASSERT_FALSE(parsed.ok()) << text;
-    EXPECT_EQ(parsed.error().Text().find("The YAML document"), std::string::npos) << text;
+    EXPECT_THAT(parsed.error().Text(), testing::Not(testing::HasSubstr("The YAML document")))
+        << text;
   }
   auto parsed = ParseYamlConfig("name: c1\nworkerNum: 0x3\nno-subnet: true\nextra: {a: [1]}\n");
   ASSERT_TRUE(parsed.ok()) << parsed.error().Text();
@@ -156,7 +158,7 @@ TEST_F(YamlFile, ErrorsNameTheFileAndTheSizeLimitIsExact) {
 
   loaded = LoadYamlConfig(dir_ + "/missing.yml");
   ASSERT_FALSE(loaded.ok());
-  EXPECT_NE(loaded.error().Text().find("missing.yml"), std::string::npos);
+  EXPECT_THAT(loaded.error().Text(), testing::HasSubstr("missing.yml"));
 }
 
 }  // namespace
