@@ -379,9 +379,9 @@ void setTrust(const CurlLibrary& lib, CURL* curl) {
   }
 }
 
-// The proxy of the environment for `target`, or none. libcurl copies the
-// strings.
-void setProxy(const CurlLibrary& lib, CURL* curl, const Target& target, ProxySource source) {
+// The proxy of the environment for `target`, or none; returns the one set
+// ("" for none). libcurl copies the strings.
+std::string setProxy(const CurlLibrary& lib, CURL* curl, const Target& target, ProxySource source) {
   std::string proxy;
   std::string noProxy;
   if (source == ProxySource::kEnvironment && !isLoopback(target.host)) {
@@ -399,12 +399,14 @@ void setProxy(const CurlLibrary& lib, CURL* curl, const Target& target, ProxySou
   // by its own rules.
   lib.easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
   if (!noProxy.empty()) lib.easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+  return proxy;
 }
 
-// The response of a finished transfer, or why there is none.
+// The response of a finished transfer to `target` (through `proxy`, if
+// not empty), or why there is none.
 Result<HTTPResponse> finish(const CurlLibrary& lib, CURL* curl, CURLcode code,
-                            HTTPResponse response, const Exchange& exchange,
-                            const char* errorText) {
+                            HTTPResponse response, const Exchange& exchange, const char* errorText,
+                            const Target& target, const std::string& proxy) {
   // Stopping at a body limit is the limit's answer, not a failed exchange.
   const bool refused = code == CURLE_WRITE_ERROR && exchange.limit.Refused();
   const bool cutHere = code == CURLE_WRITE_ERROR && exchange.limit.Cut();
@@ -456,12 +458,12 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   setExchange(lib, curl, request, target, exchange, headers->get(), errorText);
   setTimeLimits(lib, curl, request, target, options_);
   setTrust(lib, curl);
-  setProxy(lib, curl, target, options_.proxy);
+  const std::string proxy = setProxy(lib, curl, target, options_.proxy);
 
   CURLcode code = lib.easy_perform(curl);
   lib.easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  return finish(lib, curl, code, std::move(response), exchange, errorText);
+  return finish(lib, curl, code, std::move(response), exchange, errorText, target, proxy);
 }
 
 }  // namespace sdk::rest
