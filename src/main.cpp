@@ -6,6 +6,9 @@
 // broken host configuration must not keep the host from learning the
 // plug-in's metadata; a command run reports it when it builds its context.
 //
+// Shell completion asks for the cached cluster names (CachedClusterNames):
+// a file read, no request, no context.
+//
 // A command run reads the host's locale once, with its context, and the
 // plug-in takes its texts' locale from there (CsPlugin::Run).
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "plugin/cs_plugin.h"
 #include "plugin/i18n/detector.h"
 #include "plugin/i18n/translate.h"
+#include "plugin/resources/cluster_name_cache.h"
 #include "prebuilt_metadata.h"
 #include "sdk/configuration/core_config.h"
 #include "sdk/plugin/plugin_runner.h"
@@ -28,6 +32,9 @@ std::string hostLocale() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == cs::resources::kClusterNamesQuery) {
+    return cs::resources::PrintCachedClusterNames(cs::kPluginName);
+  }
   if (argc == 2 && std::string_view(argv[1]) == sdk::plugin::kMetadataQuery) {
     // A locale without a catalog gets English, as the translator would.
     const std::string locale = cs::i18n::chooseLocale(hostLocale(), cs::i18n::OSLocaleDetector());

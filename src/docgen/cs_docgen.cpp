@@ -1,10 +1,11 @@
 // cs-docgen: writes the manual pages and shell completion scripts of the
 // plug-in from its command table, in English, below an output directory:
 //
-//   share/man/man1/vk-cs.1, share/man/man1/vk-cs-<command>.1
-//   share/bash-completion/completions/vk
-//   share/zsh/site-functions/_vk
-//   share/fish/vendor_completions.d/vk.fish
+//   share/man/man1/vk-cs.1, share/man/man1/vk-cs-<command>.1,
+//   share/man/man1/container-service.1
+//   share/bash-completion/completions/container-service
+//   share/zsh/vendor-completions/_container_service
+//   share/fish/vendor_conf.d/container-service.fish
 //
 //   cs-docgen <output directory> <version>
 //
@@ -70,9 +71,17 @@ int main(int argc, char** argv) {
                cs::docgen::CommandManPage(command, source)) &&
          ok;
   }
-  ok = write(share / "bash-completion/completions/vk", cs::docgen::BashCompletion(commands)) && ok;
-  ok = write(share / "zsh/site-functions/_vk", cs::docgen::ZshCompletion(commands)) && ok;
-  ok = write(share / "fish/vendor_completions.d/vk.fish", cs::docgen::FishCompletion(commands)) &&
+  ok = write(share / "man/man1" / cs::docgen::ProgramPageName(),
+             cs::docgen::ProgramManPage(source)) &&
+       ok;
+  ok = write(share / "bash-completion/completions/container-service",
+             cs::docgen::BashCompletion(commands)) &&
+       ok;
+  ok = write(share / "zsh/vendor-completions/_container_service",
+             cs::docgen::ZshCompletion(commands)) &&
+       ok;
+  ok = write(share / "fish/vendor_conf.d/container-service.fish",
+             cs::docgen::FishCompletion(commands)) &&
        ok;
   return ok ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "docgen/completion_script.h"
+#include "docgen/file_format.h"
 #include "plugin/models/help_template.h"
 #include "sdk/base/text_parsing.h"
 
@@ -33,9 +35,11 @@ std::string upper(std::string_view text) {
   return out;
 }
 
+// No hyphenation: flags and page names broken at a line end ("--work-
+// ers") would not survive copy and paste.
 std::string header(std::string_view title, const ManPageSource& source) {
   return ".TH \"" + RoffEscape(upper(title)) + "\" \"1\" \"\" \"container\\-service " +
-         RoffEscape(source.version) + "\" \"Velmora CLI\"\n";
+         RoffEscape(source.version) + "\" \"Velmora CLI\"\n.nh\n";
 }
 
 // The UTF-8 sequence at `i` as roff's "\[uXXXX]" (troff reads only ASCII
@@ -124,7 +128,23 @@ std::string NamespaceManPage(const std::vector<models::CommandDefinition>& comma
   page +=
       ".TP\n\\fBVELMORA_HOME\\fR\nThe directory that holds the CLI's configuration "
       "directory instead of the home directory.\n";
-  page += ".SH SEE ALSO\n";
+  page += ".SH SHELL COMPLETION\n";
+  page +=
+      "The package completes \\fBvk cs\\fR commands, flags, file names after "
+      "\\fB\\-\\-file\\fR and the cluster names that \\fBvk cs clusters\\fR and "
+      "\\fBvk cs cluster\\-get\\fR last saw for the account and region (kept in the "
+      "plug\\-in directory, below \\fIcluster\\-names\\fR), next to the CLI's own "
+      "completion of \\fBvk\\fR. fish loads it by itself. bash finds completions by "
+      "command name, so one line in \\fI~/.bashrc\\fR loads it:\n"
+      ".PP\n.RS\n" +
+      RoffEscape(BashSetupLine("/usr/share/bash-completion/completions/container-service")) +
+      "\n.RE\n.PP\n"
+      "zsh loads it from \\fIvendor\\-completions\\fR unless another completion of "
+      "\\fBvk\\fR comes first in \\fB$fpath\\fR; then one line after \\fBcompinit\\fR "
+      "in \\fI~/.zshrc\\fR binds it (it hands the other words to the CLI's completion):\n"
+      ".PP\n.RS\n" +
+      RoffEscape(ZshSetupLine()) + "\n.RE\n";
+  page += ".SH SEE ALSO\n.BR container\\-service (1),\n";
   for (std::size_t i = 0; i < commands.size(); ++i) {
     page += ".BR " + RoffEscape("vk-cs-" + commands[i].Name) + " (1)" +
             (i + 1 < commands.size() ? "," : "") + "\n";
@@ -149,6 +169,34 @@ std::string CommandManPage(const models::CommandDefinition& command, const ManPa
       page += ".TP\n" + bold(models::RenderFlagNames(flag)) + "\n" + RoffEscape(flag.Usage) + "\n";
     }
   }
+  page += FileFormatSection(command.Name);
+  page += ".SH SEE ALSO\n.BR vk\\-cs (1)\n";
+  return page;
+}
+
+std::string ProgramPageName() { return "container-service.1"; }
+
+std::string ProgramManPage(const ManPageSource& source) {
+  std::string page = header("container-service", source);
+  page += ".SH NAME\ncontainer\\-service \\- " + RoffEscape(source.description) + "\n";
+  page += ".SH SYNOPSIS\n\\fBvk plugin install /usr/bin/container\\-service\\fR\n.br\n";
+  page += "\\fBvk cs\\fR \\fIcommand\\fR [\\fIflags\\fR] [\\fIarguments\\fR]\n";
+  page += ".SH DESCRIPTION\n";
+  page +=
+      "\\fBcontainer\\-service\\fR is a plug\\-in of the Velmora CLI \\fBvk\\fR, not a "
+      "program to run by itself. \\fBvk plugin install\\fR copies it into the CLI's "
+      "plug\\-in directory, and the CLI then starts it for every command of the "
+      "\\fBcs\\fR namespace, such as \\fBvk cs clusters\\fR. The commands are described "
+      "in \\fBvk\\-cs\\fR(1) and one page each, \\fBvk\\-cs\\-\\fR\\fIcommand\\fR(1).\n";
+  page +=
+      ".PP\nWith the single argument \\fBSendMetadata\\fR it prints its metadata (name, "
+      "version, commands) as JSON for the CLI.\n";
+  page += ".SH FILES\n";
+  page +=
+      ".TP\n\\fI~/.velmora/plugins/container\\-service/\\fR\n"
+      "The plug\\-in directory (below \\fB$VELMORA_HOME\\fR when set): the installed "
+      "program, its \\fIconfig.json\\fR, downloaded cluster configurations and the "
+      "cluster names kept for shell completion.\n";
   page += ".SH SEE ALSO\n.BR vk\\-cs (1)\n";
   return page;
 }

@@ -1,7 +1,6 @@
 #include "plugin/plugin_version_check.h"
 
 #include <charconv>
-#include <nlohmann/json.hpp>
 #include <tuple>
 #include <vector>
 
@@ -12,6 +11,8 @@
 #include "sdk/base/environment.h"
 #include "sdk/base/rfc3339.h"
 #include "sdk/base/text_parsing.h"
+#include "sdk/json/codec.h"
+#include "sdk/json/record_codec.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/client.h"
 #include "sdk/terminal/color.h"
@@ -58,29 +59,26 @@ struct PublishedVersion {
   std::string updated;
 };
 
+constexpr auto publishedVersionFields = [](auto& entry, auto& field) {
+  field("version", entry.version);
+  field("updated", entry.updated);
+};
+
+const sdk::json::RecordType& RecordTypeOf(const PublishedVersion*);
+JSON_RECORD_TYPE(PublishedVersion, "PublishedVersion", publishedVersionFields)
+
 // The listing document: an array of objects whose "version" is a text and
 // whose "updated" is an RFC 3339 time (both may be missing or null); other
 // members are ignored. Anything else is no listing.
 sdk::Result<std::vector<PublishedVersion>> decodeListing(const std::string& body) {
-  const auto document = nlohmann::json::parse(body, nullptr, false);
-  if (document.is_discarded()) return sdk::Error("the plugin list is not JSON");
-  if (!document.is_array()) return sdk::Error("the plugin list is not a JSON array");
   std::vector<PublishedVersion> listing;
-  listing.reserve(document.size());
-  for (const auto& element : document) {
-    if (!element.is_object()) return sdk::Error("a plugin list entry is not an object");
-    PublishedVersion entry;
-    if (auto it = element.find("version"); it != element.end() && !it->is_null()) {
-      if (!it->is_string()) return sdk::Error("a plugin list version is not a text");
-      entry.version = it->get<std::string>();
+  if (auto decoded = sdk::json::Decode(body, listing); !decoded) {
+    return sdk::Error("the plugin list is not a list of versions: " + decoded.error().Text());
+  }
+  for (const PublishedVersion& entry : listing) {
+    if (!entry.updated.empty() && !sdk::ParseRFC3339(entry.updated)) {
+      return sdk::Error("a plugin list time is not an RFC 3339 time");
     }
-    if (auto it = element.find("updated"); it != element.end() && !it->is_null()) {
-      if (!it->is_string() || !sdk::ParseRFC3339(it->get<std::string>())) {
-        return sdk::Error("a plugin list time is not an RFC 3339 time");
-      }
-      entry.updated = it->get<std::string>();
-    }
-    listing.push_back(std::move(entry));
   }
   return listing;
 }

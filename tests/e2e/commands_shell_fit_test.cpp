@@ -1,5 +1,5 @@
 // How the plug-in fits a user's shell: colour on a terminal with and
-// without NO_COLOR, and the suggestion for a mistyped command word.
+// without NO_COLOR or TERM=dumb, and the suggestion for a mistyped command word.
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -50,7 +50,12 @@ std::string runOnTerminal(const std::vector<std::string>& args, const e2e::EnvMa
 }
 
 TEST_F(CommandsShellFit, NoColorTurnsColourOffOnATerminalUnlessVelmoraColorAsks) {
-  const auto env = [&](const e2e::EnvMap& extra) { return home_->workspace().Environment(extra); };
+  // A terminal that can show colour, whatever the one running the tests is.
+  const auto env = [&](e2e::EnvMap extra) {
+    extra.emplace("TERM", "xterm-256color");
+    extra.emplace("NO_COLOR", "");
+    return home_->workspace().Environment(extra);
+  };
   const std::string green = "\x1b[1;32mOK\x1b[0m";
 
   EXPECT_NE(runOnTerminal({"clusters"}, env({})).find(green), std::string::npos);
@@ -60,6 +65,12 @@ TEST_F(CommandsShellFit, NoColorTurnsColourOffOnATerminalUnlessVelmoraColorAsks)
   EXPECT_NE(runOnTerminal({"clusters"}, env({{"NO_COLOR", ""}})).find(green), std::string::npos);
   EXPECT_NE(
       runOnTerminal({"clusters"}, env({{"NO_COLOR", "1"}, {"VELMORA_COLOR", "true"}})).find(green),
+      std::string::npos);
+
+  const std::string dumb = runOnTerminal({"clusters"}, env({{"TERM", "dumb"}}));
+  EXPECT_EQ(dumb.find('\x1b'), std::string::npos) << dumb;
+  EXPECT_NE(
+      runOnTerminal({"clusters"}, env({{"TERM", "dumb"}, {"VELMORA_COLOR", "true"}})).find(green),
       std::string::npos);
 }
 

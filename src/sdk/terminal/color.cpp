@@ -94,7 +94,11 @@ bool ColorsEnabled() {
   auto setting = Env().Lookup("VELMORA_COLOR");
   if (setting == "false") return false;
   if (setting == "true") return true;
-  if (!Env().Get("NO_COLOR").empty() && state().hostSetting != "true") return false;
+  // A non-empty NO_COLOR, or a terminal that declares it cannot show
+  // colour (TERM=dumb: Emacs shells, some CI runners), asks for plain
+  // output; only an explicit colour request above or from the host wins.
+  const bool plainAsked = !Env().Get("NO_COLOR").empty() || Env().Get("TERM") == "dumb";
+  if (plainAsked && state().hostSetting != "true") return false;
   return TerminalSupportsColors();
 }
 

@@ -2,8 +2,8 @@
 //
 // One decision per process says whether output is coloured: VELMORA_COLOR
 // "false" turns colour off, "true" on (even into a file or a pipe); with any
-// other value or none, a non-empty NO_COLOR turns colour off unless the
-// host's colour setting is "true", and otherwise it is left to whether
+// other value or none, a non-empty NO_COLOR or TERM=dumb turns colour off
+// unless the host's colour setting is "true", and otherwise it is left to whether
 // standard output is a terminal. The comparisons are exact, so "TRUE"
 // counts as unset. InitColorSupport makes
 // the decision; it runs once during start-up, and the first colour call makes
@@ -27,7 +27,7 @@ inline constexpr Color kCyan = 36;
 
 // Whether standard output is a terminal (a failed check counts as no).
 bool TerminalSupportsColors();
-// The colour decision from VELMORA_COLOR, NO_COLOR, the host's colour
+// The colour decision from VELMORA_COLOR, NO_COLOR, TERM, the host's colour
 // setting and TerminalSupportsColors.
 bool ColorsEnabled();
 // The host's colour setting (the plug-in context's ColorEnabled), recorded

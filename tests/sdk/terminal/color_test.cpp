@@ -37,29 +37,37 @@ TEST(ColorTest, DecisionFollowsEnvironmentThenTerminal) {
   }
 }
 
-TEST(ColorTest, NoColorTurnsColourOffUnlessAskedForIt) {
+// NO_COLOR, and a terminal that says it has no capabilities (TERM=dumb),
+// ask for plain text; another terminal type changes nothing.
+TEST(ColorTest, NoColorOrDumbTerminalTurnsColourOffUnlessAskedForIt) {
   struct Case {
     std::optional<std::string> velmoraColor;
     std::string hostSetting;
     const char* noColor;
+    const char* term;
     bool expected;
   };
   const Case cases[] = {
-      {std::nullopt, "", "1", false},
-      {std::nullopt, "", "", true},  // empty: not set
-      {std::nullopt, "false", "1", false},
-      {std::nullopt, "true", "1", true},
-      {"true", "", "1", true},
-      {"false", "true", "", false},
-      {"yes", "", "1", false},
+      {std::nullopt, "", "1", "xterm", false},
+      {std::nullopt, "", "", "xterm", true},  // empty: not set
+      {std::nullopt, "false", "1", "xterm", false},
+      {std::nullopt, "true", "1", "xterm", true},
+      {"true", "", "1", "xterm", true},
+      {"false", "true", "", "xterm", false},
+      {"yes", "", "1", "xterm", false},
+      {std::nullopt, "", "", "dumb", false},
+      {std::nullopt, "", "", "", true},
+      {std::nullopt, "true", "", "dumb", true},
+      {"true", "", "", "dumb", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.velmoraColor.value_or("<unset>") + " host=" + c.hostSetting +
-                 " NO_COLOR=" + c.noColor);
+                 " NO_COLOR=" + c.noColor + " TERM=" + c.term);
     testing::ScopedTerminalFakes fakes;
     fakes.console.terminals.insert(STDOUT_FILENO);
     if (c.velmoraColor) fakes.env.Set("VELMORA_COLOR", *c.velmoraColor);
     fakes.env.Set("NO_COLOR", c.noColor);
+    fakes.env.Set("TERM", c.term);
     SetHostColorSetting(c.hostSetting);
     EXPECT_EQ(ColorsEnabled(), c.expected);
   }

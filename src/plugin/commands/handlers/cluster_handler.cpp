@@ -12,6 +12,7 @@
 #include "plugin/commands/output/humanize_date.h"
 #include "plugin/commands/output/output.h"
 #include "plugin/i18n/translate.h"
+#include "plugin/resources/cluster_name_cache.h"
 #include "plugin/resources/kube_config_download.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/bool_text.h"
@@ -92,6 +93,7 @@ void ClusterHandler::listClusters(const ParseContext&) {
   if (!json_) endpoint_->DecodeOnly(&clusterTableFields());
   auto clusters = endpoint_->GetAllClusters();
   if (!clusters) FailWithError(clusters.error(), ui_);
+  resources::RememberClusterNames(context_, *clusters);  // for shell completion
   if (json_) {
     WriteJSON(*clusters, ui_);
     return;
@@ -124,6 +126,7 @@ void ClusterHandler::getCluster(const ParseContext& parseContext) {
   auto found = endpoint_->GetCluster(name, showResources);
   if (!found) FailWithError(found.error(), ui_);
   const model::Cluster& cluster = *found;
+  resources::RememberClusterName(context_, cluster.Name);  // for shell completion
   if (json_) {
     WriteJSON(cluster, ui_);
     return;
