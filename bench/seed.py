@@ -12,12 +12,10 @@ their own ids and names, so every field has a realistic value.
 """
 import json
 import pathlib
-import re
 import sys
 
-source = pathlib.Path(__file__).resolve().parent.parent / "tools/emulator/default_seed.cpp"
-text = source.read_text()
-seed = json.loads(re.search(r'R"json\((.*)\)json"', text, re.S).group(1))
+source = pathlib.Path(__file__).resolve().parent.parent / "tools/emulator/default_seed.json"
+seed = json.loads(source.read_text())
 
 count, workers = int(sys.argv[1]), int(sys.argv[2])
 first = seed["clusters"][0]

@@ -113,11 +113,16 @@ sdk::Result<VersionType> lookUp(const std::string& url, const EnvironmentKeys& k
   std::string body;
   const auto answer = client.Do(sdk::rest::NewRequest(url), sdk::rest::Target::Bytes(body));
   if (!answer.ok()) return answer.error();
+  if (body.size() > kMaxPluginListingBytes) {
+    return sdk::Error("the plugin list holds more than " + std::to_string(kMaxPluginListingBytes) +
+                      " bytes");
+  }
   auto listing = decodeListing(body);
   if (!listing) return listing.error();
   trace.Printf("located cs versions: {}", describe(*listing));
   if (listing->empty()) return sdk::Error("the plugin list is empty");
   const std::string& text = listing->back().version;
+  if (text.size() > kMaxVersionTextBytes) return sdk::Error("the latest version text is too long");
   auto latest = getVersion(text);
   if (latest) {
     resources::SetConfig(keys.value, text, config);
@@ -158,7 +163,13 @@ VersionType getLatestPluginVersion(sdk::plugin::PluginContext& context,
   const EnvironmentKeys keys = keysOf(environment);
   const std::string threshold = std::to_string(LatestVersionCheckThresh.count());
 
-  const std::string cached = resources::GetConfigWithDefault(keys.value, "", config);
+  std::string cached = resources::GetConfigWithDefault(keys.value, "", config);
+  if (cached.size() > kMaxVersionTextBytes) {
+    trace.Printf("The cached {} version text is longer than {} bytes; dropped", keys.name,
+                 kMaxVersionTextBytes);
+    resources::SetConfig(keys.value, "", config);
+    cached.clear();
+  }
   const std::string checked = resources::GetConfigWithDefault(keys.checked, "", config);
   if (!cached.empty() && !checked.empty()) {
     trace.Printf("Located cached latest version: {} @ {}", cached, checked);

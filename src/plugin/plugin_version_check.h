@@ -34,6 +34,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "plugin/plugin_environment.h"
@@ -53,6 +54,11 @@ inline constexpr const char* LatestStageVersionFailedFlag = "latest-stage-versio
 
 inline constexpr std::chrono::seconds LatestVersionCheckThresh{21600};
 inline constexpr std::chrono::seconds kPluginRepositoryTimeout{3};
+// The largest listing read and the longest version text kept; more counts
+// as a failed lookup (nothing stored), and a longer cached version text is
+// dropped when read.
+inline constexpr std::size_t kMaxPluginListingBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxVersionTextBytes = 64;
 
 inline constexpr const char* kPluginRepoURLVariable = "VELMORA_CS_PLUGIN_REPO_URL";
 inline constexpr const char* kPluginStageRepoURLVariable = "VELMORA_CS_PLUGIN_STAGE_REPO_URL";

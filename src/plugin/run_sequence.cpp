@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <exception>
+#include <iostream>
+#include <memory>
 #include <ostream>
 
 #include "plugin/commands/command_line/command_failure.h"
@@ -9,6 +11,7 @@
 #include "plugin/commands/handlers/init_handler.h"
 #include "plugin/commands/host_cli/host_cli_runner.h"
 #include "plugin/commands/output/helpers.h"
+#include "plugin/i18n/translate.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "plugin/resources/service_transport.h"
 #include "sdk/base/environment.h"
@@ -17,6 +20,7 @@
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/http_client.h"
 #include "sdk/terminal/control_text.h"
+#include "sdk/terminal/ui.h"
 #include "sdk/trace/logger.h"
 
 namespace cs {
@@ -85,7 +89,7 @@ std::optional<int> ExitStatusFromText(const std::string& text) {
 namespace {
 
 int runSteps(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
-             const std::vector<std::string>& args, const RunHooks& hooks) {
+             const std::vector<std::string>& args, const RunHooks& hooks, std::ostream& errors) {
   try {
     installTraceLogger(context);
     // The endpoint check, token refreshes and the plug-in listing go through
@@ -108,8 +112,12 @@ int runSteps(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
     const bool help = !args.empty() && isHelpRequest(app, args);
     if (!help && !args.empty() && args.front() != "init") autoInit(context, ui);
     if (!help && !commands::IsFlag("export", args) && !commands::IsFlag("s", args)) {
-      if (hooks.checkMessages) hooks.checkMessages(context, ui);
-      if (hooks.checkPluginVersion) hooks.checkPluginVersion(context, ui);
+      // Standard output of a --json run is the document alone.
+      std::unique_ptr<sdk::terminal::UI> aside;
+      if (commands::IsFlag("json", args)) aside = sdk::terminal::NewUI(std::cin, errors);
+      sdk::terminal::UI& housekeeping = aside ? *aside : ui;
+      if (hooks.checkMessages) hooks.checkMessages(context, housekeeping);
+      if (hooks.checkPluginVersion) hooks.checkPluginVersion(context, housekeeping);
     }
     std::vector<std::string> argv{"kube"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -129,11 +137,21 @@ int runSteps(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
 }  // namespace
 
 int RunSequence(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
-                const std::vector<std::string>& args, const RunHooks& hooks) {
+                const std::vector<std::string>& args, const RunHooks& hooks, std::ostream& errors) {
   int status = 0;
   {
     sdk::plugin::PluginConfigBatch batch(context.PluginConfig());
-    status = runSteps(context, ui, args, hooks);
+    status = runSteps(context, ui, args, hooks, errors);
+  }
+  // Output that never arrived is a failed command, however it ended.
+  ui.Writer().flush();
+  if (ui.Writer().fail()) {
+    errors << i18n::T(
+                  "The output could not be written: standard output is closed, full or "
+                  "failing.")
+           << "\n";
+    errors.flush();
+    return 1;
   }
   if (status == 0) closeTraceLogger();
   return status;

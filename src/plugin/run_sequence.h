@@ -9,7 +9,9 @@
 //    "api-cs-endpoint" counting as none), otherwise the endpoint of the
 //    host's region is derived and checked;
 // 3. unless the vector holds "-s", "--s", "-export" or "--export" as a whole
-//    element, runs the user-message and update checks;
+//    element, runs the user-message and update checks; with "--json" (or
+//    "-json") their texts go to `errors`, so standard output holds the JSON
+//    document alone;
 // 4. parses and runs the command through GetCLIApp.
 // A CommandFailure ends the run with an empty line and status 1. A fatal or
 // other unrecoverable error whose text is a decimal integer n (optional
@@ -19,9 +21,13 @@
 // The plug-in configuration's changes of the whole run (auto-init, the
 // housekeeping caches, the command) are gathered and written once at its
 // end, failed runs included.
+// Standard output that cannot be written or flushed (closed, full, an I/O
+// error) ends the run with status 1 and one line on `errors`, whatever the
+// command's own status.
 #pragma once
 
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +49,8 @@ struct RunHooks {
 
 // Performs the run and returns the exit status (0 after success).
 int RunSequence(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
-                const std::vector<std::string>& args, const RunHooks& hooks = {});
+                const std::vector<std::string>& args, const RunHooks& hooks = {},
+                std::ostream& errors = std::cerr);
 
 // The exit status a failure text asks for: n for a decimal integer n, else
 // nothing (the text is then printed and the status is 1).

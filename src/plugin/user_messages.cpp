@@ -22,6 +22,22 @@ std::string encode(const std::vector<model::UserMessage>& messages) {
   return model::Dump(list);
 }
 
+// A list the service may show: at most kMaxMessages of at most
+// kMaxMessageBytes each.
+sdk::Status withinBounds(const std::vector<model::UserMessage>& messages) {
+  if (messages.size() > kMaxMessages) {
+    return sdk::Error("the service sent " + std::to_string(messages.size()) +
+                      " user messages, more than " + std::to_string(kMaxMessages));
+  }
+  for (const auto& message : messages) {
+    if (message.Message.size() + message.ID.size() > kMaxMessageBytes) {
+      return sdk::Error("a user message is longer than " + std::to_string(kMaxMessageBytes) +
+                        " bytes");
+    }
+  }
+  return sdk::Ok();
+}
+
 bool cacheIsFresh(const std::string& expiresAt) {
   const auto until = sdk::ParseRFC3339(expiresAt);
   return until && sdk::ProcessClock().Now() < *until;
@@ -33,7 +49,13 @@ std::vector<model::UserMessage> getMessages(sdk::plugin::PluginContext& context)
   auto& trace = sdk::trace::Logger();
   auto& config = context.PluginConfig();
 
-  const std::string cached = resources::GetConfigWithDefault(UserMessagesCacheKey, "", config);
+  std::string cached = resources::GetConfigWithDefault(UserMessagesCacheKey, "", config);
+  if (cached.size() > kMaxMessageListBytes) {
+    trace.Printf("The cached user messages hold {} bytes, more than {}; dropped", cached.size(),
+                 kMaxMessageListBytes);
+    resources::SetConfig(UserMessagesCacheKey, "", config);
+    cached.clear();
+  }
   const std::string expiresAt =
       resources::GetConfigWithDefault(UserMessagesCacheExpiresAt, "", config);
   if (!cached.empty() && !expiresAt.empty() && cacheIsFresh(expiresAt)) {
@@ -57,6 +79,9 @@ std::vector<model::UserMessage> getMessages(sdk::plugin::PluginContext& context)
 
   endpoint->client().httpClient().SetTimeout(kMessagesTimeout);
   auto fetched = endpoint->GetMessages();
+  if (fetched) {
+    if (auto bounded = withinBounds(*fetched); !bounded) fetched = bounded.error();
+  }
   if (!fetched) {
     trace.Printf("Could not fetch the user messages: {}", fetched.error().Text());
     resources::SetConfig(UserMessagesFailedAt, failureMark(endpoint->BaseURL), config);
@@ -65,6 +90,12 @@ std::vector<model::UserMessage> getMessages(sdk::plugin::PluginContext& context)
   resources::SetConfig(UserMessagesCacheExpiresAt, timeStamp(UserMessagesCacheExpiresPeriod),
                        config);
   const std::string encoded = encode(*fetched);
+  if (encoded.size() > kMaxMessageListBytes) {
+    trace.Printf("The user messages hold {} bytes, more than {}", encoded.size(),
+                 kMaxMessageListBytes);
+    resources::SetConfig(UserMessagesFailedAt, failureMark(endpoint->BaseURL), config);
+    return {};
+  }
   if (encoded != cached) resources::SetConfig(UserMessagesLastPrintedAt, "", config);
   resources::SetConfig(UserMessagesCacheKey, encoded, config);
   if (!resources::GetConfigWithDefault(UserMessagesFailedAt, "", config).empty()) {

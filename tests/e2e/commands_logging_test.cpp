@@ -184,7 +184,7 @@ TEST_F(CommandsLogging, UpdateAddressesNamespacesOrIDs) {
 
   EXPECT_EQ(RequestLines(),
             (std::vector<std::string>{
-                "PUT /v1/logging/prod-east/loggingconfig/namespaces/%2A",
+                "PUT /v1/logging/prod-east/loggingconfig/namespaces/*",
                 "PUT /v1/logging/prod-east/loggingconfig/kubernetes/" + kKubernetesID,
             }));
   EXPECT_EQ(BodiesOf("PUT", "/v1/logging/prod-east/loggingconfig/namespaces/*"),

@@ -35,9 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string segment = sdk::rest::EscapePathSegment(first);
   FUZZ_CHECK(segment.find_first_of("/?#") == std::string::npos, "no raw separator in a segment");
   // Every "%" starts an escape; decoding the escapes gives the value back
-  // (QueryUnescape decodes "%XX" the same way and leaves no "+" to read).
-  FUZZ_CHECK(segment.find('+') == std::string::npos, "no form-encoded blank in a segment");
-  auto decoded = sdk::rest::QueryUnescape(segment);
+  // (QueryUnescape decodes "%XX" the same way; a "+" kept in the segment is
+  // a plus sign there, not a blank).
+  std::string plusEscaped;
+  for (char c : segment) plusEscaped += c == '+' ? std::string("%2B") : std::string(1, c);
+  auto decoded = sdk::rest::QueryUnescape(plusEscaped);
   FUZZ_CHECK(decoded && *decoded == first, "a segment decodes to the value");
 
   auto path = cs::resources::ServicePath("/clusters")

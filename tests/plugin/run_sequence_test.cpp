@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "fakes/memory_plugin_context.h"
 #include "fakes/scoped_environment.h"
@@ -39,6 +40,28 @@ TEST_F(RunSequenceTest, EmptyVectorSkipsAutoInitRunsTheChecksAndShowsHelp) {
   EXPECT_EQ(RunSequence(context_.Context(), *ui_, {}, hooks()), 0);
   EXPECT_EQ(ran_, (std::vector<std::string>{"messages", "version"}));
   EXPECT_EQ(ui_.Output().rfind("NAME:\n   velmora cs", 0), 0u);
+}
+
+TEST_F(RunSequenceTest, JSONRunsSayTheHousekeepingOnStandardError) {
+  const RunHooks saying{[](auto&, sdk::terminal::UI& ui) { ui.Say("MOTD-1"); },
+                        [](auto&, sdk::terminal::UI& ui) { ui.Say("REMINDER-1"); }};
+  std::ostringstream errors;
+  (void)RunSequence(context_.Context(), *ui_, {"init", "--json"}, saying, errors);
+  EXPECT_EQ(ui_.Output().find("MOTD-1"), std::string::npos) << ui_.Output();
+  EXPECT_EQ(errors.str(), "MOTD-1\nREMINDER-1\n");
+  // Without --json they stay with the command's output.
+  std::ostringstream none;
+  (void)RunSequence(context_.Context(), *ui_, {"init"}, saying, none);
+  EXPECT_NE(ui_.Output().find("MOTD-1\nREMINDER-1\n"), std::string::npos);
+  EXPECT_EQ(none.str(), "");
+}
+
+TEST_F(RunSequenceTest, OutputThatCannotBeWrittenFailsTheRun) {
+  std::ostringstream errors;
+  ui_->Writer().setstate(std::ios::badbit);
+  EXPECT_EQ(RunSequence(context_.Context(), *ui_, {}, hooks(), errors), 1);
+  EXPECT_EQ(errors.str(),
+            "The output could not be written: standard output is closed, full or failing.\n");
 }
 
 TEST_F(RunSequenceTest, QuietSwitchesSkipTheChecksOnlyAsWholeElements) {

@@ -95,6 +95,29 @@ TEST_F(UserMessages, FetchedListIsCachedForFiveMinutesAndShownOncePerTwelveHours
   EXPECT_EQ(service_.calls, 3);
 }
 
+TEST_F(UserMessages, OversizedListsAreFailedFetchesAndNeverStored) {
+  Messages many(kMaxMessages + 1, UserMessage{.ID = "m", .Message = "x"});
+  Messages long1{{.ID = "m", .Message = std::string(kMaxMessageBytes + 1, 'x')}};
+  Messages huge(kMaxMessages, UserMessage{.ID = "m", .Message = std::string(4000, '"')});
+  for (const Messages& answer : {many, long1, huge}) {
+    Answer(answer);
+    clock_.Advance(hours(1));
+    EXPECT_EQ(RunCheck(), "");
+    EXPECT_EQ(StoredText(UserMessagesCacheKey), "<absent>");
+    EXPECT_NE(StoredText(UserMessagesFailedAt), "<absent>");
+  }
+}
+
+TEST_F(UserMessages, AnOversizedCachedListIsDroppedWhenRead) {
+  Answer(kOne);
+  RunCheck();
+  Store({{UserMessagesCacheKey, "[" + std::string(kMaxMessageListBytes, ' ') + "]"}});
+  // Asked again; the list differs from the dropped one, so it shows.
+  EXPECT_EQ(RunCheck(), kOneShown);
+  EXPECT_EQ(StoredText(UserMessagesCacheKey), kOneJSON);
+  EXPECT_EQ(service_.calls, 2);
+}
+
 TEST_F(UserMessages, ChangedListIsShownAtOnce) {
   Answer(kOne);
   RunCheck();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace emulator {
 
@@ -12,5 +13,9 @@ namespace emulator {
 inline constexpr const char* kDefaultAPIKey = "cs-emulator-demo-key";
 
 nlohmann::json DefaultSeed();
+
+// The text of default_seed.json, which the build compiles in
+// (tools/CMakeLists.txt).
+std::string_view DefaultSeedText();
 
 }  // namespace emulator

@@ -85,6 +85,11 @@ struct KeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
 
+// A query parameter, "" when absent.
+std::string Param(const httplib::Request& request, const char* name) {
+  return request.get_param_value(name);
+}
+
 std::unique_ptr<httplib::Server> MakeTLSServer(const PemPair& pair) {
   BIO* certBio =
       BIO_new_mem_buf(pair.certificate.data(), static_cast<int>(pair.certificate.size()));
@@ -394,14 +399,25 @@ void EmulatorServer::uaaToken(const httplib::Request& request, httplib::Response
 
 // ---------------------------------------------------------------- routes
 
+// In the order the server matches them: the first pattern that fits a
+// request answers it, so the catch-all comes last.
 void EmulatorServer::installRoutes() {
-  ContainerService& s = *service_;
-  auto param = [](const httplib::Request& request, const char* name) {
-    return request.get_param_value(name);
-  };
-  const Access T = Access::Token;
+  routeLogins();
+  routeClusters();
+  routeWorkers();
+  routeInfrastructure();
+  routeSubnets();
+  routeServiceBindings();
+  routeLogging();
+  routeALBs();
+  routeAccount();
+  routeEndpointProbe();
+  routeNotFound();
+}
 
-  // Identity, UAA and plug-in repository.
+// Identity, UAA and plug-in repository.
+void EmulatorServer::routeLogins() {
+  ContainerService& s = *service_;
   server_->Post("/oidc/token",
                 [this](const httplib::Request& request, httplib::Response& response) {
                   if (!intercept(request, response)) identityToken(request, response);
@@ -414,23 +430,29 @@ void EmulatorServer::installRoutes() {
         [&s](const httplib::Request&, const nlohmann::json&) {
           return Reply{200, s.PluginVersions().dump(), "application/json"};
         });
+}
 
-  // Clusters.
+void EmulatorServer::routeClusters() {
+  ContainerService& s = *service_;
+  const Access T = Access::Token;
   serve("GET", "/v1/clusters", T, [&s](auto&, auto&) { return s.GetAllClusters(); });
   serve("POST", "/v1/clusters", T, [&s](auto& r, auto&) { return s.CreateCluster(r.body); });
-  serve("GET", R"(/v1/clusters/([^/]+)/config(/admin)?)", T, [&s, param](auto& r, auto&) {
-    return s.KubeConfig(r.matches[1], r.matches[2].matched, param(r, "format") == "yaml");
+  serve("GET", R"(/v1/clusters/([^/]+)/config(/admin)?)", T, [&s](auto& r, auto&) {
+    return s.KubeConfig(r.matches[1], r.matches[2].matched, Param(r, "format") == "yaml");
   });
-  serve("GET", R"(/v1/clusters/([^/]+))", T, [&s, param](auto& r, auto&) {
-    return s.GetCluster(r.matches[1], param(r, "showResources") == "true");
+  serve("GET", R"(/v1/clusters/([^/]+))", T, [&s](auto& r, auto&) {
+    return s.GetCluster(r.matches[1], Param(r, "showResources") == "true");
   });
   serve("PUT", R"(/v1/clusters/([^/]+))", T,
         [&s](auto& r, auto&) { return s.UpdateCluster(r.matches[1], r.body); });
-  serve("DELETE", R"(/v1/clusters/([^/]+))", T, [&s, param](auto& r, auto&) {
-    return s.RemoveCluster(r.matches[1], param(r, "deleteResources"));
+  serve("DELETE", R"(/v1/clusters/([^/]+))", T, [&s](auto& r, auto&) {
+    return s.RemoveCluster(r.matches[1], Param(r, "deleteResources"));
   });
+}
 
-  // Workers.
+void EmulatorServer::routeWorkers() {
+  ContainerService& s = *service_;
+  const Access T = Access::Token;
   serve("GET", R"(/v1/clusters/([^/]+)/workers)", T,
         [&s](auto& r, auto&) { return s.GetClusterWorkers(r.matches[1]); });
   serve("POST", R"(/v1/clusters/([^/]+)/workers)", T,
@@ -441,8 +463,12 @@ void EmulatorServer::installRoutes() {
         [&s](auto& r, auto&) { return s.RemoveClusterWorker(r.matches[1], r.matches[2]); });
   serve("GET", R"(/v1/workers/([^/]+))", T,
         [&s](auto& r, auto&) { return s.GetWorker(r.matches[1]); });
+}
 
-  // Infrastructure.
+// Versions, locations, machine types and VLANs.
+void EmulatorServer::routeInfrastructure() {
+  ContainerService& s = *service_;
+  const Access T = Access::Token;
   serve("GET", "/v1/kube-versions", T, [&s](auto&, auto&) { return s.GetKubeVersions(); });
   serve("GET", "/v1/datacenters", T, [&s](auto&, auto&) { return s.GetDataCenters(); });
   serve("GET", "/v1/dedicated/datacenter", T,
@@ -451,9 +477,15 @@ void EmulatorServer::installRoutes() {
         [&s](auto& r, auto&) { return s.GetDataCenterMachineTypes(r.matches[1]); });
   serve("GET", R"(/v1/datacenters/([^/]+)/vlans)", T,
         [&s](auto& r, auto&) { return s.GetDataCenterVLANs(r.matches[1]); });
+}
+
+// Portable and user-managed subnets.
+void EmulatorServer::routeSubnets() {
+  ContainerService& s = *service_;
+  const Access T = Access::Token;
   serve("GET", "/v1/subnets", T, [&s](auto&, auto&) { return s.GetSubnets(); });
-  serve("POST", R"(/v1/clusters/([^/]+)/vlans/([^/]+))", T, [&s, param](auto& r, auto&) {
-    return s.CreateClusterSubnet(r.matches[1], r.matches[2], param(r, "size"));
+  serve("POST", R"(/v1/clusters/([^/]+)/vlans/([^/]+))", T, [&s](auto& r, auto&) {
+    return s.CreateClusterSubnet(r.matches[1], r.matches[2], Param(r, "size"));
   });
   serve("PUT", R"(/v1/clusters/([^/]+)/subnets/([^/]+))", T,
         [&s](auto& r, auto&) { return s.AddClusterSubnet(r.matches[1], r.matches[2]); });
@@ -465,8 +497,11 @@ void EmulatorServer::installRoutes() {
         [&s](auto& r, auto&) {
           return s.RemoveClusterUserSubnet(r.matches[1], r.matches[2], r.matches[3]);
         });
+}
 
-  // Service bindings.
+void EmulatorServer::routeServiceBindings() {
+  ContainerService& s = *service_;
+  const Access T = Access::Token;
   serve("GET", R"(/v1/clusters/([^/]+)/services(?:/([^/]+))?)", T, [&s](auto& r, auto&) {
     return s.ListBoundServices(r.matches[1], r.matches[2].matched ? r.matches[2].str() : "");
   });
@@ -481,8 +516,12 @@ void EmulatorServer::installRoutes() {
         [&s](auto& r, auto&) {
           return s.UnbindService(r.matches[1], r.matches[2], r.matches[3], true);
         });
+}
 
-  // Logging configurations.
+// Logging configurations.
+void EmulatorServer::routeLogging() {
+  ContainerService& s = *service_;
+  const Access T = Access::Token;
   serve("GET", R"(/v1/logging/([^/]+)/loggingconfig)", T,
         [&s](auto& r, auto&) { return s.GetLoggingConfig(r.matches[1]); });
   serve("POST", R"(/v1/logging/([^/]+)/loggingconfig/([^/]*))", T,
@@ -499,8 +538,12 @@ void EmulatorServer::installRoutes() {
   serve("DELETE", R"(/v1/logging/([^/]+)/loggingconfig/([^/]+)/([^/]*))", T, [&s](auto& r, auto&) {
     return s.DeleteLoggingConfig(r.matches[1], r.matches[2], r.matches[3]);
   });
+}
 
-  // Load balancers.
+// Load balancers.
+void EmulatorServer::routeALBs() {
+  ContainerService& s = *service_;
+  const Access T = Access::Token;
   serve("GET", "/v1/alb/albtypes", T, [&s](auto&, auto&) { return s.GetALBTypes(); });
   serve("GET", R"(/v1/alb/clusters/([^/]+))", T,
         [&s](auto& r, auto&) { return s.GetClusterALBs(r.matches[1]); });
@@ -509,8 +552,12 @@ void EmulatorServer::installRoutes() {
   serve("POST", "/v1/alb/albs", T, [&s](auto& r, auto&) { return s.EnableALB(r.body); });
   serve("DELETE", R"(/v1/alb/albs/([^/]+))", T,
         [&s](auto& r, auto&) { return s.DisableALB(r.matches[1]); });
+}
 
-  // Account.
+// Webhooks, API key, infrastructure credentials, messages, dedicated config.
+void EmulatorServer::routeAccount() {
+  ContainerService& s = *service_;
+  const Access T = Access::Token;
   serve("POST", R"(/v1/clusters/([^/]+)/webhooks)", T,
         [&s](auto& r, auto&) { return s.RegisterWebhook(r.matches[1], r.body); });
   serve("POST", "/v1/keys", T, [&s](auto&, auto&) { return s.ResetAPIKey(); });
@@ -521,8 +568,10 @@ void EmulatorServer::installRoutes() {
   serve("DELETE", "/v1/credentials", T, [&s](auto&, auto&) { return s.UnsetCredentials(); });
   serve("GET", "/v1/messages", T, [&s](auto&, auto&) { return s.GetMessages(); });
   serve("GET", "/v1/dedicated/config", T, [&s](auto&, auto&) { return s.GetDedicatedConfig(); });
+}
 
-  // The endpoint probe, answered without identity.
+// The endpoint probe, answered without identity.
+void EmulatorServer::routeEndpointProbe() {
   serve("GET", R"(/([^/]+)/config)", Access::Public, [this](auto& r, auto&) {
     std::string version = r.matches[1];
     if (version != "v1") {
@@ -541,8 +590,10 @@ void EmulatorServer::installRoutes() {
     config.AcctURL = base;
     return JSONReply(model::ToJSON(config));
   });
+}
 
-  // Anything else: the service's "not found" body.
+// Anything else: the service's "not found" body.
+void EmulatorServer::routeNotFound() {
   for (const char* method : {"GET", "POST", "PUT", "DELETE", "PATCH"}) {
     serve(method, ".*", Access::Public, [](auto& r, auto&) {
       return ErrorReply(404, "E0001", "The resource " + r.path + " does not exist.", "",
@@ -576,6 +627,9 @@ void EmulatorServer::installRoutes() {
 
 namespace {
 
+using Request = httplib::Request;
+using Response = httplib::Response;
+
 nlohmann::json KeyJSON(const ServiceKey& key) {
   return {{"name", key.name}, {"guid", key.guid}, {"credentials", key.credentials}};
 }
@@ -602,38 +656,60 @@ std::optional<nlohmann::json> Body(const httplib::Request& request, httplib::Res
 }  // namespace
 
 void EmulatorServer::installHooks() {
-  using Request = httplib::Request;
-  using Response = httplib::Response;
-  httplib::Server& h = *server_;
-  ContainerService& s = *service_;
+  hookHealth();
+  hookJournal();
+  hookFaults();
+  hookDedicated();
+  hookPluginVersions();
+  hookMessages();
+  hookTokens();
+  hookState();
+  hookServiceInstances();
+  hookServiceKeys();
+}
 
-  h.Get("/_emulator/health", [](const Request&, Response& response) {
+void EmulatorServer::hookHealth() {
+  server_->Get("/_emulator/health", [](const Request&, Response& response) {
     SendJSON(response, 200, {{"ok", true}});
   });
-  h.Get("/_emulator/requests", [this](const Request&, Response& response) {
+}
+
+// The request journal.
+void EmulatorServer::hookJournal() {
+  server_->Get("/_emulator/requests", [this](const Request&, Response& response) {
     SendJSON(response, 200, journal_.Entries());
   });
-  h.Delete("/_emulator/requests", [this](const Request&, Response& response) {
+  server_->Delete("/_emulator/requests", [this](const Request&, Response& response) {
     journal_.Clear();
     SendJSON(response, 200, {{"ok", true}});
   });
-  h.Get("/_emulator/faults",
-        [this](const Request&, Response& response) { SendJSON(response, 200, faults_.List()); });
-  h.Post("/_emulator/faults", [this](const Request& request, Response& response) {
+}
+
+// Injected faults (FaultInjector).
+void EmulatorServer::hookFaults() {
+  server_->Get("/_emulator/faults", [this](const Request&, Response& response) {
+    SendJSON(response, 200, faults_.List());
+  });
+  server_->Post("/_emulator/faults", [this](const Request& request, Response& response) {
     auto body = Body(request, response);
     if (!body) return;
     if (auto added = faults_.Add(*body); !added)
       return HookError(response, 400, added.error().message);
     SendJSON(response, 201, faults_.List());
   });
-  h.Delete("/_emulator/faults", [this](const Request&, Response& response) {
+  server_->Delete("/_emulator/faults", [this](const Request&, Response& response) {
     faults_.Clear();
     SendJSON(response, 200, {{"ok", true}});
   });
-  h.Get("/_emulator/dedicated", [&s](const Request&, Response& response) {
+}
+
+// Whether the account is a dedicated one.
+void EmulatorServer::hookDedicated() {
+  ContainerService& s = *service_;
+  server_->Get("/_emulator/dedicated", [&s](const Request&, Response& response) {
     SendJSON(response, 200, {{"enabled", s.Dedicated()}});
   });
-  h.Put("/_emulator/dedicated", [&s](const Request& request, Response& response) {
+  server_->Put("/_emulator/dedicated", [&s](const Request& request, Response& response) {
     auto body = Body(request, response);
     if (!body) return;
     if (!body->is_object() || !body->contains("enabled") || !(*body)["enabled"].is_boolean())
@@ -641,26 +717,42 @@ void EmulatorServer::installHooks() {
     s.SetDedicated((*body)["enabled"].get<bool>());
     SendJSON(response, 200, {{"enabled", s.Dedicated()}});
   });
-  h.Get("/_emulator/plugin-versions",
-        [&s](const Request&, Response& response) { SendJSON(response, 200, s.PluginVersions()); });
-  h.Put("/_emulator/plugin-versions", [&s](const Request& request, Response& response) {
+}
+
+// The plug-in repository's listing.
+void EmulatorServer::hookPluginVersions() {
+  ContainerService& s = *service_;
+  server_->Get("/_emulator/plugin-versions", [&s](const Request&, Response& response) {
+    SendJSON(response, 200, s.PluginVersions());
+  });
+  server_->Put("/_emulator/plugin-versions", [&s](const Request& request, Response& response) {
     auto body = Body(request, response);
     if (!body) return;
     if (!body->is_array()) return HookError(response, 400, "expected an array of versions");
     s.SetPluginVersions(*body);
     SendJSON(response, 200, s.PluginVersions());
   });
-  h.Put("/_emulator/messages", [&s](const Request& request, Response& response) {
+}
+
+// The user messages.
+void EmulatorServer::hookMessages() {
+  ContainerService& s = *service_;
+  server_->Put("/_emulator/messages", [&s](const Request& request, Response& response) {
     std::vector<model::UserMessage> messages;
     if (auto decoded = model::Decode(request.body, messages); !decoded || request.body.empty())
       return HookError(response, 400, "expected an array of {\"id\",\"message\"}");
     s.SetMessages(std::move(messages));
     Send(response, s.GetMessages());
   });
-  h.Get("/_emulator/token-lifetime", [this](const Request&, Response& response) {
+}
+
+// The lifetime of new tokens, and tokens without a login.
+void EmulatorServer::hookTokens() {
+  ContainerService& s = *service_;
+  server_->Get("/_emulator/token-lifetime", [this](const Request&, Response& response) {
     SendJSON(response, 200, {{"seconds", tokenLifetime_.load()}});
   });
-  h.Put("/_emulator/token-lifetime", [this](const Request& request, Response& response) {
+  server_->Put("/_emulator/token-lifetime", [this](const Request& request, Response& response) {
     auto body = Body(request, response);
     if (!body) return;
     if (!body->is_object() || !(*body)["seconds"].is_number_integer())
@@ -668,7 +760,7 @@ void EmulatorServer::installHooks() {
     tokenLifetime_ = (*body)["seconds"].get<std::int64_t>();
     SendJSON(response, 200, {{"seconds", tokenLifetime_.load()}});
   });
-  h.Post("/_emulator/tokens", [this, &s](const Request& request, Response& response) {
+  server_->Post("/_emulator/tokens", [this, &s](const Request& request, Response& response) {
     auto body = Body(request, response);
     if (!body) return;
     auto identity =
@@ -676,70 +768,85 @@ void EmulatorServer::installHooks() {
     if (!identity) return HookError(response, 404, "unknown API key");
     SendJSON(response, 200, issueTokens(*identity, true));
   });
-  h.Get("/_emulator/state",
-        [&s](const Request&, Response& response) { SendJSON(response, 200, s.Snapshot()); });
-  h.Get("/_emulator/service-instances", [&s](const Request&, Response& response) {
+}
+
+void EmulatorServer::hookState() {
+  ContainerService& s = *service_;
+  server_->Get("/_emulator/state",
+               [&s](const Request&, Response& response) { SendJSON(response, 200, s.Snapshot()); });
+}
+
+// Service instances, as bindings find them.
+void EmulatorServer::hookServiceInstances() {
+  ContainerService& s = *service_;
+  server_->Get("/_emulator/service-instances", [&s](const Request&, Response& response) {
     nlohmann::json out = nlohmann::json::array();
     for (const auto& instance : s.ServiceInstances()) out.push_back(InstanceJSON(instance));
     SendJSON(response, 200, out);
   });
-  h.Get(R"(/_emulator/service-instances/([^/]+))",
-        [&s](const Request& request, Response& response) {
-          auto instance = InstanceOr404(s, request, response);
-          if (!instance) return;
-          SendJSON(response, 200, InstanceJSON(*instance));
-        });
-  h.Put(R"(/_emulator/service-instances/([^/]+))",
-        [&s](const Request& request, Response& response) {
-          auto body = Body(request, response);
-          if (!body) return;
-          if (!body->is_object()) return HookError(response, 400, "expected an object");
-          ServiceInstance instance{request.matches[1],
-                                   body->value("guid", std::string()),
-                                   body->value("service", std::string()),
-                                   body->value("plan", std::string()),
-                                   {}};
-          if (auto existing = s.FindServiceInstance(instance.name)) {
-            instance.keys = existing->keys;
-            if (instance.guid.empty()) instance.guid = existing->guid;
-          }
-          if (auto put = s.PutServiceInstance(instance); !put)
-            return HookError(response, 400, put.error().message);
-          SendJSON(response, 200, InstanceJSON(*s.FindServiceInstance(instance.name)));
-        });
-  h.Get(R"(/_emulator/service-instances/([^/]+)/keys)",
-        [&s](const Request& request, Response& response) {
-          auto instance = InstanceOr404(s, request, response);
-          if (!instance) return;
-          SendJSON(response, 200, InstanceJSON(*instance)["keys"]);
-        });
-  h.Post(R"(/_emulator/service-instances/([^/]+)/keys)",
-         [this, &s](const Request& request, Response& response) {
-           auto body = Body(request, response);
-           if (!body) return;
-           std::string name = body->is_object() ? body->value("name", std::string()) : "";
-           if (!InstanceOr404(s, request, response)) return;
-           auto key = s.CreateServiceKey(request.matches[1], name);
-           if (!key) return HookError(response, name.empty() ? 400 : 409, key.error().message);
-           (void)SaveState();
-           SendJSON(response, 201, KeyJSON(*key));
-         });
-  h.Get(R"(/_emulator/service-instances/([^/]+)/keys/([^/]+))",
-        [&s](const Request& request, Response& response) {
-          auto instance = InstanceOr404(s, request, response);
-          if (!instance) return;
-          for (const auto& key : instance->keys)
-            if (key.name == request.matches[2]) return SendJSON(response, 200, KeyJSON(key));
-          HookError(response, 404, "Service key " + request.matches[2].str() + " not found");
-        });
-  h.Delete(R"(/_emulator/service-instances/([^/]+)/keys/([^/]+))",
-           [this, &s](const Request& request, Response& response) {
-             if (auto deleted = s.DeleteServiceKey(request.matches[1], request.matches[2]);
-                 !deleted)
-               return HookError(response, 404, deleted.error().message);
-             (void)SaveState();
-             SendJSON(response, 200, {{"ok", true}});
-           });
+  server_->Get(R"(/_emulator/service-instances/([^/]+))",
+               [&s](const Request& request, Response& response) {
+                 auto instance = InstanceOr404(s, request, response);
+                 if (!instance) return;
+                 SendJSON(response, 200, InstanceJSON(*instance));
+               });
+  server_->Put(R"(/_emulator/service-instances/([^/]+))",
+               [&s](const Request& request, Response& response) {
+                 auto body = Body(request, response);
+                 if (!body) return;
+                 if (!body->is_object()) return HookError(response, 400, "expected an object");
+                 ServiceInstance instance{request.matches[1],
+                                          body->value("guid", std::string()),
+                                          body->value("service", std::string()),
+                                          body->value("plan", std::string()),
+                                          {}};
+                 if (auto existing = s.FindServiceInstance(instance.name)) {
+                   instance.keys = existing->keys;
+                   if (instance.guid.empty()) instance.guid = existing->guid;
+                 }
+                 if (auto put = s.PutServiceInstance(instance); !put)
+                   return HookError(response, 400, put.error().message);
+                 SendJSON(response, 200, InstanceJSON(*s.FindServiceInstance(instance.name)));
+               });
+}
+
+// The keys of a service instance.
+void EmulatorServer::hookServiceKeys() {
+  ContainerService& s = *service_;
+  server_->Get(R"(/_emulator/service-instances/([^/]+)/keys)",
+               [&s](const Request& request, Response& response) {
+                 auto instance = InstanceOr404(s, request, response);
+                 if (!instance) return;
+                 SendJSON(response, 200, InstanceJSON(*instance)["keys"]);
+               });
+  server_->Post(R"(/_emulator/service-instances/([^/]+)/keys)",
+                [this, &s](const Request& request, Response& response) {
+                  auto body = Body(request, response);
+                  if (!body) return;
+                  std::string name = body->is_object() ? body->value("name", std::string()) : "";
+                  if (!InstanceOr404(s, request, response)) return;
+                  auto key = s.CreateServiceKey(request.matches[1], name);
+                  if (!key)
+                    return HookError(response, name.empty() ? 400 : 409, key.error().message);
+                  (void)SaveState();
+                  SendJSON(response, 201, KeyJSON(*key));
+                });
+  server_->Get(R"(/_emulator/service-instances/([^/]+)/keys/([^/]+))",
+               [&s](const Request& request, Response& response) {
+                 auto instance = InstanceOr404(s, request, response);
+                 if (!instance) return;
+                 for (const auto& key : instance->keys)
+                   if (key.name == request.matches[2]) return SendJSON(response, 200, KeyJSON(key));
+                 HookError(response, 404, "Service key " + request.matches[2].str() + " not found");
+               });
+  server_->Delete(R"(/_emulator/service-instances/([^/]+)/keys/([^/]+))",
+                  [this, &s](const Request& request, Response& response) {
+                    if (auto deleted = s.DeleteServiceKey(request.matches[1], request.matches[2]);
+                        !deleted)
+                      return HookError(response, 404, deleted.error().message);
+                    (void)SaveState();
+                    SendJSON(response, 200, {{"ok", true}});
+                  });
 }
 
 }  // namespace emulator

@@ -59,8 +59,31 @@ class EmulatorServer {
 
  private:
   EmulatorServer() = default;
+  // The service's routes, by area.
   void installRoutes();
+  void routeLogins();
+  void routeClusters();
+  void routeWorkers();
+  void routeInfrastructure();
+  void routeSubnets();
+  void routeServiceBindings();
+  void routeLogging();
+  void routeALBs();
+  void routeAccount();
+  void routeEndpointProbe();
+  void routeNotFound();
+  // The test hooks under /_emulator/, by area.
   void installHooks();
+  void hookHealth();
+  void hookJournal();
+  void hookFaults();
+  void hookDedicated();
+  void hookPluginVersions();
+  void hookMessages();
+  void hookTokens();
+  void hookState();
+  void hookServiceInstances();
+  void hookServiceKeys();
 
   enum class Access { Public, Token };
   using ServiceHandler =

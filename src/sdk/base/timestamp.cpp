@@ -4,16 +4,6 @@ namespace sdk {
 
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long long daysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
 bool isLeap(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 unsigned daysInMonth(long long year, unsigned month) {
@@ -62,6 +52,15 @@ std::optional<long long> zoneOffset(std::string_view text, size_t& pos, Timestam
 
 }  // namespace
 
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
 std::optional<Timestamp> ReadTimestamp(std::string_view text, TimestampForm form) {
   size_t pos = 0;
   const auto year = digits(text, pos, 4);
@@ -98,7 +97,7 @@ std::optional<Timestamp> ReadTimestamp(std::string_view text, TimestampForm form
     return std::nullopt;
   }
   const long long seconds =
-      daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)) * 86400 +
+      DaysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)) * 86400 +
       *hour * 3600LL + *minute * 60LL + *second - *offset;
   return Timestamp{seconds, nanos};
 }

@@ -25,4 +25,8 @@ enum class TimestampForm { kRFC3339, kNumericZone };
 
 std::optional<Timestamp> ReadTimestamp(std::string_view text, TimestampForm form);
 
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12), for
+// readers of other date forms (the HTTP date of Retry-After).
+long long DaysFromCivil(long long year, unsigned month, unsigned day);
+
 }  // namespace sdk

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 
+#include "sdk/base/timestamp.h"
 #include "sdk/rest/failure_cause.h"
 #include "sdk/rest/header.h"
 #include "sdk/rest/http_client.h"
@@ -34,16 +35,6 @@ std::optional<int> number(std::string_view text) {
   return value;
 }
 
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
-long long daysFromCivil(long long year, unsigned month, unsigned day) {
-  year -= month <= 2;
-  const long long era = (year >= 0 ? year : year - 399) / 400;
-  const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-  const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
-}
-
 // "Sun, 06 Nov 1994 08:49:37 GMT".
 std::optional<std::chrono::system_clock::time_point> parseHTTPDate(std::string_view text) {
   static constexpr std::array<std::string_view, 12> kMonths = {
@@ -65,7 +56,7 @@ std::optional<std::chrono::system_clock::time_point> parseHTTPDate(std::string_v
       *hour > 23 || *minute > 59 || *second > 60) {
     return std::nullopt;
   }
-  const long long seconds = daysFromCivil(*year, month, static_cast<unsigned>(*day)) * 86400 +
+  const long long seconds = DaysFromCivil(*year, month, static_cast<unsigned>(*day)) * 86400 +
                             *hour * 3600 + *minute * 60 + *second;
   return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
 }

@@ -26,13 +26,20 @@ Error parseError(std::string_view raw, std::string_view reason) {
 
 enum class Space { Escaped, Plus };
 
-std::string percentEscape(std::string_view text, Space space) {
+// What a path segment may hold besides the unreserved characters (RFC 3986,
+// "pchar": the sub-delimiters, ":" and "@").
+bool isSegmentCharacter(unsigned char c) {
+  return c != '\0' &&
+         std::string_view("!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string percentEscape(std::string_view text, Space space, bool segment = false) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
-    if (isUnreserved(c)) {
+    if (isUnreserved(c) || (segment && isSegmentCharacter(c))) {
       out += ch;
     } else if (c == ' ' && space == Space::Plus) {
       out += '+';
@@ -90,7 +97,7 @@ std::string RedactURLPassword(const std::string& url) {
 }
 
 std::string EscapePathSegment(std::string_view value) {
-  return percentEscape(value, Space::Escaped);
+  return percentEscape(value, Space::Escaped, true);
 }
 
 std::string QueryEscape(std::string_view text) { return percentEscape(text, Space::Plus); }

@@ -6,8 +6,10 @@
 // - RedactURLPassword masks the password of a URL's user information for
 //   failure texts ("https://user:xxxxx@host/").
 // - EscapePathSegment encodes a value as one path segment: the unreserved
-//   characters A-Z a-z 0-9 "-" "_" "." "~" unchanged, every other byte as
-//   "%XX" (upper-case hex), so "/", "?", "#" and "%" cannot change the path.
+//   characters A-Z a-z 0-9 "-" "_" "." "~" and the others a segment may
+//   hold as they are ("!$&'()*+,;=:@", so "*" stays "*"), every other byte
+//   as "%XX" (upper-case hex), so "/", "?", "#", "%", blanks, controls and
+//   non-ASCII bytes cannot change the path.
 // - Query and form encoding (application/x-www-form-urlencoded) keeps the
 //   same unreserved characters and writes a space as "+". Names are written
 //   in ascending byte order, the values of one name in the order they were

@@ -74,6 +74,12 @@ void AppendEscapedControls(std::string& out, std::string_view text, OwnColors co
       continue;
     }
     flush();
+    // A CRLF line end (a service on another system, a file written there)
+    // is a line break, not a control to show.
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      run = ++i;
+      continue;
+    }
     if (c == 0x1b) {
       if (MarkedColor own = MarkedColorAt(text, i); own.length > 0) {
         if (colors == OwnColors::kMarked) {

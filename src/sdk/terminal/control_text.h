@@ -6,8 +6,10 @@
 // except tab and line feed, DEL, and every C1 control are shown in a visible
 // form instead: a byte below 0x80 or a stray byte 0x80-0x9F (not part of a
 // UTF-8 sequence) as "\xHH", the UTF-8 encoding of U+0080-U+009F as
-// "\u00HH". Everything else, invalid UTF-8 included, passes unchanged. The
-// escaped form is printable, so escaping twice changes nothing more.
+// "\u00HH". A carriage return right before a line feed is dropped, so a
+// CRLF line end shows as the line break it is. Everything else, invalid
+// UTF-8 included, passes unchanged. The escaped form is printable, so
+// escaping twice changes nothing more.
 //
 // The colour functions of color.h emit their sequences in a marked form that
 // outside text cannot carry; a sequence that merely looks like theirs is

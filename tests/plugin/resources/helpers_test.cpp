@@ -89,7 +89,7 @@ TEST(ServicePathTest, UserValuesBecomeSingleSegments) {
   };
   for (const auto& c : std::vector<Case>{{"my-cluster_1.x~", "/clusters/my-cluster_1.x~/workers"},
                                          {"a/b", "/clusters/a%2Fb/workers"},
-                                         {"q?x=1#f", "/clusters/q%3Fx%3D1%23f/workers"},
+                                         {"q?x=1#f", "/clusters/q%3Fx=1%23f/workers"},
                                          {"100%", "/clusters/100%25/workers"},
                                          {"a b", "/clusters/a%20b/workers"},
                                          {"...", "/clusters/.../workers"}}) {

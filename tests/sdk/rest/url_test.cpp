@@ -51,6 +51,9 @@ TEST(URLTest, HostNameAndPasswordMasking) {
 TEST(URLTest, PathSegmentsAndQueriesEscapeEverythingButUnreserved) {
   EXPECT_EQ(EscapePathSegment("a-b_c.d~e"), "a-b_c.d~e");
   EXPECT_EQ(EscapePathSegment("../x y/?#%"), "..%2Fx%20y%2F%3F%23%25");
+  // What a segment may hold stays; controls and non-ASCII do not.
+  EXPECT_EQ(EscapePathSegment("*!$&'()+,;=:@"), "*!$&'()+,;=:@");
+  EXPECT_EQ(EscapePathSegment("a\x01\x7f\xc3\xa9"), "a%01%7F%C3%A9");
   EXPECT_EQ(QueryEscape("a b&c=d/é"), "a+b%26c%3Dd%2F%C3%A9");
   EXPECT_EQ(QueryUnescape("a+b%26c").value(), "a b&c");
   EXPECT_FALSE(QueryUnescape("%zz"));

@@ -22,6 +22,8 @@ TEST(EscapeControlsTest, ShowsControlsInAVisibleForm) {
       {"tab\tand\nline", "tab\tand\nline"},
       {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
       {"a\rb\bc\x7f", "a\\x0db\\x08c\\x7f"},
+      // CRLF is a line break; a CR anywhere else is shown.
+      {"one\r\ntwo\r\r\n\r", "one\ntwo\\x0d\n\\x0d"},
       {std::string("nul\0x", 5), "nul\\x00x"},
       {"csi \xc2\x9b"
        "2J",
