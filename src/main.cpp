@@ -32,8 +32,12 @@ std::string hostLocale() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == cs::resources::kClusterNamesQuery) {
-    return cs::resources::PrintCachedClusterNames(cs::kPluginName);
+  if (argc >= 2 && std::string_view(argv[1]) == cs::resources::kClusterNamesQuery) {
+    if (argc == 4 && std::string_view(argv[2]) == "bash") {
+      return cs::resources::PrintCachedClusterNames(cs::kPluginName,
+                                                    cs::resources::NameForm::kBashWords, argv[3]);
+    }
+    if (argc == 2) return cs::resources::PrintCachedClusterNames(cs::kPluginName);
   }
   if (argc == 2 && std::string_view(argv[1]) == sdk::plugin::kMetadataQuery) {
     // A locale without a catalog gets English, as the translator would.

@@ -147,23 +147,19 @@ std::string BashCompletion(const std::vector<models::CommandDefinition>& command
       "# Adds the cached cluster names that begin with $1, quoted for the command\n"
       "# line: a name is data, never evaluated.\n"
       "_container_service_clusters() {\n"
-      "  local cur=$1 name quoted\n";
+      "  local cur=$1\n";
   script += kBashProgram;
   script +=
+      "  # The program picks and quotes the names: a shell loop over 10,000\n"
+      "  # names takes a quarter of a second. The answer is taken whole, then\n"
+      "  # split into lines as data (mapfile reads a pipe byte by byte).\n"
       "  local -a names\n"
-      "  # mapfile reads in blocks; read would take a pipe byte by byte.\n"
-      "  mapfile -t names < <(\"$program\" " +
+      "  local answer\n"
+      "  answer=$(\"$program\" " +
       std::string(kNamesQuery) +
-      " </dev/null 2>/dev/null)\n"
-      "  for name in \"${names[@]}\"; do\n"
-      "    if [[ $name == \"$cur\"* ]]; then\n"
-      "      printf -v quoted %q \"$name\"\n"
-      "      COMPREPLY+=(\"$quoted\")\n"
-      "    elif [[ $cur == *[\\\\\\'\\\"]* ]]; then\n"
-      "      printf -v quoted %q \"$name\"\n"
-      "      [[ $quoted == \"$cur\"* ]] && COMPREPLY+=(\"$quoted\")\n"
-      "    fi\n"
-      "  done\n"
+      " bash \"$cur\" </dev/null 2>/dev/null)\n"
+      "  [[ -n $answer ]] && mapfile -t names <<<\"$answer\"\n"
+      "  COMPREPLY+=(\"${names[@]}\")\n"
       "  return 0\n"
       "}\n"
       "\n"

@@ -130,12 +130,39 @@ void RememberClusterName(sdk::plugin::PluginContext& context, const std::string&
   traceFailure(cache.Add(name), cache);
 }
 
-int PrintCachedClusterNames(std::string_view pluginName) {
+std::string BashQuoted(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 8);
+  for (unsigned char c : name) {
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80 ||
+        std::string_view("-_./:@%+,").find(static_cast<char>(c)) != std::string_view::npos;
+    if (!plain) out += '\\';
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::vector<std::string> CompletionNames(const std::vector<std::string>& names, NameForm form,
+                                         std::string_view typed) {
+  std::vector<std::string> out;
+  for (const auto& name : names) {
+    if (form == NameForm::kPlain) {
+      if (name.starts_with(typed)) out.push_back(name);
+      continue;
+    }
+    std::string quoted = BashQuoted(name);
+    if (name.starts_with(typed) || quoted.starts_with(typed)) out.push_back(std::move(quoted));
+  }
+  return out;
+}
+
+int PrintCachedClusterNames(std::string_view pluginName, NameForm form, std::string_view typed) {
   auto config = sdk::configuration::NewCoreConfig([](const sdk::Error&) {});
   const ClusterNameCache cache(sdk::configuration::PluginDir(pluginName), config->Account().GUID,
                                config->Region().Name);
   std::string out;
-  for (const auto& name : cache.Names()) out += name + "\n";
+  for (const auto& name : CompletionNames(cache.Names(), form, typed)) out += name + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
   return 0;

@@ -66,9 +66,22 @@ void RememberClusterNames(sdk::plugin::PluginContext& context,
                           const std::vector<model::Cluster>& clusters);
 void RememberClusterName(sdk::plugin::PluginContext& context, const std::string& name);
 
+// `name` quoted for a bash command line: every byte that bash would read as
+// syntax gets a backslash, so the word bash reads back is the name itself.
+std::string BashQuoted(std::string_view name);
+
+// The names completion offers for the typed word `typed`: in `BashWords`
+// form, the names that begin with it, or whose quoted form does, each
+// quoted (bash would otherwise quote 10,000 names in a shell loop).
+enum class NameForm { kPlain, kBashWords };
+std::vector<std::string> CompletionNames(const std::vector<std::string>& names, NameForm form,
+                                         std::string_view typed);
+
 // The answer to kClusterNamesQuery: the names of the host's current account
-// and region, one per line, to standard output. Reads the host
+// and region, one per line, to standard output; with the arguments "bash"
+// and the typed word, as CompletionNames gives them. Reads the host
 // configuration without reporting its errors; exit status 0 always.
-int PrintCachedClusterNames(std::string_view pluginName);
+int PrintCachedClusterNames(std::string_view pluginName, NameForm form = NameForm::kPlain,
+                            std::string_view typed = {});
 
 }  // namespace cs::resources

@@ -72,5 +72,26 @@ TEST_F(ClusterNameCacheTest, BoundedToTenThousandNamesWrittenAndRead) {
   EXPECT_EQ(cache.Names().size(), ClusterNameCache::kMaxNames);
 }
 
+// Bash reads each quoted word back as the name itself (checked against the
+// shell in the completion tests); here, which names a typed word selects.
+TEST(CompletionNamesTest, SelectsByNameOrQuotedFormAndQuotesForBash) {
+  const std::vector<std::string> names = {"alpha", "a b", "$(touch x)", "a'b", "beta", "ü-1"};
+  struct Case {
+    NameForm form;
+    std::string typed;
+    std::vector<std::string> offered;
+  } cases[] = {
+      {NameForm::kPlain, "a", {"alpha", "a b", "a'b"}},
+      {NameForm::kBashWords, "", {"alpha", "a\\ b", "\\$\\(touch\\ x\\)", "a\\'b", "beta", "ü-1"}},
+      {NameForm::kBashWords, "a ", {"a\\ b"}},
+      {NameForm::kBashWords, "a\\ ", {"a\\ b"}},
+      {NameForm::kBashWords, "\\$", {"\\$\\(touch\\ x\\)"}},
+      {NameForm::kBashWords, "z", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CompletionNames(names, c.form, c.typed), c.offered) << c.typed;
+  }
+}
+
 }  // namespace
 }  // namespace cs::resources

@@ -7,6 +7,7 @@
 #include "plugin/models/help_template.h"
 #include "sdk/base/bool_text.h"
 #include "sdk/base/text_parsing.h"
+#include "sdk/terminal/control_text.h"
 
 namespace cs::commands {
 
@@ -188,8 +189,10 @@ int CliApp::Run(const std::vector<std::string>& argv) const {
     std::vector<std::string> words;
     for (const auto& command : commands) words.push_back(command.Name());
     std::string suggestion = SuggestionLine(unknown->word, words);
-    os << "'" << unknown->word << "' is not a registered command. See '" << invocation
-       << " help'.\n"
+    // The user's own word is echoed: shown with its controls escaped like
+    // any outside text.
+    os << "'" << sdk::terminal::EscapeControls(unknown->word)
+       << "' is not a registered command. See '" << invocation << " help'.\n"
        << (suggestion.empty() ? "" : suggestion + "\n") << "\n"
        << GeneralHelp();
     return 1;
@@ -198,7 +201,7 @@ int CliApp::Run(const std::vector<std::string>& argv) const {
     std::string failed = failureColor ? failureColor("FAILED") : std::string("FAILED");
     os << failed << "\n"
        << "Incorrect Usage.\n"
-       << usage->reason << "\n\n"
+       << sdk::terminal::EscapeControls(usage->reason) << "\n\n"
        << CommandHelp(*usage->command);
     return 1;
   }

@@ -156,6 +156,14 @@ TEST(CliAppTest, RunPrintsOutcomesAndCallsTheAction) {
                            app.CommandHelp(app.commands[1]));
   EXPECT_EQ(seen.size(), 1u);
 
+  // The echo of the user's word or flag shows its controls escaped.
+  out.str("");
+  EXPECT_EQ(app.Run({"kube", "x\x1b]0;t\x07"}), 1);
+  EXPECT_EQ(out.str().rfind("'x\\x1b]0;t\\x07' is not a registered command.", 0), 0u);
+  out.str("");
+  EXPECT_EQ(app.Run({"kube", "messages", "--x\x1b[2J"}), 1);
+  EXPECT_NE(out.str().find("flag provided but not defined: --x\\x1b[2J\n"), std::string::npos);
+
   out.str("");
   EXPECT_EQ(app.Run({"kube"}), 0);
   EXPECT_EQ(out.str(), app.GeneralHelp());
