@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
 """The performance figures of the plug-in, each next to its reference.
 
-    bench/compare.py [--build DIR] [--rounds N] [--quick] [--only startup|clusters|large]
+    bench/compare.py [--build DIR] [--reference DIR] [--rounds N] [--quick]
+                     [--only startup|clusters|large]
 
 For every figure the plug-in and the reference run alternately, N rounds
 (default 30), each run timed from spawn to exit with its peak resident set
 size from wait4; the table shows medians and the ratio (or the difference,
 for start-up). Every run has a private home; nothing of the user's is read.
+
+With --reference, the container-service of another build (say, the main
+branch before a change) runs interleaved beside this one in the clusters
+and large-listing figures, in the same homes, and its ratio shows next to
+it.
 
 Figures:
   start-up        SendMetadata, general help, help <command> vs /bin/true;
@@ -186,6 +192,7 @@ def curl(url, headers, out_null=False):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=str(ROOT / "build"))
+    parser.add_argument("--reference", help="a build whose container-service runs beside")
     parser.add_argument("--rounds", type=int, default=30)
     parser.add_argument("--quick", action="store_true", help="skip the 50,000-cluster figure")
     parser.add_argument("--only", choices=["startup", "clusters", "large"],
@@ -193,6 +200,15 @@ def main():
     args = parser.parse_args()
     build = pathlib.Path(args.build).resolve()
     plugin = str(build / "container-service")
+    reference = (str(pathlib.Path(args.reference).resolve() / "container-service")
+                 if args.reference else None)
+
+    def beside(name, argv):
+        """The case of the reference build next to the case `name`, if any."""
+        if reference is None:
+            return []
+        return [(f"{name} (reference)", [reference] + argv[1:])]
+
     rounds = args.rounds
 
     work = pathlib.Path(tempfile.mkdtemp(prefix="cs-bench-"))
@@ -258,7 +274,8 @@ def main():
                          f"https://containers.localhost:{tls_port}/v1/clusters"),
                         ("HTTP", http_env, http_headers, f"http://127.0.0.1:{plain_port}/v1/clusters")):
                     res = interleaved([("curl -s", curl(url, headers)),
-                                       ("clusters", [plugin, "clusters"])], henv, rounds)
+                                       ("clusters", [plugin, "clusters"])] +
+                                      beside("clusters", [plugin, "clusters"]), henv, rounds)
                     show(f"clusters of 50 over {scheme}, disk {disk} (target <= 1.10x)", res,
                          "curl -s")
             finally:
@@ -283,21 +300,25 @@ def main():
                                        f"https://api.localhost:{tls_port}",
                                        f"http://127.0.0.1:{port}", True, tenv)
             base = f"http://127.0.0.1:{port}/v1"
-            budget = "32" if size == 10000 else "96"
+            budget = "20" if size == 10000 else "32"
             cases = [("curl -s -o /dev/null", curl(base + "/clusters", lheaders, True)),
                      ("clusters", [plugin, "clusters"]),
                      ("clusters --json", [plugin, "clusters", "--json"])]
+            cases += beside("clusters", [plugin, "clusters"])
+            cases += beside("clusters --json", [plugin, "clusters", "--json"])
             res = interleaved(cases, lenv, max(5, rounds // 3))
             show(f"{size:,} clusters, {len(Listing.files['clusters']) / 2**20:.1f} MiB body "
-                 f"(target <= 2x curl, <= {budget} MiB)", res, "curl -s -o /dev/null")
+                 f"(table target <= 3.5x curl, <= {budget} MiB; --json <= 5x curl, "
+                 f"<= 2x the body + 24 MiB)", res, "curl -s -o /dev/null")
             if size == 10000:
                 cases = [("curl -s -o /dev/null", curl(base + "/clusters/bench-000000/workers",
                                                        lheaders, True)),
                          ("workers", [plugin, "workers", "bench-000000"]),
                          ("workers --json", [plugin, "workers", "bench-000000", "--json"])]
+                cases += beside("workers", [plugin, "workers", "bench-000000"])
                 res = interleaved(cases, lenv, max(5, rounds // 3))
                 show(f"10,000 workers, {len(Listing.files['workers']) / 2**20:.1f} MiB body "
-                     "(target <= 2x curl, <= 32 MiB)", res, "curl -s -o /dev/null")
+                     "(table target <= 3x curl, <= 16 MiB)", res, "curl -s -o /dev/null")
             server.shutdown()
     finally:
         for proc in procs:

@@ -82,13 +82,14 @@ void WriteJSON(std::ostream& out, const T& value, int indent = -1,
 
 // Fills `out` from JSON text; a failed decode leaves `out` as it was. When
 // the text is not JSON, `parserText` (if given) receives the parser's own
-// wording, for the trace.
+// wording, for the trace; `only` limits the fields (sdk/json/codec.h).
 template <typename T>
-sdk::Status Decode(std::string_view text, T& out, std::string* parserText = nullptr) {
+sdk::Status Decode(std::string_view text, T& out, std::string* parserText = nullptr,
+                   const sdk::json::FieldSet* only = nullptr) {
   if constexpr (std::is_same_v<T, Json>) {
     return Parse(text, out, parserText);
   } else {
-    return sdk::json::Decode(text, out, parserText);
+    return sdk::json::Decode(text, out, parserText, only);
   }
 }
 

@@ -67,9 +67,30 @@ void parsersAgree(const std::string& body) {
   }
 }
 
+// A table's decode of only some fields: whatever decodes whole also
+// decodes limited, into the whole records without the other fields.
+template <typename Record>
+void limitedDecodeAgrees(const std::string& body) {
+  static const sdk::json::FieldSet only = {"id", "name", "workerCount", "vlans", "state"};
+  Record whole{};
+  if (!model::Decode(body, whole).ok()) return;
+  Record limited{};
+  FUZZ_CHECK(model::Decode(body, limited, nullptr, &only).ok(),
+             "a limited decode takes what a whole one takes");
+  Record trimmed{};
+  FUZZ_CHECK(model::Decode(model::Encode(whole), trimmed, nullptr, &only).ok(),
+             "a written record decodes limited");
+  FUZZ_CHECK(model::Encode(limited) == model::Encode(trimmed),
+             "a limited decode fills exactly the named fields");
+}
+
 template <typename Record>
 void decodeAs(const std::string& body) {
   if constexpr (!std::is_same_v<Record, model::Json>) parsersAgree<Record>(body);
+  if constexpr (std::is_same_v<Record, std::vector<model::Cluster>> ||
+                std::is_same_v<Record, std::vector<model::Worker>>) {
+    limitedDecodeAgrees<Record>(body);
+  }
   Record record{};
   auto target = ResponseRecord::Of(record);
   if (!decodeBody(target, body)) return;

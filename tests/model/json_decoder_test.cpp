@@ -1,5 +1,6 @@
 #include "sdk/json/json_decoder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@ namespace model {
 namespace {
 
 using sdk::json::DecodeText;
+using sdk::json::FieldSet;
 using sdk::json::JsonParser;
 using sdk::json::Slot;
 using sdk::json::ValueTypeOf;
@@ -70,6 +72,170 @@ TEST(FastParserTest, EndsAsTheReferenceParserDoes) {
       EXPECT_EQ(fast.encoded, reference.encoded) << text.substr(0, 60);
     }
   }
+}
+
+// The reading policy at the edges of JSON, as the service's own decoder
+// has it: what decodes (and into what), what fails (and in which words).
+TEST(ParserPolicyTest, EdgesOfTheText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string outcome;  // the first worker's ID, or the failure text
+  };
+  const std::string deep(100000, '[');
+  const std::vector<Case> cases = {
+      {"byte order mark", "\xEF\xBB\xBF[{\"id\":\"bom\"}]", "bom"},
+      {"surrogate pair", R"([{"id":"\ud83d\ude00"}])", "\xF0\x9F\x98\x80"},
+      {"lone low surrogate", R"([{"id":"\uDC00"}])",
+       "invalid JSON at line 1, column 14: unexpected '0'"},
+      {"lone high surrogate", R"([{"id":"\uD800"}])",
+       "invalid JSON at line 1, column 15: unexpected '\"'"},
+      {"high surrogate, no pair", R"([{"id":"\uD800x"}])",
+       "invalid JSON at line 1, column 15: unexpected 'x'"},
+      {"overlong UTF-8", "[{\"id\":\"\xC0\xAF\"}]", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"raw surrogate bytes", "[{\"id\":\"\xED\xA0\x80\"}]",
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"stray byte",
+       "[{\"id\":\"a\xFF"
+       "b\"}]",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"escaped NUL", R"([{"id":"a\u0000b"}])", std::string("a\0b", 3)},
+      {"raw NUL", std::string("[{\"id\":\"a\0b\"}]", 14),
+       "invalid JSON at line 1, column 10: unexpected '\\x00'"},
+      {"raw control", "[{\"id\":\"a\x01\"}]",
+       "invalid JSON at line 1, column 10: unexpected '\\x01'"},
+      {"duplicate key: the last wins", R"([{"id":"x","id":"y"}])", "y"},
+      {"trailing text is not read", R"([{"id":"w1"}] trailing)", "w1"},
+      {"trailing comma", R"([{"id":"w1"},])", "invalid JSON at line 1, column 14: unexpected ']'"},
+      {"cut in a key", "[{\"id\":\"w1\"},\n{\"id\"",
+       "invalid JSON at line 2, column 6: the text ends before the value is complete"},
+      {"deep nesting in a skipped field", R"([{"id":"d","other":)" + deep,
+       "invalid JSON at line 1, column 100020: the text ends before the value is complete"},
+      {"deep nesting, closed",
+       R"([{"id":"d","other":)" + std::string(10000, '[') + std::string(10000, ']') + "}]", "d"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Worker> workers;
+    sdk::Status status = model::Decode(c.text, workers);
+    const std::string outcome = !status.ok()      ? status.error().Text()
+                                : workers.empty() ? "<none>"
+                                                  : workers.front().ID;
+    EXPECT_EQ(outcome, c.outcome) << c.name;
+  }
+}
+
+// Numbers: integers in the field's range decode, anything else is a number
+// of the wrong type, or (beyond a double) malformed.
+TEST(ParserPolicyTest, Numbers) {
+  struct Case {
+    std::string text;
+    std::string outcome;  // the worker count, or the failure text
+  };
+  const std::string wrongType =
+      "json: cannot unmarshal number into field Cluster.workerCount of type integer";
+  const std::vector<Case> cases = {
+      {"-0", "0"},
+      {"9223372036854775807", "9223372036854775807"},
+      {"-9223372036854775808", "-9223372036854775808"},
+      {"9223372036854775808", wrongType},
+      {"18446744073709551616", wrongType},
+      {"1.0", wrongType},
+      {"-0.0", wrongType},
+      {"1e400", "invalid JSON at line 1, column 20: unexpected '0'"},
+  };
+  for (const Case& c : cases) {
+    Cluster cluster;
+    sdk::Status status = model::Decode(R"({"workerCount":)" + c.text + "}", cluster);
+    EXPECT_EQ(status.ok() ? std::to_string(cluster.WorkerCount) : status.error().Text(), c.outcome)
+        << c.text;
+  }
+}
+
+// A body cut anywhere fails with where it ends; only the whole one decodes.
+TEST(ParserPolicyTest, BodyCutAtEveryByte) {
+  const std::string body =
+      "[{\"id\":\"w1\",\"state\":\"normal\",\"status\":\"Ready\"},\n"
+      " {\"id\":\"w\\u00e9\",\"privateIP\":\"10.0.0.1\",\"isolation\":null,\"x\":[true,false,1.5]}"
+      "]";
+  for (size_t cut = 0; cut < body.size(); ++cut) {
+    const std::string text = body.substr(0, cut);
+    std::vector<Worker> workers;
+    sdk::Status status = model::Decode(text, workers);
+    ASSERT_FALSE(status.ok()) << cut;
+    const size_t lineStart = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+    const size_t line = text.find('\n') == std::string::npos || cut == 0 ? 1 : 2;
+    const std::string where =
+        fmt::format("invalid JSON at line {}, column {}: ", line, text.size() - lineStart + 1);
+    EXPECT_EQ(status.error().Text(), where + "the text ends before the value is complete") << cut;
+  }
+  std::vector<Worker> workers;
+  ASSERT_TRUE(model::Decode(body, workers).ok());
+  EXPECT_EQ(workers.size(), 2u);
+}
+
+// A table decodes only the fields it prints: the top-level records keep
+// the default for every other key, whatever its value (it is not read),
+// while a wanted field that holds a record is decoded whole.
+TEST(FieldSetTest, FillsOnlyTheNamedFieldsOfTopLevelRecords) {
+  const std::string text =
+      R"([{"id":"c1","name":"one","region":"r","workerCount":3,"addons":[{"name":"a"}],)"
+      R"("vlans":[{"id":"v","subnets":[{"id":"s","cidr":"10/8"}]}]},)"
+      R"({"name":"two","logOrg":{"not":"a string"},"vlans":[{"id":"w"}]}])";
+  const FieldSet only = {"name", "workerCount", "vlans"};
+  std::vector<Cluster> clusters;
+  ASSERT_TRUE(model::Decode(text, clusters, nullptr, &only).ok());
+  ASSERT_EQ(clusters.size(), 2u);
+  Cluster first;
+  first.Name = "one";
+  first.WorkerCount = 3;
+  first.Vlans = {VlanConfigField{"v", {SubnetConfigField{.ID = "s", .CIDR = "10/8"}}}};
+  EXPECT_EQ(clusters[0], first);
+  Cluster second;
+  second.Name = "two";
+  second.Vlans = {VlanConfigField{.ID = "w"}};
+  EXPECT_EQ(clusters[1], second);
+
+  // The same set on a single record, and nothing of a wrong-typed wanted field.
+  Cluster one;
+  ASSERT_TRUE(model::Decode(R"({"id":"x","name":"n"})", one, nullptr, &only).ok());
+  EXPECT_EQ(one.ID, "");
+  EXPECT_EQ(one.Name, "n");
+  sdk::Status wrong = model::Decode(R"([{"workerCount":"3"}])", clusters, nullptr, &only);
+  ASSERT_FALSE(wrong.ok());
+  EXPECT_EQ(wrong.error().Text(),
+            "json: cannot unmarshal string into field Cluster.workerCount of type integer");
+}
+
+// No string or key beyond 1 MiB is taken, wherever it stands; one of
+// exactly 1 MiB is.
+TEST(StringBoundTest, RefusesAStringOrKeyBeyondOneMebibyte) {
+  const std::string limit(sdk::json::kMaxStringBytes, 'a');
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {R"([{"id":")" + limit + R"("}])", true},         {R"([{"id":")" + limit + R"(b"}])", false},
+      {R"([{"unknown":")" + limit + R"(b"}])", false},  {R"([{")" + limit + R"(b":1}])", false},
+      {"[{\"id\":\"x\"},\n\"" + limit + "b\"]", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<Worker> workers;
+    sdk::Status status = model::Decode(c.text, workers);
+    EXPECT_EQ(status.ok(), c.ok) << c.text.substr(0, 20);
+    if (!status.ok()) {
+      EXPECT_TRUE(status.error().Text().starts_with("invalid JSON at line "))
+          << status.error().Text();
+      EXPECT_TRUE(status.error().Text().ends_with(": a string longer than 1 MiB"))
+          << status.error().Text();
+    }
+  }
+  std::vector<Worker> workers;
+  sdk::Status status = model::Decode("[{\"id\":\"x\"},\n\"" + limit + "b\"]", workers);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().Text(),
+            "invalid JSON at line 2, column 1048580: a string longer than 1 MiB");
 }
 
 }  // namespace

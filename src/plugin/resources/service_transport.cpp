@@ -33,15 +33,15 @@ sdk::rest::RetryPolicy ServiceRetryPolicy() {
 sdk::rest::TransportOptions ServiceTransportOptions(std::int64_t seconds) {
   sdk::rest::TransportOptions options;
   options.proxy = sdk::rest::ProxySource::kEnvironment;
-  options.maxIdleConnections = 100;
+  options.connectionCacheSize = 100;
   if (seconds < 1) return options;
   // Bounded so that a huge setting cannot overflow the millisecond counts.
   constexpr std::int64_t kMaxSeconds = std::int64_t{1} << 40;
   const std::chrono::seconds limit{seconds > kMaxSeconds ? kMaxSeconds : seconds};
   options.connectTimeout = limit;
   options.tlsHandshakeTimeout = limit;
-  options.keepAlive = limit;
-  options.responseHeaderTimeout = limit;
+  options.keepAliveIdle = limit;
+  options.lowSpeedTime = limit;
   options.expectContinueTimeout = limit;
   options.idleConnectionTimeout = limit;
   return options;

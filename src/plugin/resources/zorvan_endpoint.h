@@ -36,6 +36,7 @@
 
 #include "model/records.h"
 #include "sdk/base/result.h"
+#include "sdk/json/json_decoder.h"
 #include "sdk/rest/client.h"
 #include "sdk/rest/request.h"
 
@@ -54,11 +55,13 @@ class ResponseRecord {
  public:
   ResponseRecord() = default;
 
+  // `only`, when given, limits the fields of the records filled (and must
+  // outlive the decode).
   template <typename T>
-  static ResponseRecord Of(T& record) {
+  static ResponseRecord Of(T& record, const sdk::json::FieldSet* only = nullptr) {
     ResponseRecord target;
-    target.decode_ = [&record](std::string_view text, std::string* parserText) {
-      return model::Decode(text, record, parserText);
+    target.decode_ = [&record, only](std::string_view text, std::string* parserText) {
+      return model::Decode(text, record, parserText, only);
     };
     target.encode_ = [&record] { return model::OrderedJson(model::ToJSON(record)); };
     return target;
@@ -120,6 +123,12 @@ class ZorvanEndpoint {
   sdk::rest::Client& client();
   // Refreshes the identity token through the context when it has expired.
   sdk::Status refreshTokensIfNeeded();
+
+  // Limits the records of the next answer decoded to the fields a table
+  // prints (null: whole records); the rest are skipped unread. `fields`
+  // must outlive that request. With tracing on, whole records are decoded
+  // anyway, so the trace shows the answer complete.
+  void DecodeOnly(const sdk::json::FieldSet* fields) { decodeOnly_ = fields; }
 
   // Clusters.
   virtual sdk::Result<std::vector<model::Cluster>> GetAllClusters();
@@ -225,6 +234,7 @@ class ZorvanEndpoint {
                    const RequestBody& body = std::nullopt);
 
   std::unique_ptr<sdk::rest::Client> restClient_;
+  const sdk::json::FieldSet* decodeOnly_ = nullptr;
 };
 
 // A client for the context's tokens, account, space and configured endpoint,

@@ -6,6 +6,7 @@
 #include "plugin/resources/service_path.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/bool_text.h"
+#include "sdk/trace/logger.h"
 
 namespace cs::resources {
 
@@ -20,9 +21,12 @@ ServicePath cluster(std::string_view prefix, const std::string& name) {
 template <typename T>
 sdk::Result<T> ZorvanEndpoint::fetch(std::string_view method, const sdk::Result<std::string>& path,
                                      const RequestBody& body) {
+  const sdk::json::FieldSet* only = std::exchange(decodeOnly_, nullptr);
   if (!path.ok()) return path.error();
+  // The trace dumps the decoded records: it gets them whole.
+  if (sdk::trace::Logger().Enabled()) only = nullptr;
   T out{};
-  if (auto status = makeRequest(method, *path, body, ResponseRecord::Of(out)); !status) {
+  if (auto status = makeRequest(method, *path, body, ResponseRecord::Of(out, only)); !status) {
     return status.error();
   }
   return out;

@@ -24,16 +24,18 @@ namespace sdk::json {
 
 // Fills `out` from JSON text; a failed decode leaves `out` as it was. When
 // the text is not JSON, `parserText` (if given) receives the parser's own
-// wording, for the trace.
+// wording, for the trace. `only`, when given, names the fields of the
+// top-level records to fill (json_decoder.h); the others keep their default.
 template <typename T>
-sdk::Status Decode(std::string_view text, T& out, std::string* parserText = nullptr) {
+sdk::Status Decode(std::string_view text, T& out, std::string* parserText = nullptr,
+                   const FieldSet* only = nullptr) {
   T decoded = out;
   const Slot root{&decoded, &ValueTypeOf<T>(), nullptr};
-  sdk::Status status = DecodeText(text, root, parserText);
+  sdk::Status status = DecodeText(text, root, parserText, JsonParser::kFast, nullptr, only);
   if (!status.ok() && !sdk::IsValidUTF8(text)) {
     // The parser refuses invalid UTF-8; the repaired copy is made only then.
     decoded = out;
-    status = DecodeText(sdk::RepairUTF8(text), root, parserText);
+    status = DecodeText(sdk::RepairUTF8(text), root, parserText, JsonParser::kFast, nullptr, only);
   }
   if (status.ok()) out = std::move(decoded);
   return status;

@@ -48,9 +48,10 @@ std::pair<size_t, size_t> lineAndColumn(std::string_view text, size_t offset) {
 // The SAX handler: a stack of the records and lists being filled.
 class Handler {
  public:
-  // `firstMismatch` non-null: forgiving (see DecodeText).
-  Handler(std::string_view text, Slot root, std::string* firstMismatch = nullptr)
-      : text_(text), root_(root), firstMismatch_(firstMismatch) {}
+  // `firstMismatch` non-null: forgiving; `only` non-null: limited fields
+  // (see DecodeText).
+  Handler(std::string_view text, Slot root, std::string* firstMismatch, const FieldSet* only)
+      : text_(text), root_(root), only_(only), firstMismatch_(firstMismatch) {}
 
   bool null() {
     Slot slot = take();
@@ -74,7 +75,8 @@ class Handler {
   bool number_float(double, const std::string&) {
     return scalar("number", [](const Slot&) { return false; });
   }
-  bool string(std::string& value) {
+  bool string(std::string_view value) {
+    if (value.size() > kMaxStringBytes) return tooLong();
     return scalar("string",
                   [&](const Slot& slot) { return slot.type->String(slot.target, value); });
   }
@@ -88,13 +90,17 @@ class Handler {
     const RecordType* record = slot.type->Record();
     // Forgiving, the object is skipped.
     if (record == nullptr) return fail(slot, "object") && startSkip();
-    stack_.push_back(Frame{slot.target, record, nullptr, Slot{}});
+    // Only the top-level records are limited to the wanted fields.
+    const bool top = stack_.empty() || (stack_.size() == 1 && stack_.back().list != nullptr);
+    stack_.push_back(Frame{slot.target, record, nullptr, Slot{}, top && only_ != nullptr});
     return true;
   }
   bool key(std::string_view name) {
+    if (name.size() > kMaxStringBytes) return tooLong();
     if (skipping_ > 0) return true;
     Frame& frame = stack_.back();
-    frame.pending = frame.record->Field(frame.target, name);
+    frame.pending =
+        frame.filtered && !only_->Has(name) ? Slot{} : frame.record->Field(frame.target, name);
     return true;
   }
   bool end_object() { return end(); }
@@ -105,7 +111,7 @@ class Handler {
     const ListType* list = slot.type->List();
     if (list == nullptr) return fail(slot, "array") && startSkip();
     list->Clear(slot.target);
-    stack_.push_back(Frame{slot.target, nullptr, list, Slot{}});
+    stack_.push_back(Frame{slot.target, nullptr, list, Slot{}, false});
     return true;
   }
   bool end_array() { return end(); }
@@ -144,6 +150,7 @@ class Handler {
     const RecordType* record;  // set for an object
     const ListType* list;      // set for an array
     Slot pending;              // where the value after the last key goes
+    bool filtered;             // a top-level record limited to `only_`
   };
 
   // Where the value that starts now goes.
@@ -201,6 +208,19 @@ class Handler {
     return true;
   }
 
+  // A string or key beyond kMaxStringBytes, worded where it ends when the
+  // parser tells.
+  bool tooLong() {
+    const std::string what = fmt::format("a string longer than {} MiB", kMaxStringBytes >> 20);
+    if (offset_ == 0) {
+      error_ = "invalid JSON: " + what;
+    } else {
+      auto [line, column] = lineAndColumn(text_, std::min(offset_, text_.size()));
+      error_ = fmt::format("invalid JSON at line {}, column {}: {}", line, column, what);
+    }
+    return false;
+  }
+
   bool startSkip() {
     ++skipping_;
     return true;
@@ -218,6 +238,7 @@ class Handler {
   std::string_view text_;
   size_t offset_ = 0;
   Slot root_;
+  const FieldSet* only_;
   bool rootTaken_ = false;
   std::vector<Frame> stack_;
   int skipping_ = 0;  // depth inside a value that goes nowhere
@@ -255,11 +276,11 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
   bool String(const char* text, rapidjson::SizeType length, bool) {
     if (checkSurrogates_ && holdsSurrogate(text, length)) return false;
     handler_.at(stream_.Tell());
-    std::string value(text, length);
-    return handler_.string(value);
+    return handler_.string(std::string_view(text, length));
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     if (checkSurrogates_ && holdsSurrogate(text, length)) return false;
+    handler_.at(stream_.Tell());
     return handler_.key(std::string_view(text, length));
   }
   bool StartObject() {
@@ -293,10 +314,10 @@ class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEv
 // reader refused the text (the reference parser reads it then). Text that
 // is not UTF-8 goes straight to the reference parser: one quick check of
 // the whole text is cheaper than the reader validating each string.
-std::optional<sdk::Status> fastDecode(std::string_view text, Slot root,
-                                      std::string* firstMismatch) {
+std::optional<sdk::Status> fastDecode(std::string_view text, Slot root, std::string* firstMismatch,
+                                      const FieldSet* only) {
   if (!sdk::IsValidUTF8(text)) return std::nullopt;
-  Handler handler(text, root, firstMismatch);
+  Handler handler(text, root, firstMismatch, only);
   rapidjson::Reader reader;
   rapidjson::MemoryStream stream(text.data(), text.size());
   FastEvents events(handler, stream, holdsSurrogateEscape(text));
@@ -331,16 +352,20 @@ std::string ListType::Mismatch(std::string_view kind, const char*, const char*) 
   return fmt::format("json: cannot unmarshal {} into a list", kind);
 }
 
+bool FieldSet::Has(std::string_view key) const {
+  return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+}
+
 sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText, JsonParser parser,
-                       std::string* firstMismatch) {
+                       std::string* firstMismatch, const FieldSet* only) {
   if (parser == JsonParser::kFast) {
-    if (std::optional<sdk::Status> decoded = fastDecode(text, root, firstMismatch)) {
+    if (std::optional<sdk::Status> decoded = fastDecode(text, root, firstMismatch, only)) {
       return *std::move(decoded);
     }
     // The reference pass reads the whole text again.
     if (firstMismatch != nullptr) firstMismatch->clear();
   }
-  Handler handler(text, root, firstMismatch);
+  Handler handler(text, root, firstMismatch, only);
   bool parsed = Json::sax_parse(text.begin(), text.end(), &handler, Json::input_format_t::json,
                                 /*strict=*/false);
   if (parsed) return sdk::Ok();

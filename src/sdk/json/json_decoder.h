@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -46,7 +47,7 @@ class ValueType {
   virtual bool Boolean(void*, bool) const { return false; }
   virtual bool Integer(void*, std::int64_t) const { return false; }
   virtual bool Unsigned(void*, std::uint64_t) const { return false; }
-  virtual bool String(void*, std::string&) const { return false; }
+  virtual bool String(void*, std::string_view) const { return false; }
   // Set for a record (takes an object) and a list (takes an array).
   virtual const RecordType* Record() const { return nullptr; }
   virtual const ListType* List() const { return nullptr; }
@@ -104,6 +105,24 @@ std::string TypeMismatch(std::string_view kind, const char* record, const char* 
 // (tests compare the two).
 enum class JsonParser { kFast, kReference };
 
+// The keys a reader wants of the top-level records (the root object, or
+// each element of the root array); the value of any other key is skipped
+// unread, without building its strings or lists. A table that prints 7 of
+// a record's 21 fields decodes those 7. The names must outlive the set.
+class FieldSet {
+ public:
+  FieldSet(std::initializer_list<std::string_view> keys) : keys_(keys) {}
+  bool Has(std::string_view key) const;
+
+ private:
+  std::vector<std::string_view> keys_;
+};
+
+// The longest string or key the decoder takes: a longer one fails the
+// decode ("invalid JSON at line 1, column 9: a string longer than 1 MiB";
+// the column is where the string ends).
+inline constexpr std::size_t kMaxStringBytes = std::size_t{1} << 20;
+
 // Decodes `text` into `root` (see the header comment). On failure the
 // target may hold part of the value; callers decode into a copy. When the
 // text is not JSON, `parserText` (if given) receives the parser's wording.
@@ -111,9 +130,11 @@ enum class JsonParser { kFast, kReference };
 // `firstMismatch` non-null makes the decode forgiving, for files other
 // programs write too: a value of the wrong type leaves its field as it was
 // and is skipped, the first such message lands in `*firstMismatch`, and
-// only malformed text fails.
+// only malformed text fails. `only`, when given, limits the fields of the
+// top-level records.
 sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText = nullptr,
-                       JsonParser parser = JsonParser::kFast, std::string* firstMismatch = nullptr);
+                       JsonParser parser = JsonParser::kFast, std::string* firstMismatch = nullptr,
+                       const FieldSet* only = nullptr);
 
 }  // namespace sdk::json
 
@@ -141,8 +162,8 @@ class BooleanType final : public ValueType {
 
 class StringType final : public ValueType {
  public:
-  bool String(void* target, std::string& value) const override {
-    *static_cast<std::string*>(target) = std::move(value);
+  bool String(void* target, std::string_view value) const override {
+    static_cast<std::string*>(target)->assign(value);
     return true;
   }
   void Write(const void* value, JsonTextWriter& out) const override {

@@ -239,12 +239,12 @@ CURLSH* processShare(const CurlLibrary& lib) {
 TransportOptions DefaultTransportOptions() {
   TransportOptions options;
   options.connectTimeout = 30s;
-  options.responseHeaderTimeout = 30s;
-  options.keepAlive = 30s;
+  options.lowSpeedTime = 30s;
+  options.keepAliveIdle = 30s;
   options.tlsHandshakeTimeout = 10s;
   options.expectContinueTimeout = 1s;
   options.idleConnectionTimeout = 90s;
-  options.maxIdleConnections = 100;
+  options.connectionCacheSize = 100;
   return options;
 }
 
@@ -258,17 +258,11 @@ void CurlTransport::CloseIdleConnections() {
   handle_ = nullptr;
 }
 
-Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
-  Target target = splitTarget(request.url);
-  if (target.scheme != "http" && target.scheme != "https") {
-    return Error(fmt::format("unsupported protocol scheme \"{}\"", target.scheme));
-  }
-  if (target.host.empty()) return Error("no Host in request URL");
+namespace {
 
-  auto loaded = LoadCurl();
-  if (!loaded.ok()) return loaded.error();
-  const CurlLibrary& lib = **loaded;
-
+// The header lines of `request` for libcurl; headers libcurl adds by itself
+// go out only when the caller asked for them.
+Result<Slist> headerList(const CurlLibrary& lib, const HTTPRequest& request) {
   Slist headers(nullptr, SlistDeleter{&lib});
   bool ok = true;
   for (const auto& [name, values] : request.header) {
@@ -283,25 +277,16 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
       ok = ok && append(headers, value.empty() ? name + ";" : name + ": " + value);
     }
   }
-  // Headers libcurl adds by itself go out only when the caller asked for them.
   for (const char* name : {"Accept", "Content-Type", "Expect"}) {
     if (!HasHeader(request.header, name)) ok = ok && append(headers, std::string(name) + ":");
   }
   if (!ok) return Error("out of memory");
+  return headers;
+}
 
-  if (handle_ == nullptr) {
-    handle_ = lib.easy_init();
-    if (handle_ == nullptr) return Error("cannot create an HTTP handle");
-  } else {
-    // Keeps the live connections, DNS and TLS session caches.
-    lib.easy_reset(static_cast<CURL*>(handle_));
-  }
-  CURL* curl = static_cast<CURL*>(handle_);
-
-  HTTPResponse response;
-  Exchange exchange{&response, BodyLimit(request.limits), 0, std::nullopt, false};
-  char errorText[CURL_ERROR_SIZE] = {0};
-
+// URL, callbacks, method and body, content coding.
+void setExchange(const CurlLibrary& lib, CURL* curl, const HTTPRequest& request,
+                 const Target& target, Exchange& exchange, curl_slist* headers, char* errorText) {
   if (CURLSH* share = processShare(lib)) lib.easy_setopt(curl, CURLOPT_SHARE, share);
   lib.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -313,9 +298,8 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   lib.easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
   lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, writeHeader);
   lib.easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
-  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
-  // Method and body.
   const std::string& method = request.method.empty() ? std::string("GET") : request.method;
   bool sendsBody =
       !request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
@@ -336,36 +320,41 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   if (!HasHeader(request.header, "Accept-Encoding")) {
     lib.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, isLoopback(target.host) ? "identity" : "gzip");
   }
+}
 
-  // Time limits.
+// The overall deadline and the per-phase limits of `options`.
+void setTimeLimits(const CurlLibrary& lib, CURL* curl, const HTTPRequest& request,
+                   const Target& target, const TransportOptions& options) {
   if (request.timeout > 0ms) lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(request.timeout));
-  if (options_.connectTimeout > 0ms) {
+  if (options.connectTimeout > 0ms) {
     auto connect =
-        options_.connectTimeout + (target.scheme == "https" ? options_.tlsHandshakeTimeout : 0ms);
+        options.connectTimeout + (target.scheme == "https" ? options.tlsHandshakeTimeout : 0ms);
     lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(connect));
   }
-  if (options_.responseHeaderTimeout > 0ms) {
-    auto seconds = std::chrono::ceil<std::chrono::seconds>(options_.responseHeaderTimeout);
-    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, options_.minimumRate));
+  if (options.lowSpeedTime > 0ms) {
+    auto seconds = std::chrono::ceil<std::chrono::seconds>(options.lowSpeedTime);
+    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, options.lowSpeedLimit));
     lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds.count()));
   }
-  if (options_.expectContinueTimeout > 0ms) {
-    lib.easy_setopt(curl, CURLOPT_EXPECT_100_TIMEOUT_MS, millis(options_.expectContinueTimeout));
+  if (options.expectContinueTimeout > 0ms) {
+    lib.easy_setopt(curl, CURLOPT_EXPECT_100_TIMEOUT_MS, millis(options.expectContinueTimeout));
   }
-  if (options_.keepAlive > 0s) {
+  if (options.keepAliveIdle > 0s) {
     lib.easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
-    lib.easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.keepAlive.count()));
-    lib.easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options_.keepAlive.count()));
+    lib.easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options.keepAliveIdle.count()));
+    lib.easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options.keepAliveIdle.count()));
   }
-  if (options_.idleConnectionTimeout > 0s) {
+  if (options.idleConnectionTimeout > 0s) {
     lib.easy_setopt(curl, CURLOPT_MAXAGE_CONN,
-                    static_cast<long>(options_.idleConnectionTimeout.count()));
+                    static_cast<long>(options.idleConnectionTimeout.count()));
   }
-  if (options_.maxIdleConnections > 0) {
-    lib.easy_setopt(curl, CURLOPT_MAXCONNECTS, options_.maxIdleConnections);
+  if (options.connectionCacheSize > 0) {
+    lib.easy_setopt(curl, CURLOPT_MAXCONNECTS, options.connectionCacheSize);
   }
+}
 
-  // Peer verification.
+// Peer verification and where trust comes from. libcurl copies the strings.
+void setTrust(const CurlLibrary& lib, CURL* curl) {
   lib.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   lib.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   lib.easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
@@ -388,11 +377,14 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
     lib.easy_setopt(curl, CURLOPT_CAINFO, nullptr);
     lib.easy_setopt(curl, CURLOPT_CAPATH, kSystemCertificateDirectory);
   }
+}
 
-  // Proxy.
+// The proxy of the environment for `target`, or none; returns the one set
+// ("" for none). libcurl copies the strings.
+std::string setProxy(const CurlLibrary& lib, CURL* curl, const Target& target, ProxySource source) {
   std::string proxy;
   std::string noProxy;
-  if (options_.proxy == ProxySource::kEnvironment && !isLoopback(target.host)) {
+  if (source == ProxySource::kEnvironment && !isLoopback(target.host)) {
     std::optional<std::string> chosen;
     if (target.scheme == "https") {
       chosen = firstEnv("HTTPS_PROXY", "https_proxy");
@@ -407,10 +399,14 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   // by its own rules.
   lib.easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
   if (!noProxy.empty()) lib.easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+  return proxy;
+}
 
-  CURLcode code = lib.easy_perform(curl);
-  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+// The response of a finished transfer to `target` (through `proxy`, if
+// not empty), or why there is none.
+Result<HTTPResponse> finish(const CurlLibrary& lib, CURL* curl, CURLcode code,
+                            HTTPResponse response, const Exchange& exchange, const char* errorText,
+                            const Target& target, const std::string& proxy) {
   // Stopping at a body limit is the limit's answer, not a failed exchange.
   const bool refused = code == CURLE_WRITE_ERROR && exchange.limit.Refused();
   const bool cutHere = code == CURLE_WRITE_ERROR && exchange.limit.Cut();
@@ -430,6 +426,44 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   response.statusCode = static_cast<int>(status);
   if (response.status.empty()) response.status = std::to_string(status);
   return response;
+}
+
+}  // namespace
+
+Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
+  Target target = splitTarget(request.url);
+  if (target.scheme != "http" && target.scheme != "https") {
+    return Error(fmt::format("unsupported protocol scheme \"{}\"", target.scheme));
+  }
+  if (target.host.empty()) return Error("no Host in request URL");
+
+  auto loaded = LoadCurl();
+  if (!loaded.ok()) return loaded.error();
+  const CurlLibrary& lib = **loaded;
+  auto headers = headerList(lib, request);
+  if (!headers.ok()) return headers.error();
+
+  if (handle_ == nullptr) {
+    handle_ = lib.easy_init();
+    if (handle_ == nullptr) return Error("cannot create an HTTP handle");
+  } else {
+    // Keeps the live connections, DNS and TLS session caches.
+    lib.easy_reset(static_cast<CURL*>(handle_));
+  }
+  CURL* curl = static_cast<CURL*>(handle_);
+
+  HTTPResponse response;
+  Exchange exchange{&response, BodyLimit(request.limits), 0, std::nullopt, false};
+  char errorText[CURL_ERROR_SIZE] = {0};
+  setExchange(lib, curl, request, target, exchange, headers->get(), errorText);
+  setTimeLimits(lib, curl, request, target, options_);
+  setTrust(lib, curl);
+  const std::string proxy = setProxy(lib, curl, target, options_.proxy);
+
+  CURLcode code = lib.easy_perform(curl);
+  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  return finish(lib, curl, code, std::move(response), exchange, errorText, target, proxy);
 }
 
 }  // namespace sdk::rest

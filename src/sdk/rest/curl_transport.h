@@ -36,20 +36,21 @@ struct TransportOptions {
   // so the two limits are added up for it.
   std::chrono::milliseconds connectTimeout{0};
   std::chrono::milliseconds tlsHandshakeTimeout{0};
-  // TCP keep-alive probe period.
-  std::chrono::seconds keepAlive{0};
-  // Waiting for the response head. libcurl has no such deadline, so the
-  // limit becomes a low-speed rule: less than `minimumRate` bytes per second
-  // for this long aborts the transfer. It bounds a stalled or dripping body
-  // the same way.
-  std::chrono::milliseconds responseHeaderTimeout{0};
-  long minimumRate = 1024;
+  // Idle time of a connection before the first TCP keep-alive probe, and
+  // the period of the probes after it.
+  std::chrono::seconds keepAliveIdle{0};
+  // The low-speed rule: less than `lowSpeedLimit` bytes per second for
+  // `lowSpeedTime` aborts the transfer, waiting for the response head
+  // included, so it bounds a silent server as well as a stalled or dripping
+  // body.
+  std::chrono::milliseconds lowSpeedTime{0};
+  long lowSpeedLimit = 1024;
   // How long to wait for "100 Continue" when the request asks for it.
   std::chrono::milliseconds expectContinueTimeout{0};
   // An idle connection older than this is not reused.
   std::chrono::seconds idleConnectionTimeout{0};
-  // Connections kept open for reuse.
-  long maxIdleConnections = 100;
+  // Connections kept open for reuse (libcurl's connection cache).
+  long connectionCacheSize = 100;
 };
 
 // The settings of the default client: 30 s connect and keep-alive, 10 s TLS

@@ -134,11 +134,11 @@ TEST(ResourceTimeoutTest, EveryPhaseUsesTheTimeout) {
   const std::chrono::milliseconds five{5000};
   EXPECT_EQ(options.connectTimeout, five);
   EXPECT_EQ(options.tlsHandshakeTimeout, five);
-  EXPECT_EQ(options.keepAlive, std::chrono::seconds{5});
-  EXPECT_EQ(options.responseHeaderTimeout, five);
+  EXPECT_EQ(options.keepAliveIdle, std::chrono::seconds{5});
+  EXPECT_EQ(options.lowSpeedTime, five);
   EXPECT_EQ(options.expectContinueTimeout, five);
   EXPECT_EQ(options.idleConnectionTimeout, std::chrono::seconds{5});
-  EXPECT_EQ(options.maxIdleConnections, 100);
+  EXPECT_EQ(options.connectionCacheSize, 100);
   EXPECT_EQ(options.proxy, sdk::rest::ProxySource::kEnvironment);
 }
 

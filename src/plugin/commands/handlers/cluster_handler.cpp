@@ -43,6 +43,20 @@ const Columns<model::Cluster>& clusterColumns() {
   return columns;
 }
 
+// The fields the table and the update hint read (8 of 21: no add-ons, no
+// VLANs); a table listing decodes only these.
+const sdk::json::FieldSet& clusterTableFields() {
+  static const sdk::json::FieldSet fields = {"name",
+                                             "id",
+                                             "state",
+                                             "createdDate",
+                                             "workerCount",
+                                             "dataCenter",
+                                             "masterKubeVersion",
+                                             "targetVersion"};
+  return fields;
+}
+
 }  // namespace
 
 CommandAction ClusterHandler::Action(std::string_view word) {
@@ -76,6 +90,7 @@ void ClusterHandler::prologue(const ParseContext& parseContext) {
 }
 
 void ClusterHandler::listClusters(const ParseContext&) {
+  if (!json_) endpoint_->DecodeOnly(&clusterTableFields());
   auto clusters = endpoint_->GetAllClusters();
   if (!clusters) FailWithError(clusters.error(), ui_);
   resources::RememberClusterNames(context_, *clusters);  // for shell completion

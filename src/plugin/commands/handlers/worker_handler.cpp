@@ -48,6 +48,14 @@ const Columns<model::Worker>& workerColumns() {
   return columns;
 }
 
+// The fields the table, the update hint and the error note read (9 of 12).
+const sdk::json::FieldSet& workerTableFields() {
+  static const sdk::json::FieldSet fields = {"id",           "state",       "status",
+                                             "privateIP",    "publicIP",    "machineType",
+                                             "errorMessage", "kubeVersion", "targetVersion"};
+  return fields;
+}
+
 // "[w1 w2]": the worker IDs as the confirmation question lists them.
 std::string bracketedList(std::vector<std::string>::const_iterator first,
                           std::vector<std::string>::const_iterator last) {
@@ -125,6 +133,7 @@ void WorkerHandler::prologue(const ParseContext& parseContext) {
 
 void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
+  if (!json_) endpoint_->DecodeOnly(&workerTableFields());
   auto workers = endpoint_->GetClusterWorkers(parseContext.Args().back());
   if (ShowListing(workers, workerColumns(), json_, quiet_, ui_) == Listed::AsJson) return;
   std::string pendingTarget;
