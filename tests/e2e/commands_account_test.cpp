@@ -53,6 +53,43 @@ TEST_F(CommandsAccount, ApiShowsAndSetsTheEndpointSettings) {
   EXPECT_EQ(home_.PluginConfig().value("api-cs-endpoint", ""), "api-cs-endpoint");
 }
 
+TEST_F(CommandsAccount, ApiShowsAnEndpointPasswordMasked) {
+  const auto withUser = [](const std::string& url, const std::string& userInfo) {
+    const size_t hostStart = url.find("://") + 3;
+    return url.substr(0, hostStart) + userInfo + "@" + url.substr(hostStart);
+  };
+  const std::string http = "http://127.0.0.1:" + std::to_string(emulator_.Port());
+  struct Case {
+    std::vector<std::string> args;
+    int exitStatus;
+    std::string outStart;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{"api", withUser(Service(), "user:s3cret")},
+            0,
+            "Setting the API endpoint to " + withUser(Service(), "user:xxxxx") + "...\nOK\n"},
+           // The stored endpoint keeps its password; the view masks it.
+           {{"api"},
+            0,
+            std::string(26, ' ') + "\nAPI Endpoint:          " + withUser(Service(), "user:xxxxx") +
+                "   \n"},
+           {{"api", withUser("http://x.localhost", "user:s3cret")},
+            1,
+            "FAILED\nEndpoint insecure requires --insecure argument to attempt to connect, "
+            "endpoint is http://user:xxxxx@x.localhost\n"},
+           {{"api", withUser(http, "user:s3cret"), "--insecure"},
+            1,
+            // Last: its failure marker ends the endpoint of later commands.
+            "Insecure argument present...\nSetting the API endpoint to " +
+                withUser(http, "user:xxxxx") + "...\nFAILED\n"},
+       }) {
+    auto result = home_.Cs(c.args);
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.out;
+    EXPECT_EQ(result.out.rfind(c.outStart, 0), 0u) << result.out;
+    EXPECT_EQ(result.out.find("s3cret"), std::string::npos) << result.out;
+  }
+}
+
 TEST_F(CommandsAccount, ApiKeyResetAsksFirst) {
   auto declined = home_.Cs({"api-key-reset"}, "n\n");
   EXPECT_EQ(declined.exitStatus, 1);

@@ -65,6 +65,15 @@ TEST_F(CommandsInit, PlainHTTPNeedsInsecureAndUnreachableEndpointsFail) {
   EXPECT_EQ(home_.PluginConfig().value("api-manual-init", "unset"), "unset");
 }
 
+TEST_F(CommandsInit, EndpointPasswordIsShownMasked) {
+  const std::string port = std::to_string(emulator_.Port());
+  auto refused = home_.Cs({"init", "--host", "http://user:s3cret@containers.localhost:" + port});
+  const std::string shown = "http://user:xxxxx@containers.localhost:" + port;
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_EQ(refused.out, "Using user provided API endpoint: " + shown + "\nFAILED\n" + kInsecure +
+                             shown + "\n\n\n");
+}
+
 TEST_F(CommandsInit, RetainedPlainHTTPEndpointIsAcceptedByAutoInit) {
   e2e::Emulator plain({}, /*tls=*/false);
   e2e::CsHome home(plain);

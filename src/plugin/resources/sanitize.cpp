@@ -9,6 +9,15 @@ namespace {
 constexpr std::array<std::string_view, 3> kSecretHeaderPrefixes = {
     "Authorization: ", "X-Auth-Refresh-Token: ", "X-Auth-Ironleaf-Apikey: "};
 
+constexpr std::array<std::string_view, 2> kSecretFieldNames = {"binding", "serviceKeyJSON"};
+
+bool isSecretField(std::string_view name) {
+  for (std::string_view secret : kSecretFieldNames) {
+    if (name == secret) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string Sanitize(std::string_view text) {
@@ -34,6 +43,23 @@ std::string Sanitize(std::string_view text) {
     start = end + 1;
   }
   return out;
+}
+
+void MaskSecretFields(model::OrderedJson& body) {
+  if (body.is_array()) {
+    for (auto& element : body) MaskSecretFields(element);
+    return;
+  }
+  if (!body.is_object()) return;
+  for (auto field = body.begin(); field != body.end(); ++field) {
+    auto& value = field.value();
+    if (isSecretField(field.key()) && value.is_string() &&
+        !value.get_ref<const std::string&>().empty()) {
+      value = std::string(kPrivateDataHidden);
+      continue;
+    }
+    MaskSecretFields(value);
+  }
 }
 
 }  // namespace cs::resources

@@ -5,15 +5,24 @@
 // keeps that prefix and gets "[PRIVATE DATA HIDDEN]" for the rest of the
 // line, a trailing carriage return included. Lines start at the beginning of
 // the text and after every line feed.
+//
+// MaskSecretFields does the same for a traced body: the service key of a
+// Dedicated binding travels as "serviceKeyJSON" and comes back as "binding"
+// (the key's credentials, base64), so a non-empty string under either name,
+// at any depth, is shown as "[PRIVATE DATA HIDDEN]".
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "model/json_codec.h"
 
 namespace cs::resources {
 
 inline constexpr std::string_view kPrivateDataHidden = "[PRIVATE DATA HIDDEN]";
 
 std::string Sanitize(std::string_view text);
+
+void MaskSecretFields(model::OrderedJson& body);
 
 }  // namespace cs::resources

@@ -268,7 +268,9 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   // The dumps cost a quarter of a large listing's time: made only for a trace.
   if (!log.Enabled()) return sdk::Ok();
   std::string head = dumpResponse(response);
-  std::string json = model::Dump(result.Encode(), 4);
+  model::OrderedJson traced = result.Encode();
+  MaskSecretFields(traced);
+  std::string json = model::Dump(traced, 4);
   auto elapsed = std::chrono::duration<double, std::milli>(end - start).count();
   log.Printf("\n{} [{}] {} {:.0f}ms\n{}\n{}\n{}\n\n", traceHeading("RESPONSE:"),
              sdk::FormatRFC3339(end), traceHeading("Elapsed:"), elapsed, Sanitize(head),

@@ -35,6 +35,26 @@ TEST(SanitizeTest, MasksSecretHeaderLinesOnly) {
   }
 }
 
+TEST(SanitizeTest, MasksServiceKeyFieldsAtAnyDepth) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::string hidden = "\"[PRIVATE DATA HIDDEN]\"";
+  for (const auto& c :
+       std::vector<Case>{{R"({"binding":"c2VjcmV0","secretName":"s"})",
+                          R"({"binding":)" + hidden + R"(,"secretName":"s"})"},
+                         {R"([{"a":{"serviceKeyJSON":"{\"k\":1}"}}])",
+                          R"([{"a":{"serviceKeyJSON":)" + hidden + "}}]"},
+                         // Empty or non-string values and other names stay as they are.
+                         {R"({"binding":"","serviceKeyJSON":null,"Binding":"x","bindings":["y"]})",
+                          R"({"binding":"","serviceKeyJSON":null,"Binding":"x","bindings":["y"]})"},
+                         {"7", "7"}}) {
+    auto body = model::OrderedJson::parse(c.in);
+    MaskSecretFields(body);
+    EXPECT_EQ(body.dump(), c.out) << c.in;
+  }
+}
+
 // header {"alg":"none"}; claims as given.
 std::string token(const std::string& claimsSegment) {
   return "eyJhbGciOiJub25lIn0." + claimsSegment + ".sig";

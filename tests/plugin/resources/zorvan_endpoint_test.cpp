@@ -223,6 +223,25 @@ TEST_F(ZorvanEndpointTest, TraceMasksEverySecret) {
   }
 }
 
+TEST_F(ZorvanEndpointTest, TraceMasksTheServiceKeyOfABinding) {
+  service_.answer = [](const Received&) {
+    return Answer{200, R"({"serviceInstanceGUID":"db","namespaceID":"ns",)"
+                       R"("secretName":"binding-db","binding":"a2V5LWNhbmFyeS05OTE3"})"};
+  };
+  fakes::CapturingLogger trace;
+  auto bound = Endpoint().BindDedicatedServiceToNamespace("c1", "ns", "db", "kube-db",
+                                                          R"({"apikey":"key-canary-9917"})");
+  ASSERT_TRUE(bound.ok()) << bound.error().message;
+  // The caller still gets the credentials; only the trace hides them.
+  EXPECT_EQ(bound->Binding, "a2V5LWNhbmFyeS05OTE3");
+  const std::string text = trace.Text();
+  for (const char* canary : {"a2V5LWNhbmFyeS05OTE3", "key-canary-9917"}) {
+    EXPECT_EQ(text.find(canary), std::string::npos) << canary << "\n" << text;
+  }
+  EXPECT_NE(text.find(R"("binding": "[PRIVATE DATA HIDDEN]")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("secretName": "binding-db")"), std::string::npos) << text;
+}
+
 // Token check before every request.
 class TokenRefreshTest : public ServiceTest {
  protected:

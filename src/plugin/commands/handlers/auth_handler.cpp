@@ -11,6 +11,7 @@
 #include "plugin/resources/endpoint_settings.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/plugin/plugin_context.h"
+#include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
 
@@ -34,8 +35,8 @@ void AuthHandler::api(const ParseContext& parseContext) {
   if (args.empty()) {
     auto table = ui_.Table({"", ""});
     table->Add(
-        {i18n::T("API Endpoint:"),
-         resources::GetConfigWithDefault(kCSEndpointKey, resources::APIEndpointDefault(), config)});
+        {i18n::T("API Endpoint:"), sdk::rest::RedactURLPassword(resources::GetConfigWithDefault(
+                                       kCSEndpointKey, resources::APIEndpointDefault(), config))});
     table->Add({"API Version:",
                 resources::GetConfigWithDefault(kAPIVersionKey, kAPIVersionDefault, config)});
     table->Add(
@@ -45,19 +46,22 @@ void AuthHandler::api(const ParseContext& parseContext) {
   }
 
   const std::string& endpoint = args.front();
+  // The endpoint as shown: a password in its user information never reaches
+  // the terminal.
+  const std::string shown = sdk::rest::RedactURLPassword(endpoint);
   if (endpoint.substr(0, 5) != "https") {
     if (!parseContext.Bool("insecure")) {
       FailWithError(
           TranslateFilled(
               "Endpoint insecure requires --insecure argument to attempt to connect, endpoint is "
               "{{.Endpoint}}",
-              {{"Endpoint", endpoint}}),
+              {{"Endpoint", shown}}),
           ui_);
     }
     ui_.Say(i18n::T("Insecure argument present..."));
   }
   ui_.Say(TranslateFilled("Setting api endpoint to {{.Endpoint}}...",
-                          {{"Endpoint", sdk::terminal::EntityNameColor(endpoint)}}));
+                          {{"Endpoint", sdk::terminal::EntityNameColor(shown)}}));
   resources::SetConfig(kSkipSSLKey, parseContext.Bool("skip-ssl-validation"), config);
   const std::string version = parseContext.String("api-version");
   resources::SetConfig(kAPIVersionKey, version.empty() ? kAPIVersionDefault : version, config);

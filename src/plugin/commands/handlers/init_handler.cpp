@@ -9,6 +9,7 @@
 #include "sdk/base/bool_text.h"
 #include "sdk/base/environment.h"
 #include "sdk/plugin/plugin_context.h"
+#include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
 
@@ -49,16 +50,17 @@ bool ValidateZorvanEndpoint(sdk::plugin::PluginContext& context, sdk::terminal::
   if (!endpoint.empty()) {
     if (endpoint.substr(0, 4) != "http") endpoint = "https://" + endpoint;
     if (quiet == Quiet::No) {
-      ui.Say("Using user provided API endpoint: %s", {EntityNameColor(endpoint)});
+      ui.Say("Using user provided API endpoint: %s",
+             {EntityNameColor(sdk::rest::RedactURLPassword(endpoint))});
     }
   } else {
     endpoint = ServiceEndpointForRegion(context.APIEndpoint());
     if (quiet == Quiet::No) ui.Say("Using default API endpoint: %s", {EntityNameColor(endpoint)});
   }
   if (endpoint.find("https") == std::string::npos && insecure != Insecure::Allowed) {
-    FailWithError(
-        i18n::T("Insecure endpoint requires the --insecure flag. Endpoint is:") + " " + endpoint,
-        ui);
+    FailWithError(i18n::T("Insecure endpoint requires the --insecure flag. Endpoint is:") + " " +
+                      sdk::rest::RedactURLPassword(endpoint),
+                  ui);
   }
   if (store == StoreEndpoint::kOnSuccess) {
     // The check reads the endpoint from the environment first; the stored
