@@ -31,6 +31,10 @@ const ZipLibrary& zipLibrary() { return *LoadZip().value(); }
 // Credentials live below these: readable by the user alone.
 constexpr unsigned kPrivateDirectoryMode = 0700;
 constexpr unsigned kPrivateFileMode = 0600;
+// Downloaded files are a copy of what the service holds: each is still
+// renamed into place whole, but not flushed one by one (on a busy disk that
+// costs more than the download), since the next run fetches them again.
+constexpr sdk::Durability kDownloadDurability = sdk::Durability::kUnsynced;
 
 // The cluster argument as one element of a local path.
 sdk::Status checkClusterDirectoryName(std::string_view cluster) {
@@ -123,7 +127,8 @@ sdk::Status extractAndWriteFile(const std::string& destination, zip_t* archive, 
     budget.left -= static_cast<std::uint64_t>(count);
     return std::string_view(buffer, static_cast<std::size_t>(count));
   };
-  sdk::Status written = sdk::Files().WriteFileAtomicFrom(target, next, kPrivateFileMode);
+  sdk::Status written =
+      sdk::Files().WriteFileAtomicFrom(target, next, kPrivateFileMode, kDownloadDurability);
   zipLibrary().fclose(entry);
   return written;
 }
@@ -171,7 +176,15 @@ sdk::Status DownloadBinary(ZorvanEndpoint& endpoint, const std::string& path,
   auto bytes = FetchBinary(endpoint, path);
   if (!bytes) return bytes.error();
   sdk::trace::Logger().Printf("Writing the download to {}", target);
-  return sdk::Files().WriteFileAtomic(target, *bytes, kPrivateFileMode);
+  bool given = false;
+  return sdk::Files().WriteFileAtomicFrom(
+      target,
+      [&]() -> sdk::Result<std::string_view> {
+        if (given) return std::string_view();
+        given = true;
+        return std::string_view(*bytes);
+      },
+      kPrivateFileMode, kDownloadDurability);
 }
 
 sdk::Status unzip(const std::string& archivePath, const std::string& destination) {

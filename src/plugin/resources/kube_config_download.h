@@ -6,7 +6,9 @@
 // X-Auth-Resource-Account and X-Region (the token is sent as stored, never
 // refreshed first) and writes the body beside the target file, renaming it
 // over the target only once complete: a failed or refused download leaves
-// the previous file as it was. A body beyond 64 MiB is refused. An answer
+// the previous file as it was. Downloaded files are not flushed to the disk
+// one by one (sdk::Durability::kUnsynced): they are the service's copy, and a
+// run after a crash fetches them again. A body beyond 64 MiB is refused. An answer
 // above 299 is an error whose text is the body (its first 4 KiB).
 //
 // The cluster argument becomes one percent-encoded segment of the request

@@ -18,6 +18,11 @@ namespace sdk {
 // error abandons it.
 using ChunkReader = std::function<Result<std::string_view>()>;
 
+// Whether an atomic write flushes the new bytes to the disk before the
+// rename. Files that are only a copy of what a server holds may skip it: a
+// crash can then leave them empty, and the next run fetches them again.
+enum class Durability { kSynced, kUnsynced };
+
 // What lstat(2) tells of an entry: of a symbolic link, the link itself.
 struct EntryStatus {
   bool directory = false;    // a real directory, never a link to one
@@ -43,9 +48,10 @@ class FileSystem {
                                  unsigned mode) = 0;
   // WriteFileAtomic with the content read piece by piece from `next`, so a
   // large file is never held whole; an error from `next` leaves `path` as
-  // it was. This default collects the pieces and writes them at once.
+  // it was. This default collects the pieces and writes them at once,
+  // synced whatever `durability` says.
   virtual Status WriteFileAtomicFrom(const std::string& path, const ChunkReader& next,
-                                     unsigned mode);
+                                     unsigned mode, Durability durability = Durability::kSynced);
   // A new empty directory `<prefix>XXXXXX` (mkdtemp), mode 0700; its path.
   virtual Result<std::string> MakeTempDirectory(const std::string& prefix) = 0;
   // Creates `path` and missing parents with `mode`; an existing directory is fine.
@@ -69,8 +75,8 @@ class DiskFileSystem : public FileSystem {
   Result<std::string> ReadFilePrefix(const std::string& path, std::size_t maxBytes) const override;
   Status WriteFileAtomic(const std::string& path, const std::string& content,
                          unsigned mode) override;
-  Status WriteFileAtomicFrom(const std::string& path, const ChunkReader& next,
-                             unsigned mode) override;
+  Status WriteFileAtomicFrom(const std::string& path, const ChunkReader& next, unsigned mode,
+                             Durability durability = Durability::kSynced) override;
   Result<std::string> MakeTempDirectory(const std::string& prefix) override;
   Status MakeDirectories(const std::string& path, unsigned mode) override;
   Status Remove(const std::string& path) override;

@@ -68,7 +68,7 @@ Result<std::string> DiskFileSystem::ReadFilePrefix(const std::string& path,
 }
 
 Status FileSystem::WriteFileAtomicFrom(const std::string& path, const ChunkReader& next,
-                                       unsigned mode) {
+                                       unsigned mode, Durability /*durability*/) {
   std::string content;
   for (;;) {
     auto piece = next();
@@ -93,7 +93,7 @@ Status DiskFileSystem::WriteFileAtomic(const std::string& path, const std::strin
 }
 
 Status DiskFileSystem::WriteFileAtomicFrom(const std::string& path, const ChunkReader& next,
-                                           unsigned mode) {
+                                           unsigned mode, Durability durability) {
   fs::path target(path);
   fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string temporary =
@@ -121,7 +121,7 @@ Status DiskFileSystem::WriteFileAtomicFrom(const std::string& path, const ChunkR
   }
   // The umask may have narrowed the mode at creation; the result must carry
   // exactly `mode` even when an older file had looser permissions.
-  if (::fchmod(fd, mode & 07777) != 0 || ::fsync(fd) != 0) {
+  if (::fchmod(fd, mode & 07777) != 0 || (durability == Durability::kSynced && ::fsync(fd) != 0)) {
     return abandon(systemError("write", temporary, errno));
   }
   if (::close(fd) != 0) {

@@ -19,6 +19,7 @@
 
 #include "fakes/fixed_clock.h"
 #include "plugin/resources/service_fixture.h"
+#include "sdk/base/file_system.h"
 
 namespace cs::resources {
 namespace {
@@ -268,6 +269,43 @@ TEST_F(KubeConfigDownloadTest, LeftoversOfAKilledRunGoOnceAnHourOld) {
   }
   // What the link points at is never touched.
   EXPECT_EQ(Read(outside / "keep.pem"), "k");
+}
+
+// The disk, recording the durability each streamed write asked for.
+class DurabilityRecorder : public ::sdk::DiskFileSystem {
+ public:
+  DurabilityRecorder() { ::sdk::SetFiles(this); }
+  ~DurabilityRecorder() override { ::sdk::SetFiles(nullptr); }
+  DurabilityRecorder(const DurabilityRecorder&) = delete;
+  DurabilityRecorder& operator=(const DurabilityRecorder&) = delete;
+  ::sdk::Status WriteFileAtomicFrom(const std::string& path, const ::sdk::ChunkReader& next,
+                                    unsigned mode, ::sdk::Durability durability) override {
+    writes.emplace_back(fs::path(path).filename().string(), durability);
+    return DiskFileSystem::WriteFileAtomicFrom(path, next, mode, durability);
+  }
+  std::vector<std::pair<std::string, ::sdk::Durability>> writes;
+};
+
+TEST_F(KubeConfigDownloadTest, DownloadedFilesAreReplacedWithoutASyncEach) {
+  using enum ::sdk::Durability;
+  const std::string zip =
+      Archive({{"kubeConfigQ/kube-config-q.yml", "q"}, {"kubeConfigQ/ca.pem", "CA"}});
+  service_.answer = [&](const auto& request) {
+    return Answer{200, request.target.find("yaml") != std::string::npos ? "yaml: 1" : zip};
+  };
+  DurabilityRecorder files;
+  auto endpoint = Endpoint();
+  auto archived = StoreKubeConfig(endpoint, "q", Base(), KubeConfigAccess::kUser);
+  ASSERT_TRUE(archived.ok()) << archived.error().Text();
+  auto yaml = StoreKubeConfigYAML(endpoint, "q", Base(), KubeConfigAccess::kAdmin);
+  ASSERT_TRUE(yaml.ok()) << yaml.error().Text();
+  EXPECT_EQ(Read(*archived), "q");
+  EXPECT_EQ(Read(*yaml), "yaml: 1");
+  EXPECT_EQ(ModeOf(*yaml), 0600u);
+  EXPECT_EQ(files.writes, (std::vector<std::pair<std::string, ::sdk::Durability>>{
+                              {"kube-config-q.yml", kUnsynced},
+                              {"ca.pem", kUnsynced},
+                              {"kube-config-q.yml", kUnsynced}}));
 }
 
 TEST_F(KubeConfigDownloadTest, YamlFormReplacesItsFile) {

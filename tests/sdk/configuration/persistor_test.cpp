@@ -53,6 +53,30 @@ TEST(DiskPersistorTest, MissingFileIsCreatedWithDefaultsAndPrivateModes) {
   EXPECT_EQ(readJson(path)["PluginRepos"][0]["Name"], "Velmora");
 }
 
+// The disk, recording the durability of each atomic write.
+class DurabilityRecorder : public DiskFileSystem {
+ public:
+  DurabilityRecorder() { SetFiles(this); }
+  ~DurabilityRecorder() override { SetFiles(nullptr); }
+  Status WriteFileAtomicFrom(const std::string& path, const ChunkReader& next, unsigned mode,
+                             Durability durability) override {
+    durabilities.push_back(durability);
+    return DiskFileSystem::WriteFileAtomicFrom(path, next, mode, durability);
+  }
+  std::vector<Durability> durabilities;
+};
+
+TEST(DiskPersistorTest, TheSharedConfigurationIsSyncedBeforeItIsRenamed) {
+  TempVelmoraHome home;
+  DurabilityRecorder files;
+  DiskPersistor persistor(home.Path("config.json"));
+  VKConfigData data = VKConfigData::NewRecord(false);
+  ASSERT_TRUE(persistor.Load(data).ok());
+  ASSERT_TRUE(persistor.Save(data).ok());
+  ASSERT_FALSE(files.durabilities.empty());
+  for (auto durability : files.durabilities) EXPECT_EQ(durability, Durability::kSynced);
+}
+
 TEST(DiskPersistorTest, UndecodableFileIsKeptBesideAndReplaced) {
   struct Case {
     std::string content;
