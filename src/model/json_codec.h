@@ -71,11 +71,12 @@ std::string Encode(const T& value, int indent = -1) {
 // `value` as JSON text on `out`, byte for byte what Dump(ToJSON(value),
 // indent) gives, written as it goes without building the document.
 template <typename T>
-void WriteJSON(std::ostream& out, const T& value, int indent = -1) {
+void WriteJSON(std::ostream& out, const T& value, int indent = -1,
+               sdk::json::Escapes escapes = sdk::json::Escapes::kJson) {
   if constexpr (std::is_same_v<T, Json>) {
     out << Dump(value, indent);
   } else {
-    sdk::json::Write(out, value, indent);
+    sdk::json::Write(out, value, indent, escapes);
   }
 }
 

@@ -173,15 +173,6 @@ TEST_F(CommandsLogging, UpdateAddressesNamespacesOrIDs) {
                 "   kubernetes   k.example   6514   syslog     "
                 "/var/log/kubelet.log,/var/log/kube-proxy.log   \n");
 
-  // An ID alone addresses the namespace form with an empty namespace: no
-  // resource of the service, refused before a request.
-  auto idOnly =
-      home_->Cs({"logging-config-update", "prod-east", "--id", "app-1", "--type", "orvane"});
-  EXPECT_EQ(idOnly.exitStatus, 1);
-  EXPECT_EQ(idOnly.out,
-            "Updating log forwarding configuration for app-1 in cluster prod-east...\nFAILED\n"
-            "Invalid name or ID '': an empty name does not name a resource of the service.\n\n\n");
-
   EXPECT_EQ(RequestLines(),
             (std::vector<std::string>{
                 "PUT /v1/logging/prod-east/loggingconfig/namespaces/*",
@@ -203,9 +194,11 @@ TEST_F(CommandsLogging, RmByNamespaceOrThroughTheIDLookup) {
   auto byID = home_->Cs({"logging-config-rm", "prod-east", "--id", "wrk-1"});
   EXPECT_EQ(byID.exitStatus, 0) << byID.out;
   EXPECT_EQ(byID.out, "Deleting logging configuration wrk-1 in cluster prod-east...\nOK\n");
-  // Listed without a log source: removed as a namespace configuration.
+  // Listed without a log source: removed by the namespace it lists.
   auto noSource = home_->Cs({"logging-config-rm", "prod-east", "--id", "no-source-1"});
   EXPECT_EQ(noSource.exitStatus, 0) << noSource.out;
+  EXPECT_EQ(noSource.out,
+            "Deleting logging configuration no-source-1 in cluster prod-east...\nOK\n");
   auto unknown = home_->Cs({"logging-config-rm", "prod-east", "--id", "wrk-"});
   EXPECT_EQ(unknown.exitStatus, 1);
   EXPECT_EQ(unknown.out,
@@ -216,7 +209,7 @@ TEST_F(CommandsLogging, RmByNamespaceOrThroughTheIDLookup) {
                                 "GET /v1/logging/prod-east/loggingconfig",
                                 "DELETE /v1/logging/prod-east/loggingconfig/worker/wrk-1",
                                 "GET /v1/logging/prod-east/loggingconfig",
-                                "DELETE /v1/logging/prod-east/loggingconfig/namespaces/no-source-1",
+                                "DELETE /v1/logging/prod-east/loggingconfig/namespaces/kube-system",
                                 "GET /v1/logging/prod-east/loggingconfig",
                             }));
   auto left = home_->Cs({"logging-config-get", "prod-east", "--logsource", "worker"});
@@ -231,6 +224,9 @@ TEST_F(CommandsLogging, FlagFailuresComeBeforeAnyRequest) {
     std::string out;  // the whole output, or its start for usage failures
   };
   const std::string usage = "FAILED\nIncorrect Usage.\n\nNAME:\n";
+  const std::string idAlone =
+      "FAILED\nAn ID alone does not name a logging configuration. Add --logsource with its log "
+      "source, or --namespace for a namespace configuration.\n\n\n";
   const std::vector<Case> cases = {
       {{"logging-config-get"}, usage},
       {{"logging-config-create"}, usage},
@@ -249,6 +245,11 @@ TEST_F(CommandsLogging, FlagFailuresComeBeforeAnyRequest) {
        "FAILED\nParameter --hostname is required\n\n\n"},
       {{"logging-config-rm", "prod-east"},
        "FAILED\nParameter --namespace or --id is required\n\n\n"},
+      // An ID names a configuration only with its log source or namespace.
+      {{"logging-config-update", "prod-east", "--id", "app-1", "--type", "orvane"}, idAlone},
+      {{"logging-config-update", "prod-east", "--id", "app-1", "--logsource", "namespaces",
+        "--type", "syslog", "--hostname", "h"},
+       idAlone},
   };
   for (const auto& c : cases) {
     auto result = home_->Cs(c.line);

@@ -213,7 +213,8 @@ class ZorvanEndpoint {
       const std::string& id);
   virtual sdk::Status DeleteNamespaceLoggingConfig(const std::string& cluster,
                                                    const std::string& namespaceName);
-  // Looks the configuration up first; an unknown ID sends no DELETE.
+  // Looks the configuration up first; an unknown ID sends no DELETE. One
+  // listed without a log source is removed by the namespace it lists.
   virtual sdk::Status DeleteLoggingConfig(const std::string& cluster, const std::string& id);
   // The listed configuration with this ID, or "Logging configuration not found.".
   virtual sdk::Result<model::NamespaceConfig> GetNamespaceConfig(const std::string& cluster,

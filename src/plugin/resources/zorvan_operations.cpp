@@ -308,11 +308,14 @@ sdk::Result<model::NamespaceConfig> ZorvanEndpoint::GetNamespaceConfig(const std
 sdk::Status ZorvanEndpoint::DeleteLoggingConfig(const std::string& name, const std::string& id) {
   auto config = GetNamespaceConfig(name, id);
   if (!config.ok()) return config.error();
-  // A configuration listed without a log source is a namespace one; an
-  // empty segment would leave "//" in the path.
-  const std::string& source = config->LogSource.empty() ? "namespaces" : config->LogSource;
-  return send("DELETE",
-              cluster("/logging", name).Fixed("/loggingconfig").Segment(source).Segment(id).Text());
+  // A configuration listed without a log source is a namespace one, and the
+  // service keys those by the namespace they list, not by ID.
+  if (config->LogSource.empty()) return DeleteNamespaceLoggingConfig(name, config->Namespace);
+  return send("DELETE", cluster("/logging", name)
+                            .Fixed("/loggingconfig")
+                            .Segment(config->LogSource)
+                            .Segment(id)
+                            .Text());
 }
 
 // Application load balancers.

@@ -59,8 +59,8 @@ sdk::Status DecodeForgiving(std::string_view text, T& out, std::string& firstMis
 // `value` as JSON text on `out`: compact when `indent` is negative, else
 // indented by that many blanks per level. Written as it goes.
 template <typename T>
-void Write(std::ostream& out, const T& value, int indent = -1) {
-  JsonTextWriter writer(out, indent);
+void Write(std::ostream& out, const T& value, int indent = -1, Escapes escapes = Escapes::kJson) {
+  JsonTextWriter writer(out, indent, escapes);
   ValueTypeOf<T>().Write(&value, writer);
 }
 

@@ -20,9 +20,37 @@ bool plain(std::string_view text) {
   return true;
 }
 
+// `quoted` (a JSON string as written) with DEL and the C1 controls as \u
+// escapes. Past the writer's repair the text is valid UTF-8, so a C1
+// control is always the two bytes C2 80 to C2 9F.
+void escapeAllControls(std::string_view quoted, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (size_t i = 0; i < quoted.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(quoted[i]);
+    unsigned code = 0x100;
+    if (byte == 0x7f) {
+      code = byte;
+    } else if (byte == 0xc2 && i + 1 < quoted.size()) {
+      const auto next = static_cast<unsigned char>(quoted[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) {
+        code = next;
+        ++i;
+      }
+    }
+    if (code == 0x100) {
+      out += quoted[i];
+    } else {
+      out += "\\u00";
+      out += kHex[code >> 4];
+      out += kHex[code & 0xf];
+    }
+  }
+}
+
 }  // namespace
 
-JsonTextWriter::JsonTextWriter(std::ostream& out, int indent) : out_(out), indent_(indent) {
+JsonTextWriter::JsonTextWriter(std::ostream& out, int indent, Escapes escapes)
+    : out_(out), indent_(indent), escapes_(escapes) {
   buffer_.reserve(kChunk + 4096);
 }
 
@@ -84,8 +112,13 @@ void JsonTextWriter::String(std::string_view value) {
     buffer_ += value;
     buffer_ += '"';
   } else {
-    buffer_ += nlohmann::json(std::string(value))
-                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string quoted = nlohmann::json(std::string(value))
+                                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (escapes_ == Escapes::kAllControls) {
+      escapeAllControls(quoted, buffer_);
+    } else {
+      buffer_ += quoted;
+    }
   }
   maybeFlush();
 }

@@ -13,10 +13,17 @@
 
 namespace sdk::json {
 
+// Which characters of a string are written as escapes. kJson: the quote,
+// the backslash and the C0 controls, as every JSON writer does (the host's
+// files are written so). kAllControls: DEL and the C1 controls U+0080 to
+// U+009F too, as \u sequences, for JSON that a terminal shows: some
+// terminals act on C1 codes as they do on ESC sequences.
+enum class Escapes { kJson, kAllControls };
+
 class JsonTextWriter {
  public:
   // `indent` blanks per level; negative writes compact text.
-  JsonTextWriter(std::ostream& out, int indent);
+  JsonTextWriter(std::ostream& out, int indent, Escapes escapes = Escapes::kJson);
   ~JsonTextWriter();
   JsonTextWriter(const JsonTextWriter&) = delete;
   JsonTextWriter& operator=(const JsonTextWriter&) = delete;
@@ -43,6 +50,7 @@ class JsonTextWriter {
 
   std::ostream& out_;
   int indent_;
+  Escapes escapes_;
   std::string buffer_;
   std::string lineBreak_;    // "\n" and the deepest indentation so far
   std::vector<bool> empty_;  // per open container: nothing written in it yet

@@ -258,7 +258,8 @@ TEST_F(ServiceTest, LoggingConfigIsLookedUpByID) {
   service_.answer = [](const Received& request) {
     if (request.method == "GET") {
       return Answer{200, R"([{"id":"one","logSource":"namespaces","namespace":"default"},
-          {"id":"two","logSource":"kubernetes","remoteLogPort":514,"logSourcePaths":["/x"]}])"};
+          {"id":"two","logSource":"kubernetes","remoteLogPort":514,"logSourcePaths":["/x"]},
+          {"id":"three","namespace":"kube-system"}])"};
     }
     return Answer{204, ""};
   };
@@ -267,18 +268,33 @@ TEST_F(ServiceTest, LoggingConfigIsLookedUpByID) {
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(model::Encode(*found), R"({"remoteLogPort":514,"logSource":"kubernetes","id":"two"})");
 
-  ASSERT_TRUE(endpoint.DeleteLoggingConfig("c1", "two").ok());
-  auto missing = endpoint.DeleteLoggingConfig("c1", "TWO");
-  ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().message, "Logging configuration not found.");
-
-  std::vector<std::string> sent;
-  for (const auto& request : service_.Requests())
-    sent.push_back(request.method + " " + request.target);
-  EXPECT_EQ(sent, (std::vector<std::string>{"GET /v1/logging/c1/loggingconfig",
-                                            "GET /v1/logging/c1/loggingconfig",
-                                            "DELETE /v1/logging/c1/loggingconfig/kubernetes/two",
-                                            "GET /v1/logging/c1/loggingconfig"}));
+  // The DELETE each ID leads to after the listing; "" for none.
+  struct Case {
+    std::string id;
+    std::string deleted;
+  };
+  const std::vector<Case> cases = {
+      {"two", "/v1/logging/c1/loggingconfig/kubernetes/two"},
+      {"one", "/v1/logging/c1/loggingconfig/namespaces/one"},
+      // Listed without a log source: addressed by its namespace.
+      {"three", "/v1/logging/c1/loggingconfig/namespaces/kube-system"},
+      {"TWO", ""},
+  };
+  for (const auto& c : cases) {
+    const size_t before = service_.Requests().size();
+    auto removed = endpoint.DeleteLoggingConfig("c1", c.id);
+    const auto requests = service_.Requests();
+    std::vector<std::string> sent;
+    for (size_t i = before; i < requests.size(); ++i)
+      sent.push_back(requests[i].method + " " + requests[i].target);
+    std::vector<std::string> expected = {"GET /v1/logging/c1/loggingconfig"};
+    if (!c.deleted.empty()) expected.push_back("DELETE " + c.deleted);
+    EXPECT_EQ(sent, expected) << c.id;
+    EXPECT_EQ(removed.ok(), !c.deleted.empty()) << c.id;
+    if (c.deleted.empty()) {
+      EXPECT_EQ(removed.error().message, "Logging configuration not found.");
+    }
+  }
 }
 
 TEST_F(ServiceTest, ResultsAreDecodedAndUnusedAnswersMustStillExist) {

@@ -6,6 +6,7 @@
 #include "plugin/commands/output/failure.h"
 #include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
+#include "plugin/i18n/translate.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/ascii_case.h"
 #include "sdk/terminal/color.h"
@@ -153,6 +154,14 @@ void ClusterHandler::updateLoggingConfig(const ParseContext& parseContext) {
       ui_.Say("No namespace given, setting configuration for all namespaces.");
       namespaceName = kAllNamespaces;
     }
+  }
+  // The service keys namespace configurations by namespace and the others
+  // by log source and ID, so an ID without either names nothing it holds.
+  if (!id.empty() && namespaceName.empty() &&
+      (logSource.empty() || logSource == kNamespacesSource)) {
+    FailWithError(i18n::T("An ID alone does not name a logging configuration. Add --logsource "
+                          "with its log source, or --namespace for a namespace configuration."),
+                  ui_);
   }
   const Collector collector = collectorSettings(type, parseContext, ui_);
   if (!namespaceName.empty()) logSource = kNamespacesSource;

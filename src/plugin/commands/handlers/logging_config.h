@@ -5,7 +5,9 @@
 // All take the cluster as first positional argument (a usage failure
 // without it; further arguments are ignored). Text flags are read trimmed of
 // surrounding white space. Progress lines, titles and validation texts are
-// fixed English texts.
+// fixed English texts, except the refusal of logging-config-update with an ID
+// but neither a log source (other than "namespaces") nor a namespace, which
+// is translated and comes before the progress line.
 //
 // A configuration is a namespace configuration when its log source is
 // "namespaces" or empty, otherwise a log-source configuration (identified by

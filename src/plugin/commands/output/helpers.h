@@ -48,7 +48,7 @@ bool StringInSlice(std::string_view text, const std::vector<std::string>& list);
 // written as it goes: a long listing never exists as a document.
 template <typename T>
 void WriteJSON(const T& value, sdk::terminal::UI& ui) {
-  model::WriteJSON(ui.Writer(), value, 4);
+  model::WriteJSON(ui.Writer(), value, 4, sdk::json::Escapes::kAllControls);
   ui.Writer().flush();
 }
 
