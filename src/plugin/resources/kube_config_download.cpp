@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "plugin/resources/cause_line.h"
 #include "plugin/resources/service_path.h"
 #include "plugin/resources/zip_library.h"
+#include "sdk/base/clock.h"
 #include "sdk/base/file_system.h"
 #include "sdk/rest/body_limit.h"
 #include "sdk/rest/http_client.h"
@@ -222,6 +224,27 @@ sdk::Result<std::string> kubeConfigDir(const std::string& base) {
 
 namespace {
 
+// A run killed between mkdtemp and its cleanup leaves its staging or
+// moved-aside directory behind, with cluster keys in it. Live runs finish in
+// minutes, so one untouched for an hour is a leftover. Only real directories
+// of the user's own are removed: a link or a stranger's entry stays as it is.
+constexpr std::chrono::hours kStagingLeftoverAge{1};
+
+void removeStagingLeftovers(const std::string& baseDirectory) {
+  auto names = sdk::Files().List(baseDirectory);
+  if (!names) return;
+  const auto now = sdk::ProcessClock().Now();
+  for (const auto& name : *names) {
+    if (name.rfind(".unpack-", 0) != 0 && name.rfind(".old-", 0) != 0) continue;
+    const std::string path = baseDirectory + "/" + name;
+    auto status = sdk::Files().StatEntry(path);
+    if (!status || !status->directory || !status->ownedByUser) continue;
+    if (now - status->modified < kStagingLeftoverAge) continue;
+    sdk::trace::Logger().Printf("Removing the staging leftover {}", path);
+    (void)sdk::Files().RemoveAll(path);
+  }
+}
+
 sdk::Status replaceDirectory(const std::string& fresh, const std::string& target) {
   const std::string base = std::filesystem::path(target).parent_path().string();
   // Other runs for the same cluster may put their own copy in place at any
@@ -260,6 +283,7 @@ sdk::Result<std::string> StoreKubeConfig(ZorvanEndpoint& endpoint, const std::st
   if (!sdk::Files().IsDirectory(baseDirectory)) {
     (void)sdk::Files().MakeDirectories(baseDirectory, kPrivateDirectoryMode);
   }
+  removeStagingLeftovers(baseDirectory);
   // A fresh private directory of this run's own for the archive and what it
   // holds, so concurrent runs never share a file and a stale directory of an
   // earlier failed run is never picked up.

@@ -25,7 +25,10 @@
 // directory replaces the target: the old one is moved aside, the new one
 // moved in, then the old one deleted (put back when the move fails).
 // Concurrent runs for one cluster all succeed and leave one complete
-// directory. The staging directory is removed on every path.
+// directory. The staging directory is removed on every path; the
+// ".unpack-*" and ".old-*" directories a killed run left in the base
+// directory are removed by the next archive download there once they are an
+// hour old (by sdk::ProcessClock()) and the user's own, links never followed.
 //
 // Results: the path of the configuration file, "<base>/<cluster>[-admin]/<name>".
 #pragma once

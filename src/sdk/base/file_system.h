@@ -3,6 +3,7 @@
 // in-memory fake and never touch the user's home.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -17,6 +18,13 @@ namespace sdk {
 // The next piece of a file being written: an empty piece ends the file, an
 // error abandons it.
 using ChunkReader = std::function<Result<std::string_view>()>;
+
+// What lstat(2) tells of an entry: of a symbolic link, the link itself.
+struct EntryStatus {
+  bool directory = false;    // a real directory, never a link to one
+  bool ownedByUser = false;  // its owner is the effective user
+  std::chrono::system_clock::time_point modified;
+};
 
 class FileSystem {
  public:
@@ -56,6 +64,8 @@ class FileSystem {
   virtual Status Chmod(const std::string& path, unsigned mode) = 0;
   // Names (not paths) of the entries of a directory, sorted.
   virtual Result<std::vector<std::string>> List(const std::string& path) const = 0;
+  // The entry's status, links not followed; an error when it is missing.
+  virtual Result<EntryStatus> StatEntry(const std::string& path) const;
 };
 
 class DiskFileSystem : public FileSystem {

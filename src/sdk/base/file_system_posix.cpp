@@ -210,6 +210,19 @@ Status DiskFileSystem::Chmod(const std::string& path, unsigned mode) {
   return Ok();
 }
 
+Result<EntryStatus> FileSystem::StatEntry(const std::string& path) const {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return systemError("lstat", path, errno);
+  EntryStatus entry;
+  entry.directory = S_ISDIR(status.st_mode);
+  entry.ownedByUser = status.st_uid == ::geteuid();
+  entry.modified = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(status.st_mtim.tv_sec) +
+          std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+  return entry;
+}
+
 Result<std::vector<std::string>> DiskFileSystem::List(const std::string& path) const {
   std::error_code code;
   std::vector<std::string> names;

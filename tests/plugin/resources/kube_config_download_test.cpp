@@ -6,14 +6,18 @@
 // directory name).
 #include "plugin/resources/kube_config_download.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "fakes/fixed_clock.h"
 #include "plugin/resources/service_fixture.h"
 
 namespace cs::resources {
@@ -204,6 +208,66 @@ TEST_F(KubeConfigDownloadTest, FailuresLeaveNothingButTheBaseDirectory) {
     for (const auto& entry : Tree(Base()))
       EXPECT_TRUE(c.name == "no yml" && entry.rfind("prod", 0) == 0) << entry;
   }
+}
+
+// Sets the modification time of `path` itself (a link is not followed).
+void SetModified(const fs::path& path, std::chrono::system_clock::time_point when) {
+  const auto since = when.time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+  const timespec time{
+      seconds.count(),
+      static_cast<long>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
+  const timespec times[2] = {time, time};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST_F(KubeConfigDownloadTest, LeftoversOfAKilledRunGoOnceAnHourOld) {
+  const auto now = std::chrono::system_clock::now();
+  fakes::FixedClock clock(now);
+  using std::chrono::minutes;
+  const fs::path outside = scratch_.path() / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "keep.pem") << "k";
+  struct Case {
+    std::string name;
+    enum { kDirectory, kFile, kLink } kind;
+    minutes age;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {".unpack-aB3dE5", Case::kDirectory, minutes(61), true},
+      {".old-Zy9xW8", Case::kDirectory, minutes(24 * 60), true},
+      {".unpack-fresh1", Case::kDirectory, minutes(59), false},
+      {".old-fresh2", Case::kDirectory, minutes(1), false},
+      {".unpack-link", Case::kLink, minutes(120), false},
+      {".old-file", Case::kFile, minutes(120), false},
+      {"prod-old", Case::kDirectory, minutes(120), false},
+  };
+  fs::create_directories(Base());
+  for (const auto& c : cases) {
+    const fs::path path = fs::path(Base()) / c.name;
+    if (c.kind == Case::kDirectory) {
+      fs::create_directories(path / "kubeConfigX");
+      std::ofstream(path / "kubeConfigX" / "admin-key.pem") << "key";
+    } else if (c.kind == Case::kFile) {
+      std::ofstream(path) << "x";
+    } else {
+      fs::create_directory_symlink(outside, path);
+    }
+    SetModified(path, now - c.age);
+  }
+  service_.answer = [](const auto&) {
+    return Answer{200, Archive({{"kubeConfigP/kube-config-p.yml", "p"}})};
+  };
+  auto endpoint = Endpoint();
+  auto path = StoreKubeConfig(endpoint, "prod", Base(), KubeConfigAccess::kUser);
+  ASSERT_TRUE(path.ok()) << path.error().Text();
+  for (const auto& c : cases) {
+    EXPECT_EQ(fs::exists(fs::symlink_status(fs::path(Base()) / c.name)), !c.removed) << c.name;
+  }
+  // What the link points at is never touched.
+  EXPECT_EQ(Read(outside / "keep.pem"), "k");
 }
 
 TEST_F(KubeConfigDownloadTest, YamlFormReplacesItsFile) {
