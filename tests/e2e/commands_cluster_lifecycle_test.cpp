@@ -5,6 +5,8 @@
 // any request. The emulator offers two more Kubernetes versions than its
 // default state (1.11.2, 1.12.0) so that an update can span three minor
 // versions.
+#include <sys/stat.h>
+
 #include <chrono>
 
 #include "e2e/commands_e2e.h"
@@ -288,11 +290,19 @@ TEST_F(CommandsClusterLifecycle, HostileYamlFilesFailBeforeAnyRequest) {
       writeFile("brackets.yml", std::string(1 << 19, '[') + std::string(1 << 19, ']'));
   const std::string largeFile =
       writeFile("large.yml", "name: c1\n#" + std::string(std::size_t{1} << 20, 'x') + "\n");
+  const std::string latin1File = writeFile("latin1.yml", "name: caf\xe9\n");
+  const std::string fifo = latin1File.substr(0, latin1File.rfind('/') + 1) + "fifo.yml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> line;
     std::string output;
   };
   const std::vector<Case> cases = {
+      {{"cluster-create", "--file", fifo},
+       "Creating cluster...\nFAILED\nThe file " + fifo +
+           " is not a regular file. Give the path of a YAML file.\n\n\n"},
+      {{"worker-add", "--file", latin1File},
+       "FAILED\nThe file " + latin1File + " is not UTF-8 text.\n\n\n"},
       {{"cluster-create", "--file", bombFile},
        "Creating cluster...\nFAILED\nThe file " + bombFile +
            " holds more than 10000 nodes once its aliases are resolved.\n\n\n"},

@@ -10,6 +10,14 @@ Result<std::string> FileSystem::ReadFilePrefix(const std::string& path,
   return content;
 }
 
+Result<std::optional<std::string>> FileSystem::ReadRegularFilePrefix(const std::string& path,
+                                                                     std::size_t maxBytes) const {
+  if (IsDirectory(path)) return std::optional<std::string>();
+  auto content = ReadFilePrefix(path, maxBytes);
+  if (!content) return content.error();
+  return std::optional<std::string>(std::move(*content));
+}
+
 namespace {
 FileSystem* current = nullptr;
 }

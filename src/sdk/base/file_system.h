@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,12 @@ class FileSystem {
   // without holding more than that: to refuse an oversized file, ask for one
   // byte more than the limit. The default reads the whole file first.
   virtual Result<std::string> ReadFilePrefix(const std::string& path, std::size_t maxBytes) const;
+  // ReadFilePrefix of a file the user named, which may be anything: no value
+  // when `path` is not a regular file (a FIFO, a device, a directory). The
+  // disk opens it without blocking before it looks, since a FIFO nobody
+  // writes to would hold the open forever. The default refuses a directory.
+  virtual Result<std::optional<std::string>> ReadRegularFilePrefix(const std::string& path,
+                                                                   std::size_t maxBytes) const;
   // Replaces `path` atomically: the bytes go to a temporary file in the same
   // directory, are flushed, given `mode` and renamed into place, so readers
   // see either the old or the new content, never a truncated file.
@@ -73,6 +80,8 @@ class DiskFileSystem : public FileSystem {
   bool IsDirectory(const std::string& path) const override;
   Result<std::string> ReadFile(const std::string& path) const override;
   Result<std::string> ReadFilePrefix(const std::string& path, std::size_t maxBytes) const override;
+  Result<std::optional<std::string>> ReadRegularFilePrefix(const std::string& path,
+                                                           std::size_t maxBytes) const override;
   Status WriteFileAtomic(const std::string& path, const std::string& content,
                          unsigned mode) override;
   Status WriteFileAtomicFrom(const std::string& path, const ChunkReader& next, unsigned mode,

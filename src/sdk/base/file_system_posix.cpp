@@ -46,10 +46,10 @@ Result<std::string> DiskFileSystem::ReadFile(const std::string& path) const {
   return ReadFilePrefix(path, std::string::npos);
 }
 
-Result<std::string> DiskFileSystem::ReadFilePrefix(const std::string& path,
-                                                   std::size_t maxBytes) const {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return systemError("open", path, errno);
+namespace {
+
+// Up to `maxBytes` of the open `fd`, which is closed either way.
+Result<std::string> readPrefixAndClose(int fd, const std::string& path, std::size_t maxBytes) {
   std::string content;
   char buffer[8192];
   while (content.size() < maxBytes) {
@@ -65,6 +65,34 @@ Result<std::string> DiskFileSystem::ReadFilePrefix(const std::string& path,
   }
   ::close(fd);
   return content;
+}
+
+}  // namespace
+
+Result<std::string> DiskFileSystem::ReadFilePrefix(const std::string& path,
+                                                   std::size_t maxBytes) const {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return systemError("open", path, errno);
+  return readPrefixAndClose(fd, path, maxBytes);
+}
+
+Result<std::optional<std::string>> DiskFileSystem::ReadRegularFilePrefix(
+    const std::string& path, std::size_t maxBytes) const {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return systemError("open", path, errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    int code = errno;
+    ::close(fd);
+    return systemError("stat", path, code);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::optional<std::string>();
+  }
+  auto content = readPrefixAndClose(fd, path, maxBytes);
+  if (!content) return content.error();
+  return std::optional<std::string>(std::move(*content));
 }
 
 Status FileSystem::WriteFileAtomicFrom(const std::string& path, const ChunkReader& next,

@@ -194,7 +194,7 @@ TEST(PluginCatalogsTest, LocalesTranslateTheEnglishIdsKeepingPlaceholders) {
                                                                            {"%s", "%d", "%q"}}));
 
   const auto english = entries("en_US");
-  EXPECT_EQ(english.size(), 151u);
+  EXPECT_EQ(english.size(), 154u);
   std::vector<std::string> names;
   for (const auto& name : PluginAssets().Names()) names.push_back(name);
   EXPECT_EQ(names.size(), 11u);

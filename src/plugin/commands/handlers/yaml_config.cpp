@@ -3,7 +3,9 @@
 #include <yaml-cpp/yaml.h>
 
 #include "plugin/commands/handlers/yaml_bounds.h"
+#include "plugin/i18n/translate.h"
 #include "sdk/base/file_system.h"
+#include "sdk/base/utf8.h"
 #include "sdk/trace/logger.h"
 
 namespace cs::commands {
@@ -49,8 +51,30 @@ sdk::Result<YamlConfig> ParseYamlConfig(std::string_view text, std::string_view 
 sdk::Result<YamlConfig> LoadYamlConfig(const std::string& path) {
   sdk::trace::Logger().Printf("Filename specified: {}", path);
   const std::string subject = "The file " + path;
-  auto text = sdk::Files().ReadFilePrefix(path, MaxYamlBytes + 1);
+  // Only a regular file is read: a FIFO or a device could block the command
+  // or feed it without end.
+  auto read = sdk::Files().ReadRegularFilePrefix(path, MaxYamlBytes + 1);
+  sdk::Result<std::string> text = sdk::Error("");
+  if (!read) {
+    text = read.error();
+  } else if (!*read) {
+    text = sdk::Error(
+        i18n::T("The file {{.File}} is not a regular file. Give the path of a YAML file.",
+                {{"File", path}}));
+  } else {
+    text = std::move(**read);
+  }
   if (text && text->size() > MaxYamlBytes) text = YamlFileTooLarge(subject);
+  // YAML text is UTF-8 without NUL; anything else is refused here, naming
+  // the file, before a value of it reaches the parser or a request body.
+  if (text && text->find('\0') != std::string::npos) {
+    text = sdk::Error(i18n::T("The file {{.File}} holds a NUL byte, which YAML text may not hold.",
+                              {{"File", path}}),
+                      sdk::ErrorKind::Decode);
+  } else if (text && !sdk::IsValidUTF8(*text)) {
+    text = sdk::Error(i18n::T("The file {{.File}} is not UTF-8 text.", {{"File", path}}),
+                      sdk::ErrorKind::Decode);
+  }
   if (!text) {
     sdk::trace::Logger().Printf("yamlFile.Get err   #{} ", text.error().Text());
     return text.error();

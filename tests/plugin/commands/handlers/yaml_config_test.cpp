@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -159,6 +160,35 @@ TEST_F(YamlFile, ErrorsNameTheFileAndTheSizeLimitIsExact) {
   loaded = LoadYamlConfig(dir_ + "/missing.yml");
   ASSERT_FALSE(loaded.ok());
   EXPECT_THAT(loaded.error().Text(), testing::HasSubstr("missing.yml"));
+}
+
+TEST_F(YamlFile, OnlyRegularFilesOfUTF8TextWithoutNULAreRead) {
+  const std::string fifo = dir_ + "/fifo.yml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string notRegular = " is not a regular file. Give the path of a YAML file.";
+  struct Case {
+    std::string path, error;
+  };
+  for (const auto& c : std::vector<Case>{
+           // A FIFO nobody writes to is refused at once, not waited on.
+           {fifo, "The file " + fifo + notRegular},
+           {dir_, "The file " + dir_ + notRegular},
+           {"/dev/null", "The file /dev/null" + notRegular},
+           {write("latin1.yml", "name: caf\xe9\n"),
+            "The file " + dir_ + "/latin1.yml is not UTF-8 text."},
+           {write("overlong.yml", "name: \xc0\xaf\n"),
+            "The file " + dir_ + "/overlong.yml is not UTF-8 text."},
+           {write("nul.yml", std::string("name: c1\0x\n", 11)),
+            "The file " + dir_ + "/nul.yml holds a NUL byte, which YAML text may not hold."},
+       }) {
+    auto loaded = LoadYamlConfig(c.path);
+    ASSERT_FALSE(loaded.ok()) << c.path;
+    EXPECT_EQ(loaded.error().Text(), c.error);
+  }
+  // Well-formed UTF-8 beyond ASCII is text like any other.
+  auto loaded = LoadYamlConfig(write("utf8.yml", "name: caf\xc3\xa9\n"));
+  ASSERT_TRUE(loaded.ok()) << loaded.error().Text();
+  EXPECT_EQ(loaded->Name, "caf\xc3\xa9");
 }
 
 }  // namespace
