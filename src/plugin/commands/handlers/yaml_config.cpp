@@ -2,6 +2,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <type_traits>
+
 #include "plugin/commands/handlers/yaml_bounds.h"
 #include "plugin/i18n/translate.h"
 #include "sdk/base/file_system.h"
@@ -12,10 +14,22 @@ namespace cs::commands {
 
 namespace {
 
+// A scalar written as text: quoted (the parser tags it "!") or tagged !!str.
+bool isTextScalar(const YAML::Node& value) {
+  return value.IsScalar() && (value.Tag() == "!" || value.Tag() == "tag:yaml.org,2002:str");
+}
+
 template <typename T>
 void readKey(const YAML::Node& document, const char* key, T& field) {
   const YAML::Node value = document[key];
-  if (value && !value.IsNull()) field = value.as<T>();
+  if (!value || value.IsNull()) return;
+  // The parser would read "3" or "true" in quotes as the number or the
+  // truth value; for a numeric or boolean key that text is a wrong type,
+  // reported like any other value that does not convert.
+  if constexpr (std::is_arithmetic_v<T>) {
+    if (isTextScalar(value)) throw YAML::TypedBadConversion<T>(value.Mark());
+  }
+  field = value.as<T>();
 }
 
 }  // namespace

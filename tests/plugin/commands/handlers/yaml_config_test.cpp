@@ -122,6 +122,31 @@ TEST(YamlBounds, MalformedYamlKeepsTheReadersMessage) {
   EXPECT_TRUE(parsed->NoSubnet);
 }
 
+TEST(YamlConfigTypes, QuotedNumbersAndTruthValuesAreTheWrongType) {
+  struct Case {
+    std::string text, error;  // error empty: reads
+  };
+  for (const auto& c : std::vector<Case>{
+           {"workerNum: \"3\"\n", "yaml-cpp: error at line 1, column 12: bad conversion"},
+           {"workerNum: '3'\n", "yaml-cpp: error at line 1, column 12: bad conversion"},
+           {"workerNum: !!str 3\n", "yaml-cpp: error at line 1, column 12: bad conversion"},
+           {"no-subnet: \"true\"\n", "yaml-cpp: error at line 1, column 12: bad conversion"},
+           {"name: c1\nno-subnet: 'false'\n",
+            "yaml-cpp: error at line 2, column 12: bad conversion"},
+           // Plain scalars convert; text keys take quoted and plain values alike.
+           {"workerNum: 3\nno-subnet: true\n", ""},
+           {"name: \"c1\"\nmachine-type: '3'\nkube-version: 1.10\n", ""},
+       }) {
+    auto parsed = ParseYamlConfig(c.text);
+    if (c.error.empty()) {
+      EXPECT_TRUE(parsed.ok()) << c.text << parsed.error().Text();
+    } else {
+      ASSERT_FALSE(parsed.ok()) << c.text;
+      EXPECT_EQ(parsed.error().Text(), c.error) << c.text;
+    }
+  }
+}
+
 class YamlFile : public testing::Test {
  protected:
   void SetUp() override {
