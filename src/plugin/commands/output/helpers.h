@@ -5,8 +5,8 @@
 // else the command fails with "Parameter --<name> is required". An explicit
 // integer 0 counts as missing. ConfirmOperation returns only when the user
 // agreed (or the command's switch `f` is set) and fails the command with
-// "Operation cancelled" otherwise. WriteJSON writes a record indented by four
-// blanks per level, without a line break after it.
+// "Operation cancelled" otherwise; a command without `f` always asks. WriteJSON writes a record
+// indented by four blanks per level, without a line break after it.
 #pragma once
 
 #include <memory>
@@ -22,10 +22,10 @@
 
 namespace cs::commands {
 
-std::string GetRequiredString(std::string_view name, std::optional<std::string> defaultValue,
+std::string GetRequiredString(models::TextFlag flag, std::optional<std::string> defaultValue,
                               const ParseContext& context, sdk::terminal::UI& ui);
 
-long long GetRequiredInt(std::string_view name, std::optional<long long> defaultValue,
+long long GetRequiredInt(models::IntegerFlag flag, std::optional<long long> defaultValue,
                          const ParseContext& context, sdk::terminal::UI& ui);
 
 void ConfirmOperation(std::string_view prompt, const ParseContext& context, sdk::terminal::UI& ui);
@@ -39,8 +39,9 @@ std::string IsolationForHardware(const std::string& hardware, sdk::terminal::UI&
 // leading tabs removed.
 std::string GetDisplayParameter(std::string_view value);
 
-// Whether `args` holds "-<name>" or "--<name>" as a whole element.
-bool IsFlag(std::string_view name, const std::vector<std::string>& args);
+// Whether `args` holds "-<name>" or "--<name>" of the switch as a whole
+// element (the run sequence looks before the line is parsed).
+bool IsFlag(models::SwitchFlag flag, const std::vector<std::string>& args);
 
 bool StringInSlice(std::string_view text, const std::vector<std::string>& list);
 

@@ -16,7 +16,8 @@ using models::FlagKind;
 CliCommand command() {
   static const models::CommandDefinition definition{.Name = "worker-rm",
                                                     .Flags = {{"cluster", "", FlagKind::Text},
-                                                              {"workers", "", FlagKind::Integer},
+                                                              {"port", "", FlagKind::Integer},
+                                                              {"namespace, n", "", FlagKind::Text},
                                                               {"f", "", FlagKind::Switch}}};
   return {&definition, {}};
 }
@@ -32,20 +33,26 @@ ParseContext parse(const CliCommand& c, std::vector<std::string> line) {
 TEST(RequiredFlagTest, GivenValueDefaultOrFailure) {
   const CliCommand c = command();
   fakes::StringUI ui;
-  EXPECT_EQ(GetRequiredString("cluster", std::nullopt, parse(c, {"--cluster", " \tx \n"}), *ui),
-            "x");
-  EXPECT_EQ(GetRequiredString("cluster", std::string(" d "), parse(c, {}), *ui), " d ");
-  EXPECT_EQ(GetRequiredInt("workers", std::nullopt, parse(c, {"--workers", "3"}), *ui), 3);
-  EXPECT_EQ(GetRequiredInt("workers", 1, parse(c, {"--workers", "0"}), *ui), 1);
+  EXPECT_EQ(
+      GetRequiredString(flags::kCluster, std::nullopt, parse(c, {"--cluster", " \tx \n"}), *ui),
+      "x");
+  EXPECT_EQ(GetRequiredString(flags::kCluster, std::string(" d "), parse(c, {}), *ui), " d ");
+  EXPECT_EQ(GetRequiredInt(flags::kPort, std::nullopt, parse(c, {"--port", "3"}), *ui), 3);
+  EXPECT_EQ(GetRequiredInt(flags::kPort, 1, parse(c, {"--port", "0"}), *ui), 1);
   EXPECT_EQ(ui.Output(), "");
 
-  EXPECT_THROW(GetRequiredString("cluster", std::nullopt, parse(c, {"--cluster="}), *ui),
+  EXPECT_THROW(GetRequiredString(flags::kCluster, std::nullopt, parse(c, {"--cluster="}), *ui),
                CommandFailure);
   EXPECT_EQ(ui.Output(), "FAILED\nParameter --cluster is required\n\n");
   ui.ClearOutput();
-  EXPECT_THROW(GetRequiredInt("workers", std::nullopt, parse(c, {"--workers", "0"}), *ui),
+  EXPECT_THROW(GetRequiredInt(flags::kPort, std::nullopt, parse(c, {"--port", "0"}), *ui),
                CommandFailure);
-  EXPECT_EQ(ui.Output(), "FAILED\nParameter --workers is required\n\n");
+  EXPECT_EQ(ui.Output(), "FAILED\nParameter --port is required\n\n");
+  ui.ClearOutput();
+  // A flag with a one-letter name is named by its long one.
+  EXPECT_THROW(GetRequiredString(flags::kNamespace, std::nullopt, parse(c, {"-n", ""}), *ui),
+               CommandFailure);
+  EXPECT_EQ(ui.Output(), "FAILED\nParameter --namespace is required\n\n");
 }
 
 TEST(ConfirmOperationTest, ForceSkipsThePromptAndNoCancels) {
@@ -74,12 +81,12 @@ TEST(DisplayTest, GetDisplayParameter) {
 }
 
 TEST(IsFlagTest, WholeElementsWithOneOrTwoDashes) {
-  EXPECT_TRUE(IsFlag("s", {"clusters", "-s"}));
-  EXPECT_TRUE(IsFlag("s", {"--s", "x"}));
-  EXPECT_TRUE(IsFlag("export", {"cluster-config", "c1", "--export"}));
-  EXPECT_FALSE(IsFlag("s", {"--s=true"}));
-  EXPECT_FALSE(IsFlag("s", {"s"}));
-  EXPECT_FALSE(IsFlag("s", {"---s", "-sx"}));
+  EXPECT_TRUE(IsFlag(flags::kQuiet, {"clusters", "-s"}));
+  EXPECT_TRUE(IsFlag(flags::kQuiet, {"--s", "x"}));
+  EXPECT_TRUE(IsFlag(flags::kExport, {"cluster-config", "c1", "--export"}));
+  EXPECT_FALSE(IsFlag(flags::kQuiet, {"--s=true"}));
+  EXPECT_FALSE(IsFlag(flags::kQuiet, {"s"}));
+  EXPECT_FALSE(IsFlag(flags::kQuiet, {"---s", "-sx"}));
   EXPECT_TRUE(StringInSlice("a", {"b", "a"}));
   EXPECT_FALSE(StringInSlice("A", {"a"}));
 }
