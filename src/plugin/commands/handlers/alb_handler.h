@@ -7,10 +7,6 @@
 
 #include "plugin/commands/handlers/handler.h"
 
-namespace cs::resources {
-class ZorvanEndpoint;
-}
-
 namespace cs::commands {
 
 class AlbHandler : public ServiceHandler {

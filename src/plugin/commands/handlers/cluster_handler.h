@@ -18,10 +18,6 @@
 #include "model/cluster.h"
 #include "plugin/commands/handlers/handler.h"
 
-namespace cs::resources {
-class ZorvanEndpoint;
-}
-
 namespace cs::commands {
 
 class ClusterHandler : public ServiceHandler {

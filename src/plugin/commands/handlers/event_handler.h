@@ -12,10 +12,6 @@
 #include "plugin/commands/handlers/handler.h"
 #include "plugin/resources/endpoint_settings.h"
 
-namespace cs::resources {
-class ZorvanEndpoint;
-}
-
 namespace cs::commands {
 
 inline constexpr const char* kDefaultWebhookLevel = resources::kDefaultWebhookLevel;

@@ -14,15 +14,8 @@
 #include <optional>
 
 #include "plugin/commands/command_line/cli_app.h"
-#include "plugin/commands/handlers/account.h"
+#include "plugin/commands/handlers/account.h"  // also declares PluginContext, ZorvanEndpoint
 #include "sdk/terminal/ui.h"
-
-namespace sdk::plugin {
-class PluginContext;
-}
-namespace cs::resources {
-class ZorvanEndpoint;
-}
 
 namespace cs::commands {
 

@@ -19,10 +19,6 @@
 #include "plugin/commands/handlers/handler.h"
 #include "plugin/commands/handlers/service_binding.h"
 
-namespace cs::resources {
-class ZorvanEndpoint;
-}
-
 namespace cs::commands {
 
 class ResourceHandler : public ServiceHandler {

@@ -19,10 +19,6 @@
 #include "model/worker.h"
 #include "plugin/commands/handlers/handler.h"
 
-namespace cs::resources {
-class ZorvanEndpoint;
-}
-
 namespace cs::commands {
 
 class WorkerHandler : public ServiceHandler {
