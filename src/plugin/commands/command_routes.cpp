@@ -89,8 +89,6 @@ constexpr auto kRunOf = [] {
 
 }  // namespace
 
-CommandRun RouteOf(models::CommandId command) {
-  return kRunOf[static_cast<std::size_t>(command)];
-}
+CommandRun RouteOf(models::CommandId command) { return kRunOf[static_cast<std::size_t>(command)]; }
 
 }  // namespace cs::commands
