@@ -21,6 +21,7 @@
 #include "plugin/commands/output/failure.h"
 #include "plugin/commands/output/write_json.h"
 #include "sdk/base/result.h"
+#include "sdk/terminal/styled_text.h"
 #include "sdk/terminal/ui.h"
 
 namespace cs::commands {
@@ -28,7 +29,7 @@ namespace cs::commands {
 template <typename Record>
 struct Column {
   std::string header;
-  std::function<std::string(const Record&)> cell;
+  std::function<sdk::terminal::StyledText(const Record&)> cell;
 };
 
 template <typename Record>
@@ -36,13 +37,13 @@ using Columns = std::vector<Column<Record>>;
 
 // A cell that shows a text member of the record as the service sent it.
 template <typename Record>
-std::function<std::string(const Record&)> Field(std::string Record::*member) {
+std::function<sdk::terminal::StyledText(const Record&)> Field(std::string Record::*member) {
   return [member](const Record& record) { return record.*member; };
 }
 
 // A cell that shows a text member through GetDisplayParameter.
 template <typename Record>
-std::function<std::string(const Record&)> Shown(std::string Record::*member) {
+std::function<sdk::terminal::StyledText(const Record&)> Shown(std::string Record::*member) {
   return [member](const Record& record) { return GetDisplayParameter(record.*member); };
 }
 
@@ -59,10 +60,10 @@ void PrintTable(const std::vector<Record>& records, const Columns<Record>& colum
     headers.push_back(headerCells == Headers::Blank ? std::string() : column.header);
   auto table = ui.Table(headers);
   for (const auto& record : records) {
-    std::vector<std::string> row;
+    std::vector<sdk::terminal::StyledText> row;
     row.reserve(columns.size());
     for (const auto& column : columns) row.push_back(column.cell(record));
-    table->Add(row);
+    table->Add(std::move(row));
   }
   table->Print();
 }
@@ -94,7 +95,7 @@ Listed ShowListing(const sdk::Result<std::vector<Record>>& records, const Column
 struct Detail {
   std::string_view label;
   int tabs;
-  std::string value;
+  sdk::terminal::StyledText value;
 };
 
 // One line per detail.
