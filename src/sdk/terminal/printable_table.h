@@ -9,8 +9,13 @@
 // row in the table-content-header colour. Print writes the header once,
 // then the rows queued since the last Print; widths only grow, so later
 // rows continue the same columns.
+//
+// A listing of 50,000 records queues 350,000 cells: they are kept as one
+// text (each cell rendered straight into it, its width noted beside it),
+// not as a string each, and measured once, when they are queued.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,7 +29,7 @@ class Table {
  public:
   virtual ~Table() = default;
   // Queues one row per line of the tallest cell ("\n" splits a cell).
-  virtual void Add(std::vector<StyledText> cells) = 0;
+  virtual void Add(const std::vector<StyledText>& cells) = 0;
   // Writes the header if not yet written, then the queued rows.
   virtual void Print() = 0;
 };
@@ -33,19 +38,33 @@ class PrintableTable : public Table {
  public:
   PrintableTable(std::ostream& writer, const std::vector<std::string>& headers);
 
-  void Add(std::vector<StyledText> cells) override;
+  void Add(const std::vector<StyledText>& cells) override;
   void Print() override;
 
  private:
-  void measure(const std::vector<StyledText>& row);
-  // Appends the line of `row` to `out`.
-  void printRow(const std::vector<StyledText>& row, bool isHeader, std::string& out);
+  struct Cell {
+    std::uint32_t bytes;  // of its rendered form in text_ (a cell is far below 4 GiB)
+    std::uint32_t width;  // the columns its characters take
+  };
+  struct Queue {
+    // The lines: the cells' rendered text one after another, each cell's
+    // extent and width, each line's number of cells.
+    std::string text;
+    std::vector<Cell> cells;
+    std::vector<std::uint32_t> lineCells;
+  };
+
+  // Renders and measures one line's cells into `queue`.
+  template <typename Cells>
+  void queueLine(const Cells& cells, bool isHeader, Queue& queue);
+  // Appends the queued lines of `queue` to `out`, writing full blocks.
+  void printLines(const Queue& queue, std::string& out);
 
   std::ostream* writer_;
-  std::vector<StyledText> headers_;
+  Queue header_;
   bool headerPrinted_ = false;
   std::vector<size_t> maxSizes_;
-  std::vector<std::vector<StyledText>> rows_;
+  Queue rows_;
 };
 
 }  // namespace sdk::terminal
