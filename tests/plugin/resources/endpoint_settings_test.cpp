@@ -1,5 +1,6 @@
 #include "plugin/resources/endpoint_settings.h"
 
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 #include <ostream>

@@ -3,6 +3,7 @@
 // scripted, a clock that records sleeps instead of sleeping, and JWTs.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
