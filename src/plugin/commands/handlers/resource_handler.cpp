@@ -8,7 +8,6 @@
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/commands/handlers/service_binding.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/zorvan_endpoint.h"
@@ -16,30 +15,9 @@
 
 namespace cs::commands {
 
-CommandAction ResourceHandler::Action(std::string_view word) {
-  return bind<ResourceHandler>(word, &ResourceHandler::prologue,
-                               {
-                                   {"listLocations", &ResourceHandler::listLocations},
-                                   {"listMachineTypes", &ResourceHandler::listMachineTypes},
-                                   {"listVLANs", &ResourceHandler::listVLANs},
-                                   {"listSubnets", &ResourceHandler::listSubnets},
-                                   {"showMessages", &ResourceHandler::showMessages},
-                                   {"listBoundServices", &ResourceHandler::listBoundServices},
-                                   {"bindService", &ResourceHandler::bindService},
-                                   {"unbindService", &ResourceHandler::unbindService},
-                               });
-}
-
-void ResourceHandler::prologue(const ParseContext& parseContext) {
-  AssertConfigured(context_, ui_);
-  dedicated_ = isDedicated(context_, ui_);
-  endpoint_ = MakeEndpoint(context_, "", "");
-  json_ = parseContext.Bool("json");
-  quiet_ = parseContext.Bool("s");
-}
-
 std::string ResourceHandler::locationFor(const ParseContext& parseContext) {
-  auto location = GetDatacenterForAcct(dedicated_, parseContext.Args(), *endpoint_);
+  auto location =
+      GetDatacenterForAcct(account_ == AccountKind::Dedicated, parseContext.Args(), *endpoint_);
   if (!location) FailWithUsage(parseContext, ui_);
   return *location;
 }
@@ -48,7 +26,8 @@ std::string ResourceHandler::locationFor(const ParseContext& parseContext) {
 void ResourceHandler::listLocations(const ParseContext&) {
   static const Columns<std::string> columns = {
       {"Location", [](const std::string& location) { return location; }}};
-  ShowListing(dedicated_ ? endpoint_->GetDedicatedDataCenters() : endpoint_->GetDataCenters(),
+  ShowListing(account_ == AccountKind::Dedicated ? endpoint_->GetDedicatedDataCenters()
+                                                 : endpoint_->GetDataCenters(),
               columns, json_, quiet_, ui_);
 }
 
@@ -112,20 +91,16 @@ void ResourceHandler::showMessages(const ParseContext&) {
 }
 
 // The service-binding commands live in service_binding.cpp.
-AccountKind ResourceHandler::account() const {
-  return dedicated_ ? AccountKind::Dedicated : AccountKind::Public;
-}
-
 void ResourceHandler::listBoundServices(const ParseContext& parseContext) {
-  ClusterServices(parseContext, account(), *endpoint_, json_, quiet_, ui_);
+  ClusterServices(parseContext, account_.value(), *endpoint_, json_, quiet_, ui_);
 }
 
 void ResourceHandler::bindService(const ParseContext& parseContext) {
-  ClusterServiceBind(parseContext, account(), *endpoint_, ui_);
+  ClusterServiceBind(parseContext, account_.value(), *endpoint_, ui_);
 }
 
 void ResourceHandler::unbindService(const ParseContext& parseContext) {
-  ClusterServiceUnbind(parseContext, account(), *endpoint_, ui_);
+  ClusterServiceUnbind(parseContext, account_.value(), *endpoint_, ui_);
 }
 
 }  // namespace cs::commands

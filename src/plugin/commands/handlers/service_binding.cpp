@@ -5,8 +5,9 @@
 
 #include "plugin/commands/host_cli/service_keys.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
+#include "plugin/commands/output/required_flag.h"
+#include "plugin/commands/output/write_json.h"
 #include "plugin/i18n/translate.h"
 #include "sdk/terminal/color.h"
 
@@ -31,9 +32,10 @@ void ClusterServices(const ParseContext& parseContext, AccountKind account,
                      sdk::terminal::UI& ui) {
   const auto& args = parseContext.Args();
   if (args.size() != 1) FailWithUsage(parseContext, ui);
-  const bool allNamespaces = parseContext.Bool("all-namespaces");
+  const bool allNamespaces = parseContext.Bool(flags::kAllNamespaces);
   const std::string nameSpace =
-      allNamespaces ? std::string() : GetRequiredString("namespace", "default", parseContext, ui);
+      allNamespaces ? std::string()
+                    : GetRequiredString(flags::kNamespace, "default", parseContext, ui);
 
   auto listed = endpoint.ListBoundServices(args[0], nameSpace);
   if (!listed) FailWithError(listed.error(), ui);

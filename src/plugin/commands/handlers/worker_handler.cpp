@@ -10,9 +10,13 @@
 #include "plugin/commands/handlers/account.h"
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/commands/handlers/yaml_config.h"
+#include "plugin/commands/output/confirm_operation.h"
+#include "plugin/commands/output/display_parameter.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/hardware_isolation.h"
 #include "plugin/commands/output/output.h"
+#include "plugin/commands/output/required_flag.h"
+#include "plugin/commands/output/write_json.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/models/command_table.h"
 #include "plugin/resources/zorvan_endpoint.h"
@@ -110,38 +114,28 @@ struct WorkerHandler::Change {
   std::string action;  // the update action; empty removes the worker
 };
 
-CommandAction WorkerHandler::Action(std::string_view word) {
-  return bind<WorkerHandler>(word, &WorkerHandler::prologue,
-                             {
-                                 {"listWorkers", &WorkerHandler::listWorkers},
-                                 {"getWorker", &WorkerHandler::getWorker},
-                                 {"rebootWorkers", &WorkerHandler::rebootWorkers},
-                                 {"reloadWorkers", &WorkerHandler::reloadWorkers},
-                                 {"removeWorkers", &WorkerHandler::removeWorkers},
-                                 {"updateWorkers", &WorkerHandler::updateWorkers},
-                                 {"addWorkers", &WorkerHandler::addWorkers},
-                             });
-}
-
-void WorkerHandler::prologue(const ParseContext& parseContext) {
-  AssertConfigured(context_, ui_);
-  endpoint_ = MakeEndpoint(context_, "", "");
-  dedicated_ = isDedicated(context_, ui_);
-  json_ = parseContext.Bool("json");
-  quiet_ = parseContext.Bool("s");
-}
-
 void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
-  if (!json_) endpoint_->DecodeOnly(&workerTableFields());
-  auto workers = endpoint_->GetClusterWorkers(parseContext.Args().back());
-  if (ShowListing(workers, workerColumns(), json_, quiet_, ui_) == Listed::AsJson) return;
+  const std::string& cluster = parseContext.Args().back();
+  if (json_) {
+    auto workers = endpoint_->GetClusterWorkers(cluster);
+    if (!workers) FailWithError(workers.error(), ui_);
+    WriteJSON(*workers, ui_);
+    return;
+  }
+  // The table takes each worker as it is decoded; only the rows are kept.
+  TableRows<model::Worker> rows(workerColumns(), ui_, quiet_ ? Headers::Blank : Headers::Shown);
   std::string pendingTarget;
   bool anyError = false;
-  for (const auto& worker : *workers) {
-    if (!IsVersionCurrent(worker)) pendingTarget = worker.TargetVersion;
-    anyError = anyError || hasError(worker);
-  }
+  auto listed =
+      endpoint_->EachWorker(cluster, workerTableFields(), [&](const model::Worker& worker) {
+        rows.Add(worker);
+        if (!IsVersionCurrent(worker)) pendingTarget = worker.TargetVersion;
+        anyError = anyError || hasError(worker);
+      });
+  if (!listed) FailWithError(listed.error(), ui_);
+  if (!quiet_) ui_.Ok();
+  rows.Print();
   if (!pendingTarget.empty()) {
     ui_.Say("");
     ui_.Say(WorkerUpdateHint(pendingTarget));
@@ -185,7 +179,7 @@ void WorkerHandler::getWorker(const ParseContext& parseContext) {
 
 void WorkerHandler::rebootWorkers(const ParseContext& parseContext) {
   changeWorkers(parseContext, {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
-                               parseContext.Bool("hard") ? "power_cycle" : "os_reboot"});
+                               parseContext.Bool(flags::kHard) ? "power_cycle" : "os_reboot"});
 }
 
 void WorkerHandler::reloadWorkers(const ParseContext& parseContext) {
@@ -221,7 +215,7 @@ void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
   const auto& args = parseContext.Args();
   if (args.size() < 2) FailWithUsage(parseContext, ui_);
   const std::string& cluster = args.front();
-  if (!parseContext.Bool("f")) {
+  if (!parseContext.Bool(flags::kForce)) {
     auto first = endpoint_->GetWorker(args[1]);
     if (!first) FailWithError(first.error(), ui_);
     const std::string message = i18n::T(
@@ -249,14 +243,14 @@ void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
 // first, then the hardware isolation of public accounts.
 void WorkerHandler::addWorkers(const ParseContext& parseContext) {
   YamlConfig file;
-  const std::string fileName(sdk::TrimSpace(parseContext.String("file")));
+  const std::string fileName(sdk::TrimSpace(parseContext.String(flags::kFile)));
   if (!fileName.empty()) {
     auto loaded = LoadYamlConfig(fileName);
     if (!loaded) FailWithError(loaded.error(), ui_);
     file = *loaded;
   }
 
-  std::int64_t workerNum = ParseWorkerCount(parseContext.String("workers"));
+  std::int64_t workerNum = ParseWorkerCount(parseContext.String(flags::kWorkers));
   if (workerNum == 0) workerNum = file.WorkerNum;
   if (workerNum == 0) {
     workerNum = models::DefaultWorkerNum;
@@ -264,7 +258,7 @@ void WorkerHandler::addWorkers(const ParseContext& parseContext) {
                     {{"DefaultWorkerNum", std::to_string(models::DefaultWorkerNum)}}));
   }
 
-  std::string cluster = GetRequiredString("cluster", file.Cluster, parseContext, ui_);
+  std::string cluster = GetRequiredString(flags::kCluster, file.Cluster, parseContext, ui_);
   if (cluster.empty()) cluster = file.Name;
   if (cluster.empty()) {
     ui_.Say(i18n::T("cluster name or id is required"));
@@ -272,16 +266,17 @@ void WorkerHandler::addWorkers(const ParseContext& parseContext) {
   }
 
   model::WorkerConfig config;
-  config.MachineType = GetRequiredString("machine-type", file.MachineType, parseContext, ui_);
+  config.MachineType = GetRequiredString(flags::kMachineType, file.MachineType, parseContext, ui_);
   config.WorkerNum = workerNum;
-  if (dedicated_) {
+  if (account_ == AccountKind::Dedicated) {
     config.Isolation = "private";
   } else {
-    config.PublicVlan = GetRequiredString("public-vlan", file.PublicVlan, parseContext, ui_);
-    config.PrivateVlan = GetRequiredString("private-vlan", file.PrivateVlan, parseContext, ui_);
+    config.PublicVlan = GetRequiredString(flags::kPublicVlan, file.PublicVlan, parseContext, ui_);
+    config.PrivateVlan =
+        GetRequiredString(flags::kPrivateVlan, file.PrivateVlan, parseContext, ui_);
     const std::string hardware = GetRequiredString(
-        "hardware", file.Isolation.empty() ? models::DefaultHardware : file.Isolation, parseContext,
-        ui_);
+        flags::kHardware, file.Isolation.empty() ? models::DefaultHardware : file.Isolation,
+        parseContext, ui_);
     config.Isolation = IsolationForHardware(hardware, ui_);
   }
   sdk::trace::Logger().Println("Adding workers", model::ToJSON(config).dump(), "to cluster",
