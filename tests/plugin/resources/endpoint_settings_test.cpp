@@ -1,8 +1,8 @@
 #include "plugin/resources/endpoint_settings.h"
 
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 

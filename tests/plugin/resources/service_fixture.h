@@ -3,7 +3,6 @@
 // scripted, a clock that records sleeps instead of sleeping, and JWTs.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -14,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
