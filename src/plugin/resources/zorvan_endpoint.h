@@ -36,6 +36,7 @@
 
 #include "model/records.h"
 #include "sdk/base/result.h"
+#include "sdk/json/each_element.h"
 #include "sdk/json/json_decoder.h"
 #include "sdk/rest/client.h"
 #include "sdk/rest/request.h"
@@ -64,6 +65,17 @@ class ResponseRecord {
       return model::Decode(text, record, parserText, only);
     };
     target.encode_ = [&record] { return model::OrderedJson(model::ToJSON(record)); };
+    return target;
+  }
+
+  // The elements of a list answer, handed to `each` one by one as they
+  // are decoded (each_element.h); there is no record to encode.
+  template <typename E>
+  static ResponseRecord Each(sdk::json::EachElement<E>& each, const sdk::json::FieldSet* only) {
+    ResponseRecord target;
+    target.decode_ = [&each, only](std::string_view text, std::string* parserText) {
+      return sdk::json::DecodeEach(text, each, parserText, only);
+    };
     return target;
   }
 
@@ -124,14 +136,14 @@ class ZorvanEndpoint {
   // Refreshes the identity token through the context when it has expired.
   sdk::Status refreshTokensIfNeeded();
 
-  // Limits the records of the next answer decoded to the fields a table
-  // prints (null: whole records); the rest are skipped unread. `fields`
-  // must outlive that request. With tracing on, whole records are decoded
-  // anyway, so the trace shows the answer complete.
-  void DecodeOnly(const sdk::json::FieldSet* fields) { decodeOnly_ = fields; }
-
   // Clusters.
   virtual sdk::Result<std::vector<model::Cluster>> GetAllClusters();
+  // Every cluster, handed to `each` as it is decoded, with only the fields
+  // of `only` filled; the list is never held (a table listing keeps its
+  // rows only). With tracing on the whole list is decoded, for the trace,
+  // and then handed over record by record.
+  virtual sdk::Status EachCluster(const sdk::json::FieldSet& only,
+                                  const std::function<void(const model::Cluster&)>& each);
   virtual sdk::Result<model::Cluster> GetCluster(const std::string& cluster, bool showResources);
   virtual sdk::Status CreateCluster(const model::ClusterConfig& config);
   virtual sdk::Status UpdateCluster(const std::string& cluster, const std::string& action,
@@ -140,6 +152,10 @@ class ZorvanEndpoint {
 
   // Workers.
   virtual sdk::Result<std::vector<model::Worker>> GetClusterWorkers(const std::string& cluster);
+  // The workers of `cluster` handed to `each` as they are decoded, as
+  // EachCluster does.
+  virtual sdk::Status EachWorker(const std::string& cluster, const sdk::json::FieldSet& only,
+                                 const std::function<void(const model::Worker&)>& each);
   virtual sdk::Status AddClusterWorkers(const std::string& cluster, const std::string& machineType,
                                         const std::string& privateVlan,
                                         const std::string& publicVlan, const std::string& isolation,
@@ -231,11 +247,14 @@ class ZorvanEndpoint {
   template <typename T>
   sdk::Result<T> fetch(std::string_view method, const sdk::Result<std::string>& path,
                        const RequestBody& body = std::nullopt);
+  // A list answer handed over element by element (see EachCluster).
+  template <typename E>
+  sdk::Status fetchEach(const sdk::Result<std::string>& path, const sdk::json::FieldSet& only,
+                        const std::function<void(const E&)>& each);
   sdk::Status send(std::string_view method, const sdk::Result<std::string>& path,
                    const RequestBody& body = std::nullopt);
 
   std::unique_ptr<sdk::rest::Client> restClient_;
-  const sdk::json::FieldSet* decodeOnly_ = nullptr;
 };
 
 // A client for the context's tokens, account, space and configured endpoint,

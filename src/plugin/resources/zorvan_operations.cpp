@@ -21,15 +21,28 @@ ServicePath cluster(std::string_view prefix, const std::string& name) {
 template <typename T>
 sdk::Result<T> ZorvanEndpoint::fetch(std::string_view method, const sdk::Result<std::string>& path,
                                      const RequestBody& body) {
-  const sdk::json::FieldSet* only = std::exchange(decodeOnly_, nullptr);
   if (!path.ok()) return path.error();
-  // The trace dumps the decoded records: it gets them whole.
-  if (sdk::trace::Logger().Enabled()) only = nullptr;
   T out{};
-  if (auto status = makeRequest(method, *path, body, ResponseRecord::Of(out, only)); !status) {
+  if (auto status = makeRequest(method, *path, body, ResponseRecord::Of(out)); !status) {
     return status.error();
   }
   return out;
+}
+
+template <typename E>
+sdk::Status ZorvanEndpoint::fetchEach(const sdk::Result<std::string>& path,
+                                      const sdk::json::FieldSet& only,
+                                      const std::function<void(const E&)>& each) {
+  if (!path.ok()) return path.error();
+  if (sdk::trace::Logger().Enabled()) {
+    // The trace dumps the decoded records: it gets them whole.
+    auto all = fetch<std::vector<E>>("GET", path);
+    if (!all.ok()) return all.error();
+    for (const E& element : *all) each(element);
+    return sdk::Ok();
+  }
+  sdk::json::EachElement<E> elements([&each](E& element) { each(element); });
+  return makeRequest("GET", *path, std::nullopt, ResponseRecord::Each(elements, &only));
 }
 
 sdk::Status ZorvanEndpoint::send(std::string_view method, const sdk::Result<std::string>& path,
@@ -42,6 +55,11 @@ sdk::Status ZorvanEndpoint::send(std::string_view method, const sdk::Result<std:
 
 sdk::Result<std::vector<model::Cluster>> ZorvanEndpoint::GetAllClusters() {
   return fetch<std::vector<model::Cluster>>("GET", ServicePath("/clusters").Text());
+}
+
+sdk::Status ZorvanEndpoint::EachCluster(const sdk::json::FieldSet& only,
+                                        const std::function<void(const model::Cluster&)>& each) {
+  return fetchEach(ServicePath("/clusters").Text(), only, each);
 }
 
 sdk::Result<model::Cluster> ZorvanEndpoint::GetCluster(const std::string& name,
@@ -75,6 +93,11 @@ sdk::Status ZorvanEndpoint::RemoveCluster(const std::string& name,
 sdk::Result<std::vector<model::Worker>> ZorvanEndpoint::GetClusterWorkers(const std::string& name) {
   return fetch<std::vector<model::Worker>>("GET",
                                            cluster("/clusters", name).Fixed("/workers").Text());
+}
+
+sdk::Status ZorvanEndpoint::EachWorker(const std::string& name, const sdk::json::FieldSet& only,
+                                       const std::function<void(const model::Worker&)>& each) {
+  return fetchEach(cluster("/clusters", name).Fixed("/workers").Text(), only, each);
 }
 
 sdk::Status ZorvanEndpoint::AddClusterWorkers(const std::string& name,

@@ -50,6 +50,13 @@ class FakeEndpoint : public resources::ZorvanEndpoint {
     if (calls_.failure) return sdk::Error(*calls_.failure);
     return calls_.clusters;
   }
+  sdk::Status EachCluster(const sdk::json::FieldSet&,
+                          const std::function<void(const model::Cluster&)>& each) override {
+    calls_.log.push_back("EachCluster");
+    if (calls_.failure) return sdk::Error(*calls_.failure);
+    for (const auto& cluster : calls_.clusters) each(cluster);
+    return sdk::Ok();
+  }
   sdk::Result<model::Cluster> GetCluster(const std::string& name, bool showResources) override {
     calls_.log.push_back("GetCluster " + name + (showResources ? " true" : " false"));
     if (calls_.failure) return sdk::Error(*calls_.failure);
@@ -120,7 +127,7 @@ TEST_F(HandlersTest, ClustersTableWithUpdateHintForTheLastOutdatedCluster) {
             "d      d-id   -        not a date   2         dal10        1.9.2   \n"
             "\n" +
                 hint + "\n");
-  EXPECT_EQ(calls_.log, std::vector<std::string>{"GetAllClusters"});
+  EXPECT_EQ(calls_.log, std::vector<std::string>{"EachCluster"});
 }
 
 TEST_F(HandlersTest, ClustersQuietAndEmpty) {

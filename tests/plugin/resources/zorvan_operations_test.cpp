@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OperationCase{"GetAllClusters", [](auto& e) { return statusOf(e.GetAllClusters()); }, "GET",
                       "/clusters", ""},
+        OperationCase{"EachCluster",
+                      [](auto& e) { return e.EachCluster({"name"}, [](const model::Cluster&) {}); },
+                      "GET", "/clusters", ""},
         OperationCase{"GetCluster", [](auto& e) { return statusOf(e.GetCluster("c1", false)); },
                       "GET", "/clusters/c1?showResources=false", ""},
         OperationCase{"CreateCluster",
@@ -81,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         OperationCase{"GetClusterWorkers",
                       [](auto& e) { return statusOf(e.GetClusterWorkers("c1")); }, "GET",
                       "/clusters/c1/workers", ""},
+        OperationCase{
+            "EachWorker",
+            [](auto& e) { return e.EachWorker("c1", {"id"}, [](const model::Worker&) {}); }, "GET",
+            "/clusters/c1/workers", ""},
         OperationCase{"AddClusterWorkers",
                       [](auto& e) {
                         return e.AddClusterWorkers("c1", "b1c.4x16", "priv", "pub", "shared", 2,

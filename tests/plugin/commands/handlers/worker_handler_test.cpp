@@ -52,6 +52,12 @@ class FakeEndpoint : public resources::ZorvanEndpoint {
     calls_.log.push_back("GetClusterWorkers " + cluster);
     return calls_.workers;
   }
+  sdk::Status EachWorker(const std::string& cluster, const sdk::json::FieldSet&,
+                         const std::function<void(const model::Worker&)>& each) override {
+    calls_.log.push_back("EachWorker " + cluster);
+    for (const auto& worker : calls_.workers) each(worker);
+    return sdk::Ok();
+  }
   sdk::Status UpdateClusterWorker(const std::string& cluster, const std::string& id,
                                   const std::string& action) override {
     calls_.log.push_back("UpdateClusterWorker " + cluster + " " + id + " " + action);
