@@ -6,7 +6,7 @@
 #include "plugin/commands/handlers/handler.h"
 
 namespace cs::resources {
-class ZorvanEndpoint;
+class ServiceApi;
 }
 
 namespace cs::commands {
@@ -23,7 +23,7 @@ class AlbHandler : public Handler {
   void getALB(const ParseContext& parseContext);
   void configureALB(const ParseContext& parseContext);
 
-  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  std::shared_ptr<resources::ServiceApi> endpoint_;
   bool json_ = false;
   bool quiet_ = false;
 };

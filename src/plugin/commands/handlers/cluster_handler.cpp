@@ -13,8 +13,7 @@
 #include "plugin/commands/output/output.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/cluster_name_cache.h"
-#include "plugin/resources/kube_config_download.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/base/bool_text.h"
 #include "sdk/base/environment.h"
 #include "sdk/plugin/plugin_context.h"
@@ -90,8 +89,8 @@ void ClusterHandler::prologue(const ParseContext& parseContext) {
 }
 
 void ClusterHandler::listClusters(const ParseContext&) {
-  if (!json_) endpoint_->DecodeOnly(&clusterTableFields());
-  auto clusters = endpoint_->GetAllClusters();
+  // A table needs only its columns' fields; --json writes whole records.
+  auto clusters = endpoint_->Clusters().GetAllClusters(json_ ? nullptr : &clusterTableFields());
   if (!clusters) FailWithError(clusters.error(), ui_);
   resources::RememberClusterNames(context_, *clusters);  // for shell completion
   if (json_) {
@@ -123,7 +122,7 @@ void ClusterHandler::getCluster(const ParseContext& parseContext) {
       ui_.Say("Retrieving cluster %s...", {EntityNameColor(name)});
     }
   }
-  auto found = endpoint_->GetCluster(name, showResources);
+  auto found = endpoint_->Clusters().GetCluster(name, showResources);
   if (!found) FailWithError(found.error(), ui_);
   const model::Cluster& cluster = *found;
   resources::RememberClusterName(context_, cluster.Name);  // for shell completion
@@ -176,7 +175,7 @@ void ClusterHandler::listKubeVersions(const ParseContext&) {
          return fmt::format("{}.{}.{}{}", version.Major, version.Minor, version.Patch,
                             version.Default ? " (default)" : "");
        }}};
-  ShowListing(endpoint_->GetKubeVersions(), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetKubeVersions(), columns, json_, quiet_, ui_);
 }
 
 void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
@@ -187,8 +186,9 @@ void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
   const auto access = parseContext.Bool("admin") ? resources::KubeConfigAccess::kAdmin
                                                  : resources::KubeConfigAccess::kUser;
   const std::string base = context_.PluginDirectory() + "/clusters";
-  auto stored = yaml ? resources::StoreKubeConfigYAML(*endpoint_, cluster, base, access)
-                     : resources::StoreKubeConfig(*endpoint_, cluster, base, access);
+  auto& kubeConfigs = endpoint_->KubeConfigs();
+  auto stored = yaml ? kubeConfigs.StoreKubeConfigYAML(cluster, base, access)
+                     : kubeConfigs.StoreKubeConfig(cluster, base, access);
   if (!stored) FailWithError(stored.error(), ui_);
   if (!exportOnly) {
     ui_.Ok();
@@ -203,16 +203,16 @@ void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
 }
 
 void ClusterHandler::createCluster(const ParseContext& parseContext) {
-  RunClusterCreate(*endpoint_, parseContext,
+  RunClusterCreate(endpoint_->Clusters(), parseContext,
                    dedicated_ ? AccountKind::Dedicated : AccountKind::Public, ui_);
 }
 
 void ClusterHandler::removeCluster(const ParseContext& parseContext) {
-  RunClusterRemove(*endpoint_, parseContext, ui_);
+  RunClusterRemove(endpoint_->Clusters(), parseContext, ui_);
 }
 
 void ClusterHandler::updateCluster(const ParseContext& parseContext) {
-  RunClusterUpdate(*endpoint_, parseContext, ui_);
+  RunClusterUpdate(endpoint_->Clusters(), parseContext, ui_);
 }
 
 bool HasUpdate(const model::Cluster& cluster) {

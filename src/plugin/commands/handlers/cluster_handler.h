@@ -20,7 +20,7 @@
 #include "plugin/commands/handlers/handler.h"
 
 namespace cs::resources {
-class ZorvanEndpoint;
+class ServiceApi;
 }
 
 namespace cs::commands {
@@ -50,7 +50,7 @@ class ClusterHandler : public Handler {
   void updateLoggingConfig(const ParseContext& parseContext);
   void removeLoggingConfig(const ParseContext& parseContext);
 
-  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  std::shared_ptr<resources::ServiceApi> endpoint_;
   bool dedicated_ = false;  // only cluster creation tells Dedicated accounts apart
   bool json_ = false;
   bool quiet_ = false;

@@ -12,7 +12,7 @@
 #include "plugin/resources/endpoint_settings.h"
 
 namespace cs::resources {
-class ZorvanEndpoint;
+class ServiceApi;
 }
 
 namespace cs::commands {
@@ -28,7 +28,7 @@ class EventHandler : public Handler {
   void prologue(const ParseContext& parseContext);
   void createWebhook(const ParseContext& parseContext);
 
-  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  std::shared_ptr<resources::ServiceApi> endpoint_;
 };
 
 }  // namespace cs::commands

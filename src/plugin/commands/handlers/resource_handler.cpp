@@ -11,7 +11,7 @@
 #include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/terminal/color.h"
 
 namespace cs::commands {
@@ -39,7 +39,7 @@ void ResourceHandler::prologue(const ParseContext& parseContext) {
 }
 
 std::string ResourceHandler::locationFor(const ParseContext& parseContext) {
-  auto location = GetDatacenterForAcct(dedicated_, parseContext.Args(), *endpoint_);
+  auto location = GetDatacenterForAcct(dedicated_, parseContext.Args(), endpoint_->Offerings());
   if (!location) FailWithUsage(parseContext, ui_);
   return *location;
 }
@@ -48,7 +48,8 @@ std::string ResourceHandler::locationFor(const ParseContext& parseContext) {
 void ResourceHandler::listLocations(const ParseContext&) {
   static const Columns<std::string> columns = {
       {"Location", [](const std::string& location) { return location; }}};
-  ShowListing(dedicated_ ? endpoint_->GetDedicatedDataCenters() : endpoint_->GetDataCenters(),
+  auto& offerings = endpoint_->Offerings();
+  ShowListing(dedicated_ ? offerings.GetDedicatedDataCenters() : offerings.GetDataCenters(),
               columns, json_, quiet_, ui_);
 }
 
@@ -65,7 +66,8 @@ void ResourceHandler::listMachineTypes(const ParseContext& parseContext) {
       {"Secondary Storage", Field(&MachineType::SecondaryStorage)},
   };
   const std::string location = locationFor(parseContext);
-  ShowListing(endpoint_->GetDataCenterMachineTypes(location), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetDataCenterMachineTypes(location), columns, json_, quiet_,
+              ui_);
 }
 
 void ResourceHandler::listVLANs(const ParseContext& parseContext) {
@@ -78,7 +80,7 @@ void ResourceHandler::listVLANs(const ParseContext& parseContext) {
       {"Router", [](const VLAN& vlan) { return vlan.Properties.PrimaryRouter; }},
   };
   const std::string location = locationFor(parseContext);
-  ShowListing(endpoint_->GetDataCenterVLANs(location), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetDataCenterVLANs(location), columns, json_, quiet_, ui_);
 }
 
 void ResourceHandler::listSubnets(const ParseContext&) {
@@ -91,13 +93,13 @@ void ResourceHandler::listSubnets(const ParseContext&) {
       {"Type", Field(&Subnet::Type)},
       {"Bound Cluster", [](const Subnet& subnet) { return subnet.Properties.BoundCluster; }},
   };
-  ShowListing(endpoint_->GetSubnets(), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetSubnets(), columns, json_, quiet_, ui_);
 }
 
 // Announcements are informational: a service that cannot be asked is told
 // to the user, but the command still succeeds.
 void ResourceHandler::showMessages(const ParseContext&) {
-  auto messages = endpoint_->GetMessages();
+  auto messages = endpoint_->Account().GetMessages();
   if (!messages) {
     ui_.Say(i18n::T("User Messages Problem"));
     return;
@@ -117,15 +119,15 @@ AccountKind ResourceHandler::account() const {
 }
 
 void ResourceHandler::listBoundServices(const ParseContext& parseContext) {
-  ClusterServices(parseContext, account(), *endpoint_, json_, quiet_, ui_);
+  ClusterServices(parseContext, account(), endpoint_->Bindings(), json_, quiet_, ui_);
 }
 
 void ResourceHandler::bindService(const ParseContext& parseContext) {
-  ClusterServiceBind(parseContext, account(), *endpoint_, ui_);
+  ClusterServiceBind(parseContext, account(), endpoint_->Bindings(), ui_);
 }
 
 void ResourceHandler::unbindService(const ParseContext& parseContext) {
-  ClusterServiceUnbind(parseContext, account(), *endpoint_, ui_);
+  ClusterServiceUnbind(parseContext, account(), endpoint_->Bindings(), ui_);
 }
 
 }  // namespace cs::commands

@@ -21,7 +21,7 @@
 #include "plugin/commands/handlers/service_binding.h"
 
 namespace cs::resources {
-class ZorvanEndpoint;
+class ServiceApi;
 }
 
 namespace cs::commands {
@@ -46,7 +46,7 @@ class ResourceHandler : public Handler {
   // failed Dedicated lookup) is a usage error.
   std::string locationFor(const ParseContext& parseContext);
 
-  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  std::shared_ptr<resources::ServiceApi> endpoint_;
   bool dedicated_ = false;
   bool json_ = false;
   bool quiet_ = false;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "build_settings.h"
@@ -15,7 +16,7 @@
 #include "plugin/commands/output/output.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/models/command_table.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/base/ascii_case.h"
 #include "sdk/base/text_parsing.h"
 #include "sdk/terminal/color.h"
@@ -107,7 +108,7 @@ struct WorkerHandler::Change {
   const char* question;         // for one worker
   const char* questionSeveral;  // for more than one
   const char* progress;
-  std::string action;  // the update action; empty removes the worker
+  std::optional<resources::WorkerAction> action;  // none removes the worker
 };
 
 CommandAction WorkerHandler::Action(std::string_view word) {
@@ -133,8 +134,9 @@ void WorkerHandler::prologue(const ParseContext& parseContext) {
 
 void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
-  if (!json_) endpoint_->DecodeOnly(&workerTableFields());
-  auto workers = endpoint_->GetClusterWorkers(parseContext.Args().back());
+  // A table needs only its columns' fields; --json writes whole records.
+  auto workers = endpoint_->Workers().GetClusterWorkers(parseContext.Args().back(),
+                                                        json_ ? nullptr : &workerTableFields());
   if (ShowListing(workers, workerColumns(), json_, quiet_, ui_) == Listed::AsJson) return;
   std::string pendingTarget;
   bool anyError = false;
@@ -156,7 +158,7 @@ void WorkerHandler::getWorker(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
   const std::string& id = parseContext.Args().front();
   if (!json_) ui_.Say("Retrieving worker %s...", {EntityNameColor(id)});
-  auto found = endpoint_->GetWorker(id);
+  auto found = endpoint_->Workers().GetWorker(id);
   if (!found) FailWithError(found.error(), ui_);
   const model::Worker& worker = *found;
   if (json_) {
@@ -185,15 +187,18 @@ void WorkerHandler::getWorker(const ParseContext& parseContext) {
 
 void WorkerHandler::rebootWorkers(const ParseContext& parseContext) {
   changeWorkers(parseContext, {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
-                               parseContext.Bool("hard") ? "power_cycle" : "os_reboot"});
+                               parseContext.Bool("hard") ? resources::WorkerAction::kPowerCycle
+                                                         : resources::WorkerAction::kOsReboot});
 }
 
 void WorkerHandler::reloadWorkers(const ParseContext& parseContext) {
-  changeWorkers(parseContext, {"Reload worker?", "Reload workers?", "Reloading %s...", "reload"});
+  changeWorkers(parseContext, {"Reload worker?", "Reload workers?", "Reloading %s...",
+                               resources::WorkerAction::kReload});
 }
 
 void WorkerHandler::removeWorkers(const ParseContext& parseContext) {
-  changeWorkers(parseContext, {"Remove worker?", "Remove workers?", "Removing %s...", ""});
+  changeWorkers(parseContext,
+                {"Remove worker?", "Remove workers?", "Removing %s...", std::nullopt});
 }
 
 // One confirmation for all listed workers, then each worker in turn; the
@@ -205,11 +210,12 @@ void WorkerHandler::changeWorkers(const ParseContext& parseContext, const Change
   const char* question = args.size() > 2 ? change.questionSeveral : change.question;
   ConfirmOperation(std::string(question) + " " + bracketedList(args.begin() + 1, args.end()),
                    parseContext, ui_);
+  auto& workers = endpoint_->Workers();
   for (auto worker = args.begin() + 1; worker != args.end(); ++worker) {
     ui_.Say(change.progress, {*worker});
-    sdk::Status done = change.action.empty()
-                           ? endpoint_->RemoveClusterWorker(cluster, *worker)
-                           : endpoint_->UpdateClusterWorker(cluster, *worker, change.action);
+    sdk::Status done = !change.action
+                           ? workers.RemoveClusterWorker(cluster, *worker)
+                           : workers.UpdateClusterWorker(cluster, *worker, *change.action);
     if (!done) FailWithError(done.error(), ui_);
     ui_.Ok();
   }
@@ -222,7 +228,7 @@ void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
   if (args.size() < 2) FailWithUsage(parseContext, ui_);
   const std::string& cluster = args.front();
   if (!parseContext.Bool("f")) {
-    auto first = endpoint_->GetWorker(args[1]);
+    auto first = endpoint_->Workers().GetWorker(args[1]);
     if (!first) FailWithError(first.error(), ui_);
     const std::string message = i18n::T(
         "Updating the worker node version can cause downtime for your apps and services. During "
@@ -239,7 +245,8 @@ void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
   }
   for (auto worker = args.begin() + 1; worker != args.end(); ++worker) {
     ui_.Say("Updating worker %v...", {EntityNameColor(*worker)});
-    sdk::Status done = endpoint_->UpdateClusterWorker(cluster, *worker, "update");
+    sdk::Status done = endpoint_->Workers().UpdateClusterWorker(cluster, *worker,
+                                                                resources::WorkerAction::kUpdate);
     if (!done) FailWithError(done.error(), ui_);
     ui_.Ok();
   }
@@ -286,9 +293,7 @@ void WorkerHandler::addWorkers(const ParseContext& parseContext) {
   }
   sdk::trace::Logger().Println("Adding workers", model::ToJSON(config).dump(), "to cluster",
                                cluster);
-  sdk::Status added = endpoint_->AddClusterWorkers(cluster, config.MachineType, config.PrivateVlan,
-                                                   config.PublicVlan, config.Isolation,
-                                                   config.WorkerNum, config.Prefix);
+  sdk::Status added = endpoint_->Workers().AddClusterWorkers(cluster, config);
   if (!added) FailWithError(added.error(), ui_);
   ui_.Ok();
 }

@@ -23,7 +23,7 @@
 #include "plugin/commands/handlers/handler.h"
 
 namespace cs::resources {
-class ZorvanEndpoint;
+class ServiceApi;
 }
 
 namespace cs::commands {
@@ -46,7 +46,7 @@ class WorkerHandler : public Handler {
   void updateWorkers(const ParseContext& parseContext);
   void addWorkers(const ParseContext& parseContext);
 
-  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  std::shared_ptr<resources::ServiceApi> endpoint_;
   bool dedicated_ = false;
   bool json_ = false;
   bool quiet_ = false;
