@@ -10,7 +10,7 @@
 #include "plugin/commands/dispatcher.h"
 #include "plugin/commands/handlers/init_handler.h"
 #include "plugin/commands/host_cli/host_cli_runner.h"
-#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/argument_search.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "plugin/resources/service_transport.h"

@@ -3,7 +3,7 @@
 #include "plugin/commands/handlers/account.h"
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/required_flag.h"
 #include "plugin/resources/service_api.h"
 
 namespace cs::commands {

@@ -3,9 +3,10 @@
 #include <fmt/format.h>
 
 #include "plugin/commands/handlers/cluster_handler.h"
+#include "plugin/commands/output/display_parameter.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
+#include "plugin/commands/output/required_flag.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/service_api.h"
 #include "sdk/base/ascii_case.h"

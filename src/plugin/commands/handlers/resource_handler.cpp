@@ -8,7 +8,6 @@
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/commands/handlers/service_binding.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/service_api.h"

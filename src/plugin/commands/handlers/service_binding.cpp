@@ -5,8 +5,9 @@
 
 #include "plugin/commands/host_cli/service_keys.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
+#include "plugin/commands/output/required_flag.h"
+#include "plugin/commands/output/write_json.h"
 #include "plugin/i18n/translate.h"
 #include "sdk/terminal/color.h"
 

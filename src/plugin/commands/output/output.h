@@ -17,8 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "plugin/commands/output/display_parameter.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/write_json.h"
 #include "sdk/base/result.h"
 #include "sdk/terminal/ui.h"
 
