@@ -27,6 +27,10 @@ struct CurlLibrary {
   void (*slist_free_all)(curl_slist* list);
   CURLSH* (*share_init)();
   CURLSHcode (*share_setopt)(CURLSH* share, CURLSHoption option, ...);
+  // OpenSSL's SSL_CTX_set_client_cert_cb, from behind libcurl; null when
+  // libcurl is built on another TLS library.
+  void (*ssl_ctx_set_client_cert_cb)(void* context,
+                                     int (*callback)(void* ssl, void** x509, void** key)) = nullptr;
 };
 
 // Opens and initialises libcurl on the first call; later calls return the

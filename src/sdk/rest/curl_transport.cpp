@@ -353,6 +353,21 @@ void setTimeLimits(const CurlLibrary& lib, CURL* curl, const HTTPRequest& reques
   }
 }
 
+// Whether the server of the exchange in progress asked for a client
+// certificate during a handshake (none is sent).
+thread_local bool clientCertificateAsked = false;
+
+int noteClientCertificateRequest(void*, void**, void**) {
+  clientCertificateAsked = true;
+  return 0;
+}
+
+CURLcode watchClientCertificateRequest(CURL*, void* context, void* library) {
+  static_cast<const CurlLibrary*>(library)->ssl_ctx_set_client_cert_cb(
+      context, noteClientCertificateRequest);
+  return CURLE_OK;
+}
+
 // Peer verification and where trust comes from. libcurl copies the strings.
 void setTrust(const CurlLibrary& lib, CURL* curl) {
   lib.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -376,6 +391,13 @@ void setTrust(const CurlLibrary& lib, CURL* curl) {
     // parsed whole on every process start.
     lib.easy_setopt(curl, CURLOPT_CAINFO, nullptr);
     lib.easy_setopt(curl, CURLOPT_CAPATH, kSystemCertificateDirectory);
+  }
+  // A server that insists on a client certificate refuses after the
+  // handshake, and the reset that follows can overtake its alert: the
+  // request is what names the cause then.
+  if (lib.ssl_ctx_set_client_cert_cb != nullptr) {
+    lib.easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, watchClientCertificateRequest);
+    lib.easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &lib);
   }
 }
 
@@ -418,7 +440,8 @@ Result<HTTPResponse> finish(const CurlLibrary& lib, CURL* curl, CURLcode code,
   if (code != CURLE_OK && !cutHere && !refused) {
     Error failed(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(code),
                  errorKindOf(code));
-    failed.cause = CurlFailureCause(lib, curl, code, errorText, target.host, proxy);
+    failed.cause =
+        CurlFailureCause(lib, curl, code, errorText, target.host, proxy, clientCertificateAsked);
     return failed;
   }
   long status = 0;
@@ -460,6 +483,7 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   setTrust(lib, curl);
   const std::string proxy = setProxy(lib, curl, target, options_.proxy);
 
+  clientCertificateAsked = false;
   CURLcode code = lib.easy_perform(curl);
   lib.easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
