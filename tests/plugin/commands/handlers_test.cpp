@@ -38,16 +38,10 @@ class HandlersTest : public fakes::CommandFixture {
   HandlersTest() { service_.offerings.kubeVersions = {{1, 8, 11, false}, {1, 9, 7, true}}; }
 };
 
-TEST_F(HandlersTest, EveryTableCommandHasAnActionAndUnknownOperationsDoNotBuild) {
+TEST_F(HandlersTest, EveryTableCommandHasAnAction) {
   auto app = GetCLIApp(context_.Context(), ui());
   ASSERT_EQ(app.commands.size(), models::CLICommands().size());
   for (const auto& command : app.commands) EXPECT_TRUE(command.action) << command.Name();
-
-  // A table entry naming an operation its handler does not list stops the
-  // build of the dispatcher instead of leaving a command that does nothing.
-  auto handler = std::make_shared<ClusterHandler>(ui(), context_.Context());
-  EXPECT_THROW(handler->Action("listWorkers"), std::logic_error);
-  EXPECT_THROW(handler->Action(""), std::logic_error);
 }
 
 TEST_F(HandlersTest, ClustersTableWithUpdateHintForTheLastOutdatedCluster) {

@@ -18,17 +18,6 @@
 
 namespace cs::commands {
 
-// "api" works without an account, so each operation checks for one itself.
-CommandAction AuthHandler::Action(std::string_view word) {
-  return bind<AuthHandler>(word, &AuthHandler::noPrologue,
-                           {
-                               {"api", &AuthHandler::api},
-                               {"apiKeyReset", &AuthHandler::apiKeyReset},
-                               {"credentialsSet", &AuthHandler::credentialsSet},
-                               {"credentialsUnset", &AuthHandler::credentialsUnset},
-                           });
-}
-
 void AuthHandler::api(const ParseContext& parseContext) {
   auto& config = context_.PluginConfig();
   const auto& args = parseContext.Args();
@@ -51,7 +40,7 @@ void AuthHandler::api(const ParseContext& parseContext) {
   // the terminal.
   const std::string shown = sdk::rest::RedactURLPassword(endpoint);
   if (endpoint.substr(0, 5) != "https") {
-    if (!parseContext.Bool("insecure")) {
+    if (!parseContext.Bool(flags::kInsecure)) {
       FailWithError(
           TranslateFilled(
               "Endpoint insecure requires --insecure argument to attempt to connect, endpoint is "
@@ -63,8 +52,8 @@ void AuthHandler::api(const ParseContext& parseContext) {
   }
   ui_.Say(TranslateFilled("Setting api endpoint to {{.Endpoint}}...",
                           {{"Endpoint", sdk::terminal::EntityNameColor(shown)}}));
-  resources::SetConfig(kSkipSSLKey, parseContext.Bool("skip-ssl-validation"), config);
-  const std::string version = parseContext.String("api-version");
+  resources::SetConfig(kSkipSSLKey, parseContext.Bool(flags::kSkipSSLValidation), config);
+  const std::string version = parseContext.String(flags::kAPIVersion);
   resources::SetConfig(kAPIVersionKey, version.empty() ? kAPIVersionDefault : version, config);
   // An empty argument stands for the default endpoint; its failure marker is
   // then the empty text instead of the key's name.
@@ -96,9 +85,9 @@ void AuthHandler::apiKeyReset(const ParseContext& parseContext) {
 void AuthHandler::credentialsSet(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   const std::string username =
-      GetRequiredString("infrastructure-username", std::nullopt, parseContext, ui_);
+      GetRequiredString(flags::kInfrastructureUsername, std::nullopt, parseContext, ui_);
   const std::string apiKey =
-      GetRequiredString("infrastructure-api-key", std::nullopt, parseContext, ui_);
+      GetRequiredString(flags::kInfrastructureAPIKey, std::nullopt, parseContext, ui_);
   auto endpoint = MakeEndpoint(context_, username, apiKey);
   if (auto set = endpoint->Account().SetCredentials(); !set) FailWithError(set.error(), ui_);
   ui_.Ok();

@@ -59,36 +59,6 @@ const sdk::json::FieldSet& clusterTableFields() {
 
 }  // namespace
 
-CommandAction ClusterHandler::Action(std::string_view word) {
-  return bind<ClusterHandler>(
-      word, &ClusterHandler::prologue,
-      {
-          {"listClusters", &ClusterHandler::listClusters},
-          {"getCluster", &ClusterHandler::getCluster},
-          {"clusterConfig", &ClusterHandler::clusterConfig},
-          {"listKubeVersions", &ClusterHandler::listKubeVersions},
-          {"createCluster", &ClusterHandler::createCluster},
-          {"removeCluster", &ClusterHandler::removeCluster},
-          {"updateCluster", &ClusterHandler::updateCluster},
-          {"createClusterSubnet", &ClusterHandler::createClusterSubnet},
-          {"addClusterSubnet", &ClusterHandler::addClusterSubnet},
-          {"addClusterUserSubnet", &ClusterHandler::addClusterUserSubnet},
-          {"removeClusterUserSubnet", &ClusterHandler::removeClusterUserSubnet},
-          {"getLoggingConfigs", &ClusterHandler::getLoggingConfigs},
-          {"createLoggingConfig", &ClusterHandler::createLoggingConfig},
-          {"updateLoggingConfig", &ClusterHandler::updateLoggingConfig},
-          {"removeLoggingConfig", &ClusterHandler::removeLoggingConfig},
-      });
-}
-
-void ClusterHandler::prologue(const ParseContext& parseContext) {
-  AssertConfigured(context_, ui_);
-  dedicated_ = isDedicated(context_, ui_);
-  endpoint_ = MakeEndpoint(context_, "", "");
-  json_ = parseContext.Bool("json");
-  quiet_ = parseContext.Bool("s");
-}
-
 void ClusterHandler::listClusters(const ParseContext&) {
   // A table needs only its columns' fields; --json writes whole records.
   auto clusters = endpoint_->Clusters().GetAllClusters(json_ ? nullptr : &clusterTableFields());
@@ -116,7 +86,7 @@ void ClusterHandler::getCluster(const ParseContext& parseContext) {
   const std::string& name = parseContext.Args().front();
   bool showResources = false;
   if (!json_) {
-    showResources = parseContext.Bool("showResources");
+    showResources = parseContext.Bool(flags::kShowResources);
     if (showResources) {
       ui_.Say("Retrieving cluster %s and all it's resources...", {EntityNameColor(name)});
     } else {
@@ -182,10 +152,10 @@ void ClusterHandler::listKubeVersions(const ParseContext&) {
 void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui_);
   const std::string& cluster = parseContext.Args().front();
-  const bool yaml = parseContext.Bool("yaml");
-  const bool exportOnly = parseContext.Bool("export");
-  const auto access = parseContext.Bool("admin") ? resources::KubeConfigAccess::kAdmin
-                                                 : resources::KubeConfigAccess::kUser;
+  const bool yaml = parseContext.Bool(flags::kYaml);
+  const bool exportOnly = parseContext.Bool(flags::kExport);
+  const auto access = parseContext.Bool(flags::kAdmin) ? resources::KubeConfigAccess::kAdmin
+                                                       : resources::KubeConfigAccess::kUser;
   const std::string base = context_.PluginDirectory() + "/clusters";
   auto& kubeConfigs = endpoint_->KubeConfigs();
   auto stored = yaml ? kubeConfigs.StoreKubeConfigYAML(cluster, base, access)
@@ -204,8 +174,7 @@ void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
 }
 
 void ClusterHandler::createCluster(const ParseContext& parseContext) {
-  RunClusterCreate(endpoint_->Clusters(), parseContext,
-                   dedicated_ ? AccountKind::Dedicated : AccountKind::Public, ui_);
+  RunClusterCreate(endpoint_->Clusters(), parseContext, account_.value(), ui_);
 }
 
 void ClusterHandler::removeCluster(const ParseContext& parseContext) {

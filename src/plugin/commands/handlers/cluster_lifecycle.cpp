@@ -30,7 +30,7 @@ void RunClusterCreate(resources::ClusterApi& clusters, const ParseContext& parse
                       AccountKind account, sdk::terminal::UI& ui) {
   ui.Say("Creating cluster...");
   YamlConfig file;
-  const std::string fileName = GetRequiredString("file", std::string(), parseContext, ui);
+  const std::string fileName = GetRequiredString(flags::kFile, std::string(), parseContext, ui);
   if (!fileName.empty()) {
     auto loaded = LoadYamlConfig(fileName);
     if (!loaded) FailWithError(loaded.error(), ui);
@@ -38,7 +38,7 @@ void RunClusterCreate(resources::ClusterApi& clusters, const ParseContext& parse
   }
 
   model::ClusterConfig config;
-  config.MachineType = GetRequiredString("machine-type", file.MachineType, parseContext, ui);
+  config.MachineType = GetRequiredString(flags::kMachineType, file.MachineType, parseContext, ui);
   Billing billing = Billing::Paid;
   if (account == AccountKind::Dedicated) {
     if (config.MachineType.empty() || config.MachineType == models::DefaultMachineType)
@@ -51,20 +51,21 @@ void RunClusterCreate(resources::ClusterApi& clusters, const ParseContext& parse
       ui.Say(i18n::T("The machine-type flag was not specified. So a lite cluster will be created"));
     } else {
       sdk::trace::Logger().Println("Account is paid, VLAN and data center will be sent in request");
-      config.PublicVlan = GetRequiredString("public-vlan", file.PublicVlan, parseContext, ui);
-      config.PrivateVlan = GetRequiredString("private-vlan", file.PrivateVlan, parseContext, ui);
-      config.DataCenter = GetRequiredString("location", file.DataCenter, parseContext, ui);
+      config.PublicVlan = GetRequiredString(flags::kPublicVlan, file.PublicVlan, parseContext, ui);
+      config.PrivateVlan =
+          GetRequiredString(flags::kPrivateVlan, file.PrivateVlan, parseContext, ui);
+      config.DataCenter = GetRequiredString(flags::kLocation, file.DataCenter, parseContext, ui);
       if (config.DataCenter.empty()) {
         ui.Say(i18n::T("location is required"));
         FailWithUsage(parseContext, ui);
       }
     }
-    std::string hardware = GetRequiredString("hardware", file.Isolation, parseContext, ui);
+    std::string hardware = GetRequiredString(flags::kHardware, file.Isolation, parseContext, ui);
     if (hardware.empty()) hardware = models::DefaultHardware;
     config.Isolation = IsolationForHardware(hardware, ui);
   }
 
-  config.WorkerNum = ParseWorkerCount(parseContext.String("workers"));
+  config.WorkerNum = ParseWorkerCount(parseContext.String(flags::kWorkers));
   if (config.WorkerNum == 0) config.WorkerNum = file.WorkerNum;
   if (config.WorkerNum == 0) {
     config.WorkerNum = models::DefaultWorkerNum;
@@ -73,13 +74,13 @@ void RunClusterCreate(resources::ClusterApi& clusters, const ParseContext& parse
                      {{"DefaultWorkerNum", std::to_string(models::DefaultWorkerNum)}}));
   }
 
-  config.Name = GetRequiredString("name", file.Name, parseContext, ui);
+  config.Name = GetRequiredString(flags::kName, file.Name, parseContext, ui);
   if (config.Name.empty()) {
     ui.Say(i18n::T("cluster name or id is required"));
     FailWithUsage(parseContext, ui);
   }
-  config.MasterVersion = GetRequiredString("kube-version", file.KubeVersion, parseContext, ui);
-  config.NoSubnet = parseContext.Bool("no-subnet") || file.NoSubnet;
+  config.MasterVersion = GetRequiredString(flags::kKubeVersion, file.KubeVersion, parseContext, ui);
+  config.NoSubnet = parseContext.Bool(flags::kNoSubnet) || file.NoSubnet;
 
   sdk::trace::Logger().Println("Creating cluster", model::ToJSON(config).dump());
   sdk::Status created = clusters.CreateCluster(config);
@@ -100,7 +101,7 @@ sdk::Status DeleteCluster(resources::ClusterApi& clusters, const std::string& cl
   auto found = clusters.GetCluster(cluster, false);
   if (!found) FailWithError(found.error(), ui);
   auto storage = resources::ResourceRemoval::kKeep;
-  if (found->IsPaid && !parseContext.Bool("f")) {
+  if (found->IsPaid && !parseContext.Bool(flags::kForce)) {
     const bool deleteStorage = ui.Confirm(
         "Do you want to delete the persistent storage for this cluster? If yes, the data cannot be "
         "recovered. If no, you can delete the persistent storage later in your Velmora "
@@ -120,10 +121,11 @@ void RunClusterUpdate(resources::ClusterApi& clusters, const ParseContext& parse
                       sdk::terminal::UI& ui) {
   if (parseContext.Args().size() != 1) FailWithUsage(parseContext, ui);
   const std::string& cluster = parseContext.Args().front();
-  const bool force = parseContext.Bool("force-update");
-  const bool quiet = parseContext.Bool("s");
-  const std::string version = GetRequiredString("kube-version", std::string(), parseContext, ui);
-  if (!parseContext.Bool("f")) {
+  const bool force = parseContext.Bool(flags::kForceUpdate);
+  const bool quiet = parseContext.Bool(flags::kQuiet);
+  const std::string version =
+      GetRequiredString(flags::kKubeVersion, std::string(), parseContext, ui);
+  if (!parseContext.Bool(flags::kForce)) {
     const std::string named = version.empty() ? "the default version" : version;
     sdk::trace::Logger().Printf("printedversion{}", named);
     ConfirmOperation(

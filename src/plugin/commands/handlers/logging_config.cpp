@@ -64,7 +64,7 @@ const std::string& clusterArg(const ParseContext& parseContext, sdk::terminal::U
 }
 
 std::string requiredType(const ParseContext& parseContext, sdk::terminal::UI& ui) {
-  return sdk::AsciiLower(GetRequiredString("type", std::nullopt, parseContext, ui));
+  return sdk::AsciiLower(GetRequiredString(flags::kType, std::nullopt, parseContext, ui));
 }
 
 struct Collector {
@@ -76,8 +76,8 @@ Collector collectorSettings(const std::string& type, const ParseContext& parseCo
                             sdk::terminal::UI& ui) {
   if (type != "syslog") return {};
   Collector collector;
-  collector.host = GetRequiredString("hostname", std::nullopt, parseContext, ui);
-  collector.port = GetRequiredInt("port", kSyslogPort, parseContext, ui);
+  collector.host = GetRequiredString(flags::kHostname, std::nullopt, parseContext, ui);
+  collector.port = GetRequiredInt(flags::kPort, kSyslogPort, parseContext, ui);
   return collector;
 }
 
@@ -95,7 +95,7 @@ bool IsNamespaceConfig(const model::NamespaceConfig& config) {
 
 void ClusterHandler::getLoggingConfigs(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
-  const std::string filter = GetRequiredString("logsource", std::string(), parseContext, ui_);
+  const std::string filter = GetRequiredString(flags::kLogSource, std::string(), parseContext, ui_);
   ui_.Say("Retrieving cluster %s logging configurations...", {EntityNameColor(cluster)});
   auto configs = endpoint_->Logging().GetLoggingConfig(cluster);
   if (!configs) FailWithError(configs.error(), ui_);
@@ -125,9 +125,9 @@ void ClusterHandler::createLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string type = requiredType(parseContext, ui_);
   const std::string namespaceName =
-      GetRequiredString("namespace", std::string(), parseContext, ui_);
+      GetRequiredString(flags::kNamespace, std::string(), parseContext, ui_);
   const std::string logSource =
-      namespaceName.empty() ? GetRequiredString("logsource", std::nullopt, parseContext, ui_)
+      namespaceName.empty() ? GetRequiredString(flags::kLogSource, std::nullopt, parseContext, ui_)
                             : kNamespacesSource;
   const Collector collector = collectorSettings(type, parseContext, ui_);
   ui_.Say("Creating logging configuration for %s logs in cluster %s...",
@@ -148,9 +148,10 @@ void ClusterHandler::createLoggingConfig(const ParseContext& parseContext) {
 void ClusterHandler::updateLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string type = requiredType(parseContext, ui_);
-  const std::string id = GetRequiredString("id", std::string(), parseContext, ui_);
-  std::string namespaceName = GetRequiredString("namespace", std::string(), parseContext, ui_);
-  std::string logSource = GetRequiredString("logsource", std::string(), parseContext, ui_);
+  const std::string id = GetRequiredString(flags::kID, std::string(), parseContext, ui_);
+  std::string namespaceName =
+      GetRequiredString(flags::kNamespace, std::string(), parseContext, ui_);
+  std::string logSource = GetRequiredString(flags::kLogSource, std::string(), parseContext, ui_);
   if (id.empty()) {
     // Without an ID only namespace configurations can be named.
     if (!logSource.empty() && logSource != kNamespacesSource) FailWithUsage(parseContext, ui_);
@@ -183,15 +184,17 @@ void ClusterHandler::updateLoggingConfig(const ParseContext& parseContext) {
 void ClusterHandler::removeLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string namespaceName =
-      GetRequiredString("namespace", std::string(), parseContext, ui_);
-  const std::string id = GetRequiredString("id", std::string(), parseContext, ui_);
+      GetRequiredString(flags::kNamespace, std::string(), parseContext, ui_);
+  const std::string id = GetRequiredString(flags::kID, std::string(), parseContext, ui_);
   sdk::Status removed = sdk::Ok();
   if (!namespaceName.empty()) {
     ui_.Say("Deleting log forwarding configuration for %s in cluster %s...",
             {EntityNameColor(namespaceName), EntityNameColor(cluster)});
     removed = endpoint_->Logging().DeleteNamespaceLoggingConfig(cluster, namespaceName);
   } else if (id.empty()) {
-    FailWithError(fmt::format("Parameter --{} or --{} is required", "namespace", "id"), ui_);
+    FailWithError(fmt::format("Parameter --{} or --{} is required", flags::kNamespace.LongName(),
+                              flags::kID.LongName()),
+                  ui_);
   } else {
     ui_.Say("Deleting logging configuration %s in cluster %s...",
             {EntityNameColor(id), EntityNameColor(cluster)});

@@ -15,30 +15,9 @@
 
 namespace cs::commands {
 
-CommandAction ResourceHandler::Action(std::string_view word) {
-  return bind<ResourceHandler>(word, &ResourceHandler::prologue,
-                               {
-                                   {"listLocations", &ResourceHandler::listLocations},
-                                   {"listMachineTypes", &ResourceHandler::listMachineTypes},
-                                   {"listVLANs", &ResourceHandler::listVLANs},
-                                   {"listSubnets", &ResourceHandler::listSubnets},
-                                   {"showMessages", &ResourceHandler::showMessages},
-                                   {"listBoundServices", &ResourceHandler::listBoundServices},
-                                   {"bindService", &ResourceHandler::bindService},
-                                   {"unbindService", &ResourceHandler::unbindService},
-                               });
-}
-
-void ResourceHandler::prologue(const ParseContext& parseContext) {
-  AssertConfigured(context_, ui_);
-  dedicated_ = isDedicated(context_, ui_);
-  endpoint_ = MakeEndpoint(context_, "", "");
-  json_ = parseContext.Bool("json");
-  quiet_ = parseContext.Bool("s");
-}
-
 std::string ResourceHandler::locationFor(const ParseContext& parseContext) {
-  auto location = GetDatacenterForAcct(dedicated_, parseContext.Args(), endpoint_->Offerings());
+  auto location = GetDatacenterForAcct(account_ == AccountKind::Dedicated, parseContext.Args(),
+                                       endpoint_->Offerings());
   if (!location) FailWithUsage(parseContext, ui_);
   return *location;
 }
@@ -48,7 +27,8 @@ void ResourceHandler::listLocations(const ParseContext&) {
   static const Columns<std::string> columns = {
       {"Location", [](const std::string& location) { return location; }}};
   auto& offerings = endpoint_->Offerings();
-  ShowListing(dedicated_ ? offerings.GetDedicatedDataCenters() : offerings.GetDataCenters(),
+  ShowListing(account_ == AccountKind::Dedicated ? offerings.GetDedicatedDataCenters()
+                                                 : offerings.GetDataCenters(),
               columns, json_, quiet_, ui_);
 }
 
@@ -113,20 +93,16 @@ void ResourceHandler::showMessages(const ParseContext&) {
 }
 
 // The service-binding commands live in service_binding.cpp.
-AccountKind ResourceHandler::account() const {
-  return dedicated_ ? AccountKind::Dedicated : AccountKind::Public;
-}
-
 void ResourceHandler::listBoundServices(const ParseContext& parseContext) {
-  ClusterServices(parseContext, account(), endpoint_->Bindings(), json_, quiet_, ui_);
+  ClusterServices(parseContext, account_.value(), endpoint_->Bindings(), json_, quiet_, ui_);
 }
 
 void ResourceHandler::bindService(const ParseContext& parseContext) {
-  ClusterServiceBind(parseContext, account(), endpoint_->Bindings(), ui_);
+  ClusterServiceBind(parseContext, account_.value(), endpoint_->Bindings(), ui_);
 }
 
 void ResourceHandler::unbindService(const ParseContext& parseContext) {
-  ClusterServiceUnbind(parseContext, account(), endpoint_->Bindings(), ui_);
+  ClusterServiceUnbind(parseContext, account_.value(), endpoint_->Bindings(), ui_);
 }
 
 }  // namespace cs::commands

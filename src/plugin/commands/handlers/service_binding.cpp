@@ -32,9 +32,10 @@ void ClusterServices(const ParseContext& parseContext, AccountKind account,
                      sdk::terminal::UI& ui) {
   const auto& args = parseContext.Args();
   if (args.size() != 1) FailWithUsage(parseContext, ui);
-  const bool allNamespaces = parseContext.Bool("all-namespaces");
+  const bool allNamespaces = parseContext.Bool(flags::kAllNamespaces);
   const std::string nameSpace =
-      allNamespaces ? std::string() : GetRequiredString("namespace", "default", parseContext, ui);
+      allNamespaces ? std::string()
+                    : GetRequiredString(flags::kNamespace, "default", parseContext, ui);
 
   auto listed = bindings.ListBoundServices(args[0], nameSpace);
   if (!listed) FailWithError(listed.error(), ui);

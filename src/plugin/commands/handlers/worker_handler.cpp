@@ -115,27 +115,6 @@ struct WorkerHandler::Change {
   std::optional<resources::WorkerAction> action;  // none removes the worker
 };
 
-CommandAction WorkerHandler::Action(std::string_view word) {
-  return bind<WorkerHandler>(word, &WorkerHandler::prologue,
-                             {
-                                 {"listWorkers", &WorkerHandler::listWorkers},
-                                 {"getWorker", &WorkerHandler::getWorker},
-                                 {"rebootWorkers", &WorkerHandler::rebootWorkers},
-                                 {"reloadWorkers", &WorkerHandler::reloadWorkers},
-                                 {"removeWorkers", &WorkerHandler::removeWorkers},
-                                 {"updateWorkers", &WorkerHandler::updateWorkers},
-                                 {"addWorkers", &WorkerHandler::addWorkers},
-                             });
-}
-
-void WorkerHandler::prologue(const ParseContext& parseContext) {
-  AssertConfigured(context_, ui_);
-  endpoint_ = MakeEndpoint(context_, "", "");
-  dedicated_ = isDedicated(context_, ui_);
-  json_ = parseContext.Bool("json");
-  quiet_ = parseContext.Bool("s");
-}
-
 void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
   // A table needs only its columns' fields; --json writes whole records.
@@ -190,9 +169,10 @@ void WorkerHandler::getWorker(const ParseContext& parseContext) {
 }
 
 void WorkerHandler::rebootWorkers(const ParseContext& parseContext) {
-  changeWorkers(parseContext, {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
-                               parseContext.Bool("hard") ? resources::WorkerAction::kPowerCycle
-                                                         : resources::WorkerAction::kOsReboot});
+  changeWorkers(parseContext,
+                {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
+                 parseContext.Bool(flags::kHard) ? resources::WorkerAction::kPowerCycle
+                                                 : resources::WorkerAction::kOsReboot});
 }
 
 void WorkerHandler::reloadWorkers(const ParseContext& parseContext) {
@@ -231,7 +211,7 @@ void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
   const auto& args = parseContext.Args();
   if (args.size() < 2) FailWithUsage(parseContext, ui_);
   const std::string& cluster = args.front();
-  if (!parseContext.Bool("f")) {
+  if (!parseContext.Bool(flags::kForce)) {
     auto first = endpoint_->Workers().GetWorker(args[1]);
     if (!first) FailWithError(first.error(), ui_);
     const std::string message = i18n::T(
@@ -260,14 +240,14 @@ void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
 // first, then the hardware isolation of public accounts.
 void WorkerHandler::addWorkers(const ParseContext& parseContext) {
   YamlConfig file;
-  const std::string fileName(sdk::TrimSpace(parseContext.String("file")));
+  const std::string fileName(sdk::TrimSpace(parseContext.String(flags::kFile)));
   if (!fileName.empty()) {
     auto loaded = LoadYamlConfig(fileName);
     if (!loaded) FailWithError(loaded.error(), ui_);
     file = *loaded;
   }
 
-  std::int64_t workerNum = ParseWorkerCount(parseContext.String("workers"));
+  std::int64_t workerNum = ParseWorkerCount(parseContext.String(flags::kWorkers));
   if (workerNum == 0) workerNum = file.WorkerNum;
   if (workerNum == 0) {
     workerNum = models::DefaultWorkerNum;
@@ -275,7 +255,7 @@ void WorkerHandler::addWorkers(const ParseContext& parseContext) {
                     {{"DefaultWorkerNum", std::to_string(models::DefaultWorkerNum)}}));
   }
 
-  std::string cluster = GetRequiredString("cluster", file.Cluster, parseContext, ui_);
+  std::string cluster = GetRequiredString(flags::kCluster, file.Cluster, parseContext, ui_);
   if (cluster.empty()) cluster = file.Name;
   if (cluster.empty()) {
     ui_.Say(i18n::T("cluster name or id is required"));
@@ -283,16 +263,17 @@ void WorkerHandler::addWorkers(const ParseContext& parseContext) {
   }
 
   model::WorkerConfig config;
-  config.MachineType = GetRequiredString("machine-type", file.MachineType, parseContext, ui_);
+  config.MachineType = GetRequiredString(flags::kMachineType, file.MachineType, parseContext, ui_);
   config.WorkerNum = workerNum;
-  if (dedicated_) {
+  if (account_ == AccountKind::Dedicated) {
     config.Isolation = "private";
   } else {
-    config.PublicVlan = GetRequiredString("public-vlan", file.PublicVlan, parseContext, ui_);
-    config.PrivateVlan = GetRequiredString("private-vlan", file.PrivateVlan, parseContext, ui_);
+    config.PublicVlan = GetRequiredString(flags::kPublicVlan, file.PublicVlan, parseContext, ui_);
+    config.PrivateVlan =
+        GetRequiredString(flags::kPrivateVlan, file.PrivateVlan, parseContext, ui_);
     const std::string hardware = GetRequiredString(
-        "hardware", file.Isolation.empty() ? models::DefaultHardware : file.Isolation, parseContext,
-        ui_);
+        flags::kHardware, file.Isolation.empty() ? models::DefaultHardware : file.Isolation,
+        parseContext, ui_);
     config.Isolation = IsolationForHardware(hardware, ui_);
   }
   sdk::trace::Logger().Println("Adding workers", model::ToJSON(config).dump(), "to cluster",

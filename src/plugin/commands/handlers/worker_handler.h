@@ -1,11 +1,8 @@
 // WorkerHandler: the handler of "worker-add", "workers", "worker-get", "worker-reboot",
 // "worker-reload", "worker-rm" and "worker-update".
 //
-// Every command first runs the prologue: AssertConfigured, one service
-// client without infrastructure credentials, the dedicated check, and the
-// switches `json` and `s`, then performs one of "workers", "worker-get",
-// "worker-add", "worker-reboot", "worker-reload", "worker-rm" and
-// "worker-update".
+// Every command first runs the service prologue (prologue.h), with the
+// account kind, which worker-add needs.
 //
 // Version rules: a worker's version is current when its target version is a
 // substring of its Kubernetes version (an empty target always is). The
@@ -22,34 +19,25 @@
 #include "model/worker.h"
 #include "plugin/commands/handlers/handler.h"
 
-namespace cs::resources {
-class ServiceApi;
-}
-
 namespace cs::commands {
 
-class WorkerHandler : public Handler {
+class WorkerHandler : public ServiceHandler {
  public:
-  using Handler::Handler;
-  CommandAction Action(std::string_view word) override;
+  static constexpr AccountCheck kAccountCheck = AccountCheck::kAsk;
+  using ServiceHandler::ServiceHandler;
 
- private:
-  struct Change;
-
-  void prologue(const ParseContext& parseContext);
   void listWorkers(const ParseContext& parseContext);
   void getWorker(const ParseContext& parseContext);
   void rebootWorkers(const ParseContext& parseContext);
   void reloadWorkers(const ParseContext& parseContext);
   void removeWorkers(const ParseContext& parseContext);
-  void changeWorkers(const ParseContext& parseContext, const Change& change);
   void updateWorkers(const ParseContext& parseContext);
   void addWorkers(const ParseContext& parseContext);
 
-  std::shared_ptr<resources::ServiceApi> endpoint_;
-  bool dedicated_ = false;
-  bool json_ = false;
-  bool quiet_ = false;
+ private:
+  struct Change;
+
+  void changeWorkers(const ParseContext& parseContext, const Change& change);
 };
 
 // The `--workers` value of worker-add: decimal, hexadecimal after "0x" or

@@ -4,9 +4,9 @@
 
 namespace cs::commands {
 
-bool IsFlag(std::string_view name, const std::vector<std::string>& args) {
-  const std::string single = "-" + std::string(name);
-  const std::string dual = "--" + std::string(name);
+bool IsFlag(models::SwitchFlag flag, const std::vector<std::string>& args) {
+  const std::string single = "-" + std::string(flag.LongName());
+  const std::string dual = "--" + std::string(flag.LongName());
   return std::any_of(args.begin(), args.end(),
                      [&](const std::string& arg) { return arg == single || arg == dual; });
 }

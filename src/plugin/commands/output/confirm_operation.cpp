@@ -7,7 +7,7 @@
 namespace cs::commands {
 
 void ConfirmOperation(std::string_view prompt, const ParseContext& context, sdk::terminal::UI& ui) {
-  if (context.Bool("f")) return;
+  if (context.Defines(flags::kForce) && context.Bool(flags::kForce)) return;
   if (!ui.Confirm(std::string(prompt) + " (Y/N)")) FailWithError("Operation cancelled", ui);
 }
 

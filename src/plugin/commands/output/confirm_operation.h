@@ -1,8 +1,8 @@
 // The yes/no question before a change that cannot be undone.
 //
 // ConfirmOperation returns only when the user agreed, or at once when the
-// command's switch `f` is set; any other answer fails the command with
-// "Operation cancelled".
+// command's switch `f` is set (a command without one always asks); any
+// other answer fails the command with "Operation cancelled".
 #pragma once
 
 #include <string_view>

@@ -7,26 +7,27 @@ namespace cs::commands {
 
 namespace {
 
-std::string requiredMessage(std::string_view name) {
-  return "Parameter --" + std::string(name) + " is required";
+template <models::FlagKind K>
+std::string requiredMessage(models::FlagName<K> flag) {
+  return "Parameter --" + std::string(flag.LongName()) + " is required";
 }
 
 }  // namespace
 
-std::string GetRequiredString(std::string_view name, std::optional<std::string> defaultValue,
+std::string GetRequiredString(models::TextFlag flag, std::optional<std::string> defaultValue,
                               const ParseContext& context, sdk::terminal::UI& ui) {
-  std::string value = context.String(name);
+  std::string value = context.String(flag);
   if (!value.empty()) return std::string(sdk::TrimSpace(value));
   if (defaultValue) return *defaultValue;
-  FailWithError(requiredMessage(name), ui);
+  FailWithError(requiredMessage(flag), ui);
 }
 
-long long GetRequiredInt(std::string_view name, std::optional<long long> defaultValue,
+long long GetRequiredInt(models::IntegerFlag flag, std::optional<long long> defaultValue,
                          const ParseContext& context, sdk::terminal::UI& ui) {
-  long long value = context.Int(name);
+  long long value = context.Int(flag);
   if (value != 0) return value;
   if (defaultValue) return *defaultValue;
-  FailWithError(requiredMessage(name), ui);
+  FailWithError(requiredMessage(flag), ui);
 }
 
 }  // namespace cs::commands

@@ -2,8 +2,9 @@
 //
 // GetRequiredString/GetRequiredInt read a flag that must be given: a given
 // value wins (text trimmed of surrounding white space), else the default,
-// else the command fails with "Parameter --<name> is required". An explicit
-// integer 0 counts as missing.
+// else the command fails with "Parameter --<long name> is required". An
+// explicit integer 0 counts as missing. The flag is named by its constant
+// (models::flags), so it has the kind the table gives it.
 #pragma once
 
 #include <optional>
@@ -15,10 +16,10 @@
 
 namespace cs::commands {
 
-std::string GetRequiredString(std::string_view name, std::optional<std::string> defaultValue,
+std::string GetRequiredString(models::TextFlag flag, std::optional<std::string> defaultValue,
                               const ParseContext& context, sdk::terminal::UI& ui);
 
-long long GetRequiredInt(std::string_view name, std::optional<long long> defaultValue,
+long long GetRequiredInt(models::IntegerFlag flag, std::optional<long long> defaultValue,
                          const ParseContext& context, sdk::terminal::UI& ui);
 
 }  // namespace cs::commands

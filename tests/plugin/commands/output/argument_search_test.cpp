@@ -5,13 +5,15 @@
 namespace cs::commands {
 namespace {
 
+namespace flags = models::flags;
+
 TEST(IsFlagTest, WholeElementsWithOneOrTwoDashes) {
-  EXPECT_TRUE(IsFlag("s", {"clusters", "-s"}));
-  EXPECT_TRUE(IsFlag("s", {"--s", "x"}));
-  EXPECT_TRUE(IsFlag("export", {"cluster-config", "c1", "--export"}));
-  EXPECT_FALSE(IsFlag("s", {"--s=true"}));
-  EXPECT_FALSE(IsFlag("s", {"s"}));
-  EXPECT_FALSE(IsFlag("s", {"---s", "-sx"}));
+  EXPECT_TRUE(IsFlag(flags::kQuiet, {"clusters", "-s"}));
+  EXPECT_TRUE(IsFlag(flags::kQuiet, {"--s", "x"}));
+  EXPECT_TRUE(IsFlag(flags::kExport, {"cluster-config", "c1", "--export"}));
+  EXPECT_FALSE(IsFlag(flags::kQuiet, {"--s=true"}));
+  EXPECT_FALSE(IsFlag(flags::kQuiet, {"s"}));
+  EXPECT_FALSE(IsFlag(flags::kQuiet, {"---s", "-sx"}));
   EXPECT_TRUE(StringInSlice("a", {"b", "a"}));
   EXPECT_FALSE(StringInSlice("A", {"a"}));
 }

@@ -30,6 +30,14 @@ TEST(ConfirmOperationTest, ForceSkipsThePromptAndNoCancels) {
     EXPECT_THROW(ConfirmOperation("Remove worker?", ParsedLine(c, {}), *ui), CommandFailure);
     EXPECT_EQ(ui.Output(), "Remove worker? (Y/N)> n\nFAILED\nOperation cancelled\n\n");
   }
+  {
+    // A command without the switch always asks.
+    static const models::CommandDefinition unforced{.Name = "api-key-reset"};
+    const CliCommand reset{&unforced, {}};
+    fakes::StringUI ui("y\n");
+    ConfirmOperation("Reset account API key?", ParsedLine(reset, {}), *ui);
+    EXPECT_EQ(ui.Output(), "Reset account API key? (Y/N)> y\n");
+  }
 }
 
 }  // namespace

@@ -15,24 +15,31 @@ using models::FlagKind;
 TEST(RequiredFlagTest, GivenValueDefaultOrFailure) {
   static const models::CommandDefinition definition{
       .Name = "worker-rm",
-      .Flags = {{"cluster", "", FlagKind::Text}, {"workers", "", FlagKind::Integer}}};
+      .Flags = {{"cluster", "", FlagKind::Text},
+                {"port", "", FlagKind::Integer},
+                {"namespace, n", "", FlagKind::Text}}};
   const CliCommand c{&definition, {}};
   fakes::StringUI ui;
-  EXPECT_EQ(
-      GetRequiredString("cluster", std::nullopt, ParsedLine(c, {"--cluster", " \tx \n"}), *ui),
-      "x");
-  EXPECT_EQ(GetRequiredString("cluster", std::string(" d "), ParsedLine(c, {}), *ui), " d ");
-  EXPECT_EQ(GetRequiredInt("workers", std::nullopt, ParsedLine(c, {"--workers", "3"}), *ui), 3);
-  EXPECT_EQ(GetRequiredInt("workers", 1, ParsedLine(c, {"--workers", "0"}), *ui), 1);
+  EXPECT_EQ(GetRequiredString(flags::kCluster, std::nullopt,
+                              ParsedLine(c, {"--cluster", " \tx \n"}), *ui),
+            "x");
+  EXPECT_EQ(GetRequiredString(flags::kCluster, std::string(" d "), ParsedLine(c, {}), *ui), " d ");
+  EXPECT_EQ(GetRequiredInt(flags::kPort, std::nullopt, ParsedLine(c, {"--port", "3"}), *ui), 3);
+  EXPECT_EQ(GetRequiredInt(flags::kPort, 1, ParsedLine(c, {"--port", "0"}), *ui), 1);
   EXPECT_EQ(ui.Output(), "");
 
-  EXPECT_THROW(GetRequiredString("cluster", std::nullopt, ParsedLine(c, {"--cluster="}), *ui),
+  EXPECT_THROW(GetRequiredString(flags::kCluster, std::nullopt, ParsedLine(c, {"--cluster="}), *ui),
                CommandFailure);
   EXPECT_EQ(ui.Output(), "FAILED\nParameter --cluster is required\n\n");
   ui.ClearOutput();
-  EXPECT_THROW(GetRequiredInt("workers", std::nullopt, ParsedLine(c, {"--workers", "0"}), *ui),
+  EXPECT_THROW(GetRequiredInt(flags::kPort, std::nullopt, ParsedLine(c, {"--port", "0"}), *ui),
                CommandFailure);
-  EXPECT_EQ(ui.Output(), "FAILED\nParameter --workers is required\n\n");
+  EXPECT_EQ(ui.Output(), "FAILED\nParameter --port is required\n\n");
+  ui.ClearOutput();
+  // A flag with a one-letter name is named by its long one.
+  EXPECT_THROW(GetRequiredString(flags::kNamespace, std::nullopt, ParsedLine(c, {"-n", ""}), *ui),
+               CommandFailure);
+  EXPECT_EQ(ui.Output(), "FAILED\nParameter --namespace is required\n\n");
 }
 
 }  // namespace
