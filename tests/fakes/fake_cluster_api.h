@@ -1,11 +1,12 @@
 // FakeClusterApi: the clusters of `list`, looked up by name or ID; the
 // changes asked for are kept for the test to read.
 //
-// Log lines: "GetAllClusters", "GetCluster <cluster> <showResources>",
+// Log lines: "GetAllClusters", "EachCluster", "GetCluster <cluster> <showResources>",
 // "CreateCluster <name>", "UpdateCluster <cluster> [<version>] force|no-force",
 // "RemoveCluster <cluster> keep|delete" (the persistent storage).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,14 @@ class FakeClusterApi : public cs::resources::ClusterApi {
  public:
   explicit FakeClusterApi(ServiceCalls& calls) : calls_(calls) {}
 
-  sdk::Result<std::vector<model::Cluster>> GetAllClusters(
-      const sdk::json::FieldSet* only) override {
-    listedFields = only;
+  sdk::Result<std::vector<model::Cluster>> GetAllClusters() override {
     return AnswerOr(calls_.Record("GetAllClusters"), list);
+  }
+  sdk::Status EachCluster(const sdk::json::FieldSet&,
+                          const std::function<void(const model::Cluster&)>& each) override {
+    if (auto failed = calls_.Record("EachCluster"); !failed) return failed;
+    for (const auto& cluster : list) each(cluster);
+    return sdk::Ok();
   }
   sdk::Result<model::Cluster> GetCluster(const std::string& cluster, bool showResources) override {
     if (auto failed = calls_.Record("GetCluster " + cluster + (showResources ? " true" : " false"));
@@ -49,8 +54,6 @@ class FakeClusterApi : public cs::resources::ClusterApi {
   }
 
   std::vector<model::Cluster> list;
-  // The field set of the last listing (null: whole records).
-  const sdk::json::FieldSet* listedFields = nullptr;
   std::vector<model::ClusterConfig> created;
 
  private:

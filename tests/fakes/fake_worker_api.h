@@ -1,11 +1,13 @@
 // FakeWorkerApi: the workers of `list` (one list for every cluster),
 // looked up by ID; the orders for new workers are kept.
 //
-// Log lines: "GetClusterWorkers <cluster>", "GetWorker <worker>",
+// Log lines: "GetClusterWorkers <cluster>", "EachWorker <cluster>",
+// "GetWorker <worker>",
 // "AddClusterWorkers <cluster>", "UpdateClusterWorker <cluster> <worker>
 // <action word>", "RemoveClusterWorker <cluster> <worker>".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,10 +21,14 @@ class FakeWorkerApi : public cs::resources::WorkerApi {
  public:
   explicit FakeWorkerApi(ServiceCalls& calls) : calls_(calls) {}
 
-  sdk::Result<std::vector<model::Worker>> GetClusterWorkers(
-      const std::string& cluster, const sdk::json::FieldSet* only) override {
-    listedFields = only;
+  sdk::Result<std::vector<model::Worker>> GetClusterWorkers(const std::string& cluster) override {
     return AnswerOr(calls_.Record("GetClusterWorkers " + cluster), list);
+  }
+  sdk::Status EachWorker(const std::string& cluster, const sdk::json::FieldSet&,
+                         const std::function<void(const model::Worker&)>& each) override {
+    if (auto failed = calls_.Record("EachWorker " + cluster); !failed) return failed;
+    for (const auto& worker : list) each(worker);
+    return sdk::Ok();
   }
   sdk::Result<model::Worker> GetWorker(const std::string& worker) override {
     if (auto failed = calls_.Record("GetWorker " + worker); !failed) return failed.error();
@@ -46,7 +52,6 @@ class FakeWorkerApi : public cs::resources::WorkerApi {
   }
 
   std::vector<model::Worker> list;
-  const sdk::json::FieldSet* listedFields = nullptr;
   std::vector<std::pair<std::string, model::WorkerConfig>> added;  // cluster, order
 
  private:

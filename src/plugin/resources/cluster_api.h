@@ -7,6 +7,7 @@
 // ".." are refused before anything is sent.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,14 @@ class ClusterApi {
  public:
   virtual ~ClusterApi() = default;
 
-  // Every cluster. `only`, when given, limits the fields decoded to the
-  // ones a table prints (the rest are skipped unread); it must outlive the
-  // call. A trace gets whole records anyway.
-  virtual sdk::Result<std::vector<model::Cluster>> GetAllClusters(
-      const sdk::json::FieldSet* only) = 0;
+  // Every cluster, whole.
+  virtual sdk::Result<std::vector<model::Cluster>> GetAllClusters() = 0;
+  // Every cluster, handed to `each` as it is decoded, with only the fields
+  // of `only` filled (the rest are skipped unread); the list is never held,
+  // so a table listing keeps its rows only. With tracing on the whole list
+  // is decoded, for the trace, and then handed over record by record.
+  virtual sdk::Status EachCluster(const sdk::json::FieldSet& only,
+                                  const std::function<void(const model::Cluster&)>& each) = 0;
   // One cluster by name or ID; its VLANs and subnets only with
   // `showResources`.
   virtual sdk::Result<model::Cluster> GetCluster(const std::string& cluster,

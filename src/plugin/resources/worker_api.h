@@ -3,6 +3,7 @@
 // Failures and request paths as in cluster_api.h.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +46,12 @@ class WorkerApi {
  public:
   virtual ~WorkerApi() = default;
 
-  // The cluster's workers; `only` as for ClusterApi::GetAllClusters.
-  virtual sdk::Result<std::vector<model::Worker>> GetClusterWorkers(
-      const std::string& cluster, const sdk::json::FieldSet* only) = 0;
+  // The cluster's workers, whole.
+  virtual sdk::Result<std::vector<model::Worker>> GetClusterWorkers(const std::string& cluster) = 0;
+  // The cluster's workers handed to `each` as they are decoded, as
+  // ClusterApi::EachCluster does.
+  virtual sdk::Status EachWorker(const std::string& cluster, const sdk::json::FieldSet& only,
+                                 const std::function<void(const model::Worker&)>& each) = 0;
   virtual sdk::Result<model::Worker> GetWorker(const std::string& worker) = 0;
   // Orders `config.WorkerNum` new workers of that kind.
   virtual sdk::Status AddClusterWorkers(const std::string& cluster,

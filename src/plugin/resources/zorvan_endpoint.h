@@ -37,6 +37,7 @@
 
 #include "model/records.h"
 #include "sdk/base/result.h"
+#include "sdk/json/each_element.h"
 #include "sdk/json/json_decoder.h"
 #include "sdk/rest/client.h"
 #include "sdk/rest/request.h"
@@ -65,6 +66,17 @@ class ResponseRecord {
       return model::Decode(text, record, parserText, only);
     };
     target.encode_ = [&record] { return model::OrderedJson(model::ToJSON(record)); };
+    return target;
+  }
+
+  // The elements of a list answer, handed to `each` one by one as they
+  // are decoded (each_element.h); there is no record to encode.
+  template <typename E>
+  static ResponseRecord Each(sdk::json::EachElement<E>& each, const sdk::json::FieldSet* only) {
+    ResponseRecord target;
+    target.decode_ = [&each, only](std::string_view text, std::string* parserText) {
+      return sdk::json::DecodeEach(text, each, parserText, only);
+    };
     return target;
   }
 

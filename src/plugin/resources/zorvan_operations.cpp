@@ -17,21 +17,33 @@ ServicePath cluster(std::string_view prefix, const std::string& name) {
   return std::move(ServicePath(prefix).Segment(name));
 }
 
-// One request whose success body fills a T; `only` limits the fields of
-// the records filled.
+// One request whose success body fills a T.
 template <typename T>
 sdk::Result<T> fetch(ZorvanEndpoint& endpoint, std::string_view method,
-                     const sdk::Result<std::string>& path, const RequestBody& body = std::nullopt,
-                     const sdk::json::FieldSet* only = nullptr) {
+                     const sdk::Result<std::string>& path, const RequestBody& body = std::nullopt) {
   if (!path.ok()) return path.error();
-  // The trace dumps the decoded records: it gets them whole.
-  if (sdk::trace::Logger().Enabled()) only = nullptr;
   T out{};
-  if (auto status = endpoint.makeRequest(method, *path, body, ResponseRecord::Of(out, only));
-      !status) {
+  if (auto status = endpoint.makeRequest(method, *path, body, ResponseRecord::Of(out)); !status) {
     return status.error();
   }
   return out;
+}
+
+// A GET of a list answer handed over element by element (see
+// ClusterApi::EachCluster).
+template <typename E>
+sdk::Status fetchEach(ZorvanEndpoint& endpoint, const sdk::Result<std::string>& path,
+                      const sdk::json::FieldSet& only, const std::function<void(const E&)>& each) {
+  if (!path.ok()) return path.error();
+  if (sdk::trace::Logger().Enabled()) {
+    // The trace dumps the decoded records: it gets them whole.
+    auto all = fetch<std::vector<E>>(endpoint, "GET", path);
+    if (!all.ok()) return all.error();
+    for (const E& element : *all) each(element);
+    return sdk::Ok();
+  }
+  sdk::json::EachElement<E> elements([&each](E& element) { each(element); });
+  return endpoint.makeRequest("GET", *path, std::nullopt, ResponseRecord::Each(elements, &only));
 }
 
 // One request whose success body is not read.
@@ -45,10 +57,12 @@ class ClusterOperations final : public ClusterApi {
  public:
   explicit ClusterOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
 
-  sdk::Result<std::vector<model::Cluster>> GetAllClusters(
-      const sdk::json::FieldSet* only) override {
-    return fetch<std::vector<model::Cluster>>(endpoint_, "GET", ServicePath("/clusters").Text(),
-                                              std::nullopt, only);
+  sdk::Result<std::vector<model::Cluster>> GetAllClusters() override {
+    return fetch<std::vector<model::Cluster>>(endpoint_, "GET", ServicePath("/clusters").Text());
+  }
+  sdk::Status EachCluster(const sdk::json::FieldSet& only,
+                          const std::function<void(const model::Cluster&)>& each) override {
+    return fetchEach(endpoint_, ServicePath("/clusters").Text(), only, each);
   }
   sdk::Result<model::Cluster> GetCluster(const std::string& name, bool showResources) override {
     return fetch<model::Cluster>(
@@ -82,10 +96,13 @@ class WorkerOperations final : public WorkerApi {
  public:
   explicit WorkerOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
 
-  sdk::Result<std::vector<model::Worker>> GetClusterWorkers(
-      const std::string& name, const sdk::json::FieldSet* only) override {
-    return fetch<std::vector<model::Worker>>(
-        endpoint_, "GET", cluster("/clusters", name).Fixed("/workers").Text(), std::nullopt, only);
+  sdk::Result<std::vector<model::Worker>> GetClusterWorkers(const std::string& name) override {
+    return fetch<std::vector<model::Worker>>(endpoint_, "GET",
+                                             cluster("/clusters", name).Fixed("/workers").Text());
+  }
+  sdk::Status EachWorker(const std::string& name, const sdk::json::FieldSet& only,
+                         const std::function<void(const model::Worker&)>& each) override {
+    return fetchEach(endpoint_, cluster("/clusters", name).Fixed("/workers").Text(), only, each);
   }
   sdk::Result<model::Worker> GetWorker(const std::string& worker) override {
     return fetch<model::Worker>(endpoint_, "GET", ServicePath("/workers").Segment(worker).Text());

@@ -14,16 +14,16 @@ namespace {
 // the byte there does not start one.
 size_t sequenceLength(std::string_view text, size_t at) { return DecodeUTF8(text, at).length; }
 
-std::vector<std::string> splitLines(const std::string& cell) {
+std::vector<std::string> splitLines(std::string_view cell) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (true) {
     size_t end = cell.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(cell.substr(start));
+    if (end == std::string_view::npos) {
+      lines.emplace_back(cell.substr(start));
       return lines;
     }
-    lines.push_back(cell.substr(start, end - start));
+    lines.emplace_back(cell.substr(start, end - start));
     start = end + 1;
   }
 }
@@ -62,62 +62,80 @@ PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> he
     : writer_(&writer), headers_(std::move(headers)), maxSizes_(headers_.size(), 0) {
   // Measured as printed: HeaderColor shows controls escaped, and an escaped
   // control is wider than the raw byte.
-  for (auto& header : headers_) header = EscapeControls(header);
+  for (size_t k = 0; k < headers_.size(); ++k) {
+    headers_[k] = EscapeControls(headers_[k]);
+    maxSizes_[k] = VisibleWidth(headers_[k]);
+  }
 }
 
 void PrintableTable::Add(const std::vector<std::string>& cells) {
   if (cells.empty()) return;
+  // Cells hold service data; escaped before measuring so columns line up.
+  // The colours in them stay marked until the line is written.
+  const size_t start = text_.size();
+  for (const auto& cell : cells) {
+    const size_t before = text_.size();
+    AppendEscapedControls(text_, cell, OwnColors::kMarked);
+    cellLengths_.push_back(static_cast<std::uint32_t>(text_.size() - before));
+  }
+  // Most rows are one line: queued as they are, without splitting.
+  if (text_.find('\n', start) == std::string::npos) {
+    queueLine(cells.size());
+    return;
+  }
+  // A taller row becomes as many lines as its tallest cell has, the
+  // shorter cells continued by empty ones.
   std::vector<std::vector<std::string>> split;
   split.reserve(cells.size());
   size_t height = 0;
-  std::vector<std::string> row;
-  row.reserve(cells.size());
-  bool multiLine = false;
-  for (const auto& cell : cells) {
-    // Cells hold service data; escaped before measuring so columns line up.
-    // The colours in them stay marked until the line is written.
-    row.push_back(EscapeControls(cell, OwnColors::kMarked));
-    if (row.back().find('\n') != std::string::npos) multiLine = true;
-  }
-  // Most rows are one line: queued as they are, without splitting.
-  if (!multiLine) {
-    rows_.push_back(std::move(row));
-    return;
-  }
-  for (auto& cell : row) {
-    split.push_back(splitLines(cell));
+  size_t at = start;
+  for (size_t k = cellLengths_.size() - cells.size(); k < cellLengths_.size(); ++k) {
+    split.push_back(splitLines(text_.substr(at, cellLengths_[k])));
+    at += cellLengths_[k];
     height = std::max(height, split.back().size());
   }
+  text_.resize(start);
+  cellLengths_.resize(cellLengths_.size() - cells.size());
   for (size_t line = 0; line < height; ++line) {
-    std::vector<std::string> row;
-    row.reserve(cells.size());
-    std::vector<std::string> lineCells;
-    lineCells.reserve(cells.size());
-    for (const auto& lines : split) lineCells.push_back(line < lines.size() ? lines[line] : "");
-    rows_.push_back(std::move(lineCells));
+    for (const auto& lines : split) {
+      const std::string& piece = line < lines.size() ? lines[line] : std::string();
+      text_ += piece;
+      cellLengths_.push_back(static_cast<std::uint32_t>(piece.size()));
+    }
+    queueLine(cells.size());
   }
 }
 
-void PrintableTable::measure(const std::vector<std::string>& row) {
+void PrintableTable::queueLine(size_t count) {
+  lineCells_.push_back(static_cast<std::uint32_t>(count));
+  // The line's cells are the last `count` queued.
+  const size_t first = cellLengths_.size() - count;
+  size_t offset = text_.size();
+  for (size_t k = first; k < cellLengths_.size(); ++k) offset -= cellLengths_[k];
   // Cells beyond the headers belong to no column and are not measured.
-  size_t columns = std::min(row.size(), maxSizes_.size());
-  for (size_t k = 0; k < columns; ++k) {
-    maxSizes_[k] = std::max(maxSizes_[k], VisibleWidth(row[k]));
+  for (size_t k = 0; k < count && k < maxSizes_.size(); ++k) {
+    const std::string_view cell(text_.data() + offset, cellLengths_[first + k]);
+    maxSizes_[k] = std::max(maxSizes_[k], VisibleWidth(cell));
+    offset += cell.size();
   }
 }
 
-void PrintableTable::printRow(const std::vector<std::string>& row, bool isHeader,
-                              std::string& line) {
-  for (size_t k = 0; k < row.size(); ++k) {
+template <typename Cells>
+void PrintableTable::printLine(const Cells& cells, size_t count, bool isHeader, std::string& line) {
+  // With colour off the first column's colour adds nothing: its cell, escaped
+  // already, is written as it is.
+  const bool colours = ColorOutputOn();
+  for (size_t k = 0; k < count; ++k) {
+    const std::string_view cell = cells[k];
     // Only the header and the first column are coloured; other cells are
-    // written from the row without a copy.
+    // written from the queue without a copy.
     std::string coloured;
     if (isHeader) {
-      coloured = HeaderColor(row[k]);
-    } else if (k == 0) {
-      coloured = TableContentHeaderColor(row[k]);
+      coloured = HeaderColor(cell);
+    } else if (k == 0 && colours) {
+      coloured = TableContentHeaderColor(cell);
     }
-    std::string_view text = isHeader || k == 0 ? std::string_view(coloured) : row[k];
+    const std::string_view text = isHeader || (k == 0 && colours) ? coloured : cell;
     // The output boundary: the marked colours become the terminal's. Cells
     // are escaped already, so one without an escape byte has nothing left
     // to change.
@@ -129,7 +147,7 @@ void PrintableTable::printRow(const std::vector<std::string>& row, bool isHeader
     // The last column, and any cell past it, gets no fill. Colour takes no
     // column, and the cell is escaped already, so its own width is the one.
     if (k + 1 < maxSizes_.size()) {
-      size_t width = VisibleWidth(row[k]);
+      const size_t width = VisibleWidth(cell);
       if (maxSizes_[k] > width) line.append(maxSizes_[k] - width, ' ');
     }
     line += "   ";
@@ -138,26 +156,36 @@ void PrintableTable::printRow(const std::vector<std::string>& row, bool isHeader
 }
 
 void PrintableTable::Print() {
-  measure(headers_);
-  for (const auto& row : rows_) measure(row);
   // The lines are gathered and written in large blocks, not one by one.
   constexpr size_t kBlock = 64 * 1024;
   std::string out;
   out.reserve(kBlock + 4096);
   if (!headerPrinted_) {
-    printRow(headers_, true, out);
+    printLine(headers_, headers_.size(), true, out);
     headerPrinted_ = true;
   }
-  for (const auto& row : rows_) {
-    printRow(row, false, out);
+  std::vector<std::string_view> cells;
+  size_t offset = 0;
+  size_t cell = 0;
+  for (const std::uint32_t count : lineCells_) {
+    cells.clear();
+    for (std::uint32_t k = 0; k < count; ++k, ++cell) {
+      cells.emplace_back(text_.data() + offset, cellLengths_[cell]);
+      offset += cellLengths_[cell];
+    }
+    printLine(cells, count, false, out);
     if (out.size() >= kBlock) {
       writer_->write(out.data(), static_cast<std::streamsize>(out.size()));
       out.clear();
     }
   }
   writer_->write(out.data(), static_cast<std::streamsize>(out.size()));
-  rows_.clear();
-  rows_.shrink_to_fit();
+  text_.clear();
+  text_.shrink_to_fit();
+  cellLengths_.clear();
+  cellLengths_.shrink_to_fit();
+  lineCells_.clear();
+  lineCells_.shrink_to_fit();
   writer_->flush();
 }
 

@@ -7,8 +7,13 @@
 // or off. Each cell is followed by its fill (all but the last column) and
 // three blanks. Print writes the header once, then the rows queued since the
 // last Print; widths only grow, so later rows continue the same columns.
+//
+// A listing of 50,000 records queues 350,000 cells: they are kept as one
+// text (each cell escaped straight into it) with a length per cell, not as
+// a string each, and measured once, when they are queued.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -33,15 +38,22 @@ class PrintableTable : public Table {
   void Print() override;
 
  private:
-  void measure(const std::vector<std::string>& row);
-  // Appends the line of `row` to `out`.
-  void printRow(const std::vector<std::string>& row, bool isHeader, std::string& out);
+  // Queues (and measures) the line whose `count` cells are the last ones
+  // escaped into text_.
+  void queueLine(size_t count);
+  // Appends the line of `cells` to `out`.
+  template <typename Cells>
+  void printLine(const Cells& cells, size_t count, bool isHeader, std::string& out);
 
   std::ostream* writer_;
   std::vector<std::string> headers_;
   bool headerPrinted_ = false;
   std::vector<size_t> maxSizes_;
-  std::vector<std::vector<std::string>> rows_;
+  // The queued lines: the cells' text one after another, each cell's
+  // length (a cell is far below 4 GiB), each line's number of cells.
+  std::string text_;
+  std::vector<std::uint32_t> cellLengths_;
+  std::vector<std::uint32_t> lineCells_;
 };
 
 // The columns `text` takes on a terminal (see the header comment).

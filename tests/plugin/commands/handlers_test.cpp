@@ -62,9 +62,7 @@ TEST_F(HandlersTest, ClustersTableWithUpdateHintForTheLastOutdatedCluster) {
             "d      d-id   -        not a date   2         dal10        1.9.2   \n"
             "\n" +
                 hint + "\n");
-  EXPECT_EQ(service_.calls.log, std::vector<std::string>{"GetAllClusters"});
-  // The table decodes only the fields it prints.
-  EXPECT_NE(service_.clusters.listedFields, nullptr);
+  EXPECT_EQ(service_.calls.log, std::vector<std::string>{"EachCluster"});
 }
 
 TEST_F(HandlersTest, ClustersQuietAndEmpty) {
@@ -76,7 +74,7 @@ TEST_F(HandlersTest, ClustersQuietAndEmpty) {
   EXPECT_EQ(output(), "OK\nName   ID   State   Created   Workers   Datacenter   Version   \n");
   EXPECT_EQ(run({"clusters", "--json"}), 0);
   EXPECT_EQ(output(), "null");
-  EXPECT_EQ(service_.clusters.listedFields, nullptr);
+  EXPECT_EQ(service_.calls.log.back(), "GetAllClusters");
 }
 
 TEST_F(HandlersTest, ClusterGetDetailsAddonsAndVlans) {

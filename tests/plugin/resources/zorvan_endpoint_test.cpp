@@ -207,7 +207,7 @@ TEST_F(ZorvanEndpointTest, TransportFailureNamesTheURLAndTheCause) {
       "http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()) + "/v1";
   auto clusters = Service(Endpoint([&](EndpointIdentity& identity) { identity.BaseURL = baseURL; }))
                       ->Clusters()
-                      .GetAllClusters(nullptr);
+                      .GetAllClusters();
   ASSERT_FALSE(clusters.ok());
   EXPECT_EQ(clusters.error().message,
             "unable to connect to " + baseURL +
@@ -227,7 +227,7 @@ TEST_F(ZorvanEndpointTest, TraceMasksEverySecret) {
     identity.IronleafAPIKey = "apikey-canary-0815";
     identity.AccessToken = "Bearer access-canary-1234";
   }));
-  ASSERT_TRUE(service->Workers().GetClusterWorkers("c1", nullptr).ok());
+  ASSERT_TRUE(service->Workers().GetClusterWorkers("c1").ok());
 
   const std::string text = trace.Text();
   for (const char* canary : {"access-canary-1234", "refresh-canary-4711", "apikey-canary-0815"}) {
@@ -390,7 +390,7 @@ TEST_F(HostTokenRefreshTest, FailedRefreshLeavesTheStoredTokensAlone) {
   Install({400, R"({"errorCode":"VKNIM0407E","errorMessage":"refresh token expired"})"});
   auto service = MakeServiceApi(GetZorvanEndpoint(context_));
   auto before = StoredTokens();
-  auto status = service->Clusters().GetAllClusters(nullptr);
+  auto status = service->Clusters().GetAllClusters();
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message, kLoginTokenExpired);
   EXPECT_EQ(identity_->urls.size(), 1u);

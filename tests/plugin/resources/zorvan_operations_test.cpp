@@ -62,8 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
     Catalogue, OperationTest,
     testing::Values(
         OperationCase{"GetAllClusters",
-                      [](auto& e) { return statusOf(e.Clusters().GetAllClusters(nullptr)); }, "GET",
+                      [](auto& e) { return statusOf(e.Clusters().GetAllClusters()); }, "GET",
                       "/clusters", ""},
+        OperationCase{"EachCluster",
+                      [](auto& e) {
+                        return e.Clusters().EachCluster({"name"}, [](const model::Cluster&) {});
+                      },
+                      "GET", "/clusters", ""},
         OperationCase{"GetCluster",
                       [](auto& e) { return statusOf(e.Clusters().GetCluster("c1", false)); }, "GET",
                       "/clusters/c1?showResources=false", ""},
@@ -92,10 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
             "RemoveCluster",
             [](auto& e) { return e.Clusters().RemoveCluster("c1", ResourceRemoval::kDelete); },
             "DELETE", "/clusters/c1?deleteResources=true", ""},
-        OperationCase{
-            "GetClusterWorkers",
-            [](auto& e) { return statusOf(e.Workers().GetClusterWorkers("c1", nullptr)); }, "GET",
-            "/clusters/c1/workers", ""},
+        OperationCase{"GetClusterWorkers",
+                      [](auto& e) { return statusOf(e.Workers().GetClusterWorkers("c1")); }, "GET",
+                      "/clusters/c1/workers", ""},
+        OperationCase{"EachWorker",
+                      [](auto& e) {
+                        return e.Workers().EachWorker("c1", {"id"}, [](const model::Worker&) {});
+                      },
+                      "GET", "/clusters/c1/workers", ""},
         OperationCase{"AddClusterWorkers",
                       [](auto& e) {
                         return e.Workers().AddClusterWorkers("c1", {.MachineType = "b1c.4x16",

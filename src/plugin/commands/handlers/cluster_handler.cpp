@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "build_settings.h"
 #include "plugin/commands/handlers/account.h"
 #include "plugin/commands/handlers/cluster_lifecycle.h"
@@ -60,20 +65,29 @@ const sdk::json::FieldSet& clusterTableFields() {
 }  // namespace
 
 void ClusterHandler::listClusters(const ParseContext&) {
-  // A table needs only its columns' fields; --json writes whole records.
-  auto clusters = endpoint_->Clusters().GetAllClusters(json_ ? nullptr : &clusterTableFields());
-  if (!clusters) FailWithError(clusters.error(), ui_);
-  resources::RememberClusterNames(context_, *clusters);  // for shell completion
   if (json_) {
+    auto clusters = endpoint_->Clusters().GetAllClusters();
+    if (!clusters) FailWithError(clusters.error(), ui_);
+    resources::RememberClusterNames(context_, *clusters);  // for shell completion
     WriteJSON(*clusters, ui_);
     return;
   }
+  // The table takes each cluster as it is decoded: of a long listing only
+  // the rows, the names and the last cluster with an update are kept.
+  TableRows<model::Cluster> rows(clusterColumns(), ui_, quiet_ ? Headers::Blank : Headers::Shown);
+  std::vector<std::string> names;
+  std::optional<model::Cluster> lastWithUpdate;
+  auto listed =
+      endpoint_->Clusters().EachCluster(clusterTableFields(), [&](const model::Cluster& cluster) {
+        rows.Add(cluster);
+        names.push_back(cluster.Name);
+        if (HasUpdate(cluster)) lastWithUpdate = cluster;
+      });
+  if (!listed) FailWithError(listed.error(), ui_);
+  resources::RememberClusterNames(context_, std::move(names));  // for shell completion
   if (quiet_) sdk::trace::Logger().Println("Set header to blank");
-  PrintListing(*clusters, clusterColumns(), quiet_, ui_);
-  const model::Cluster* lastWithUpdate = nullptr;
-  for (const auto& cluster : *clusters) {
-    if (HasUpdate(cluster)) lastWithUpdate = &cluster;
-  }
+  if (!quiet_) ui_.Ok();
+  rows.Print();
   if (lastWithUpdate) {
     ui_.Say("");
     ui_.Say(UpdateHint(*lastWithUpdate));

@@ -117,16 +117,27 @@ struct WorkerHandler::Change {
 
 void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
-  // A table needs only its columns' fields; --json writes whole records.
-  auto workers = endpoint_->Workers().GetClusterWorkers(parseContext.Args().back(),
-                                                        json_ ? nullptr : &workerTableFields());
-  if (ShowListing(workers, workerColumns(), json_, quiet_, ui_) == Listed::AsJson) return;
+  const std::string& cluster = parseContext.Args().back();
+  if (json_) {
+    auto workers = endpoint_->Workers().GetClusterWorkers(cluster);
+    if (!workers) FailWithError(workers.error(), ui_);
+    WriteJSON(*workers, ui_);
+    return;
+  }
+  // The table takes each worker as it is decoded; only the rows are kept.
+  TableRows<model::Worker> rows(workerColumns(), ui_, quiet_ ? Headers::Blank : Headers::Shown);
   std::string pendingTarget;
   bool anyError = false;
-  for (const auto& worker : *workers) {
-    if (!IsVersionCurrent(worker)) pendingTarget = worker.TargetVersion;
-    anyError = anyError || hasError(worker);
-  }
+  auto listed = endpoint_->Workers().EachWorker(cluster, workerTableFields(),
+                                                [&](const model::Worker& worker) {
+                                                  rows.Add(worker);
+                                                  if (!IsVersionCurrent(worker))
+                                                    pendingTarget = worker.TargetVersion;
+                                                  anyError = anyError || hasError(worker);
+                                                });
+  if (!listed) FailWithError(listed.error(), ui_);
+  if (!quiet_) ui_.Ok();
+  rows.Print();
   if (!pendingTarget.empty()) {
     ui_.Say("");
     ui_.Say(WorkerUpdateHint(pendingTarget));

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,23 +49,45 @@ std::function<std::string(const Record&)> Shown(std::string Record::*member) {
 
 enum class Headers { Shown, Blank };
 
+// The table of `columns` filled record by record, for a listing handed
+// over as it is decoded: only the rows are kept, and nothing is written
+// before Print.
+template <typename Record>
+class TableRows {
+ public:
+  TableRows(const Columns<Record>& columns, sdk::terminal::UI& ui,
+            Headers headerCells = Headers::Shown)
+      : columns_(columns), row_(columns.size()) {
+    std::vector<std::string> headers;
+    headers.reserve(columns.size());
+    for (const auto& column : columns) {
+      headers.push_back(headerCells == Headers::Blank ? std::string() : column.header);
+    }
+    table_ = ui.Table(headers);
+  }
+
+  // Queues the row of `record`.
+  void Add(const Record& record) {
+    for (size_t k = 0; k < columns_.size(); ++k) row_[k] = columns_[k].cell(record);
+    table_->Add(row_);
+  }
+  // The header line, then the rows queued.
+  void Print() { table_->Print(); }
+
+ private:
+  const Columns<Record>& columns_;
+  std::vector<std::string> row_;  // reused: the cells of one record
+  std::unique_ptr<sdk::terminal::Table> table_;
+};
+
 // Prints the table of `columns` over `records`, nothing before it: the
 // header line (blank cells for Headers::Blank), then one row per record.
 template <typename Record>
 void PrintTable(const std::vector<Record>& records, const Columns<Record>& columns,
                 sdk::terminal::UI& ui, Headers headerCells = Headers::Shown) {
-  std::vector<std::string> headers;
-  headers.reserve(columns.size());
-  for (const auto& column : columns)
-    headers.push_back(headerCells == Headers::Blank ? std::string() : column.header);
-  auto table = ui.Table(headers);
-  for (const auto& record : records) {
-    std::vector<std::string> row;
-    row.reserve(columns.size());
-    for (const auto& column : columns) row.push_back(column.cell(record));
-    table->Add(row);
-  }
-  table->Print();
+  TableRows<Record> rows(columns, ui, headerCells);
+  for (const auto& record : records) rows.Add(record);
+  rows.Print();
 }
 
 // Prints `records` as the listing of `columns`.
