@@ -1,6 +1,8 @@
 #include "sdk/terminal/printable_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "sdk/base/utf8.h"
 #include "sdk/terminal/color.h"
@@ -28,11 +30,34 @@ std::vector<std::string> splitLines(std::string_view cell) {
   }
 }
 
+// Whether every byte of `text` is printable ASCII (0x20 to 0x7E), the form
+// of nearly every cell: such text passes escaping unchanged and takes one
+// column a byte. Tested eight bytes at a time; the word tests are the
+// usual ones for "a byte below n" and "a zero byte", exact for "any".
+bool printableAscii(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const std::uint64_t control = (word - kOnes * 0x20) & ~word;
+    const std::uint64_t del = word ^ (kOnes * 0x7f);
+    if ((word | control | ((del - kOnes) & ~del)) & kHigh) return false;
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x7f) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 size_t VisibleWidth(std::string_view text) {
-  // Plain ASCII without escapes, by far the most common cell, is one column
-  // a byte: no copy, no decoding.
+  if (printableAscii(text)) return text.size();
+  // Other ASCII without escapes is one column a byte too: no copy, no
+  // decoding.
   bool plainAscii = true;
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
@@ -73,13 +98,23 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
   // Cells hold service data; escaped before measuring so columns line up.
   // The colours in them stay marked until the line is written.
   const size_t start = text_.size();
+  bool multiLine = false;
   for (const auto& cell : cells) {
     const size_t before = text_.size();
+    if (printableAscii(cell)) {
+      text_ += cell;
+      cells_.push_back(
+          Cell{static_cast<std::uint32_t>(cell.size()), static_cast<std::uint32_t>(cell.size())});
+      continue;
+    }
     AppendEscapedControls(text_, cell, OwnColors::kMarked);
-    cellLengths_.push_back(static_cast<std::uint32_t>(text_.size() - before));
+    const std::string_view escaped = std::string_view(text_).substr(before);
+    multiLine = multiLine || escaped.find('\n') != std::string_view::npos;
+    cells_.push_back(Cell{static_cast<std::uint32_t>(escaped.size()),
+                          static_cast<std::uint32_t>(VisibleWidth(escaped))});
   }
   // Most rows are one line: queued as they are, without splitting.
-  if (text_.find('\n', start) == std::string::npos) {
+  if (!multiLine) {
     queueLine(cells.size());
     return;
   }
@@ -89,18 +124,19 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
   split.reserve(cells.size());
   size_t height = 0;
   size_t at = start;
-  for (size_t k = cellLengths_.size() - cells.size(); k < cellLengths_.size(); ++k) {
-    split.push_back(splitLines(text_.substr(at, cellLengths_[k])));
-    at += cellLengths_[k];
+  for (size_t k = cells_.size() - cells.size(); k < cells_.size(); ++k) {
+    split.push_back(splitLines(std::string_view(text_).substr(at, cells_[k].length)));
+    at += cells_[k].length;
     height = std::max(height, split.back().size());
   }
   text_.resize(start);
-  cellLengths_.resize(cellLengths_.size() - cells.size());
+  cells_.resize(cells_.size() - cells.size());
   for (size_t line = 0; line < height; ++line) {
     for (const auto& lines : split) {
       const std::string& piece = line < lines.size() ? lines[line] : std::string();
       text_ += piece;
-      cellLengths_.push_back(static_cast<std::uint32_t>(piece.size()));
+      cells_.push_back(Cell{static_cast<std::uint32_t>(piece.size()),
+                            static_cast<std::uint32_t>(VisibleWidth(piece))});
     }
     queueLine(cells.size());
   }
@@ -108,20 +144,16 @@ void PrintableTable::Add(const std::vector<std::string>& cells) {
 
 void PrintableTable::queueLine(size_t count) {
   lineCells_.push_back(static_cast<std::uint32_t>(count));
-  // The line's cells are the last `count` queued.
-  const size_t first = cellLengths_.size() - count;
-  size_t offset = text_.size();
-  for (size_t k = first; k < cellLengths_.size(); ++k) offset -= cellLengths_[k];
-  // Cells beyond the headers belong to no column and are not measured.
+  // The line's cells are the last `count` queued. Cells beyond the headers
+  // belong to no column and are not measured.
+  const Cell* first = cells_.data() + (cells_.size() - count);
   for (size_t k = 0; k < count && k < maxSizes_.size(); ++k) {
-    const std::string_view cell(text_.data() + offset, cellLengths_[first + k]);
-    maxSizes_[k] = std::max(maxSizes_[k], VisibleWidth(cell));
-    offset += cell.size();
+    maxSizes_[k] = std::max<size_t>(maxSizes_[k], first[k].width);
   }
 }
 
-template <typename Cells>
-void PrintableTable::printLine(const Cells& cells, size_t count, bool isHeader, std::string& line) {
+void PrintableTable::printLine(const std::string_view* cells, const std::uint32_t* widths,
+                               size_t count, bool isHeader, std::string& line) {
   // With colour off the first column's colour adds nothing: its cell, escaped
   // already, is written as it is.
   const bool colours = ColorOutputOn();
@@ -146,9 +178,8 @@ void PrintableTable::printLine(const Cells& cells, size_t count, bool isHeader, 
     }
     // The last column, and any cell past it, gets no fill. Colour takes no
     // column, and the cell is escaped already, so its own width is the one.
-    if (k + 1 < maxSizes_.size()) {
-      const size_t width = VisibleWidth(cell);
-      if (maxSizes_[k] > width) line.append(maxSizes_[k] - width, ' ');
+    if (k + 1 < maxSizes_.size() && maxSizes_[k] > widths[k]) {
+      line.append(maxSizes_[k] - widths[k], ' ');
     }
     line += "   ";
   }
@@ -160,20 +191,27 @@ void PrintableTable::Print() {
   constexpr size_t kBlock = 64 * 1024;
   std::string out;
   out.reserve(kBlock + 4096);
+  std::vector<std::string_view> texts;
+  std::vector<std::uint32_t> widths;
   if (!headerPrinted_) {
-    printLine(headers_, headers_.size(), true, out);
+    for (const auto& header : headers_) {
+      texts.emplace_back(header);
+      widths.push_back(static_cast<std::uint32_t>(VisibleWidth(header)));
+    }
+    printLine(texts.data(), widths.data(), texts.size(), true, out);
     headerPrinted_ = true;
   }
-  std::vector<std::string_view> cells;
   size_t offset = 0;
-  size_t cell = 0;
+  size_t next = 0;
   for (const std::uint32_t count : lineCells_) {
-    cells.clear();
-    for (std::uint32_t k = 0; k < count; ++k, ++cell) {
-      cells.emplace_back(text_.data() + offset, cellLengths_[cell]);
-      offset += cellLengths_[cell];
+    texts.clear();
+    widths.clear();
+    for (std::uint32_t k = 0; k < count; ++k, ++next) {
+      texts.emplace_back(text_.data() + offset, cells_[next].length);
+      widths.push_back(cells_[next].width);
+      offset += cells_[next].length;
     }
-    printLine(cells, count, false, out);
+    printLine(texts.data(), widths.data(), count, false, out);
     if (out.size() >= kBlock) {
       writer_->write(out.data(), static_cast<std::streamsize>(out.size()));
       out.clear();
@@ -182,8 +220,8 @@ void PrintableTable::Print() {
   writer_->write(out.data(), static_cast<std::streamsize>(out.size()));
   text_.clear();
   text_.shrink_to_fit();
-  cellLengths_.clear();
-  cellLengths_.shrink_to_fit();
+  cells_.clear();
+  cells_.shrink_to_fit();
   lineCells_.clear();
   lineCells_.shrink_to_fit();
   writer_->flush();

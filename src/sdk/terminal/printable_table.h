@@ -41,18 +41,23 @@ class PrintableTable : public Table {
   // Queues (and measures) the line whose `count` cells are the last ones
   // escaped into text_.
   void queueLine(size_t count);
-  // Appends the line of `cells` to `out`.
-  template <typename Cells>
-  void printLine(const Cells& cells, size_t count, bool isHeader, std::string& out);
+  // Appends the line of the `count` cells, each of the width given, to `out`.
+  void printLine(const std::string_view* cells, const std::uint32_t* widths, size_t count,
+                 bool isHeader, std::string& out);
 
   std::ostream* writer_;
   std::vector<std::string> headers_;
   bool headerPrinted_ = false;
   std::vector<size_t> maxSizes_;
   // The queued lines: the cells' text one after another, each cell's
-  // length (a cell is far below 4 GiB), each line's number of cells.
+  // length and width (a cell is far below 4 GiB), each line's number of
+  // cells.
+  struct Cell {
+    std::uint32_t length;
+    std::uint32_t width;
+  };
   std::string text_;
-  std::vector<std::uint32_t> cellLengths_;
+  std::vector<Cell> cells_;
   std::vector<std::uint32_t> lineCells_;
 };
 
