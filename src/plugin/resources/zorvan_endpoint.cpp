@@ -19,7 +19,7 @@
 #include "sdk/rest/http_client.h"
 #include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
-#include "sdk/terminal/control_text.h"
+#include "sdk/terminal/renderer.h"
 #include "sdk/trace/logger.h"
 
 namespace cs::resources {
@@ -29,10 +29,9 @@ namespace {
 using Clock = std::chrono::system_clock;
 
 // A trace heading in the header colour. The trace is written past the UI,
-// so the colour passes the output boundary here.
+// so it is rendered here.
 std::string traceHeading(std::string_view text) {
-  return sdk::terminal::EscapeControls(sdk::terminal::HeaderColor(text),
-                                       sdk::terminal::OwnColors::kKeep);
+  return sdk::terminal::Render(sdk::terminal::HeaderColor(text));
 }
 
 // A header value on one line, so that masking a line masks all of it (the

@@ -217,6 +217,20 @@ TEST_F(HandlersTest, IsDedicatedUsesTheCacheOrAsksOnceAndStoresTheAnswer) {
   EXPECT_EQ(context_.PluginConfig().GetString("api-is-dedicated").value(), "true");
 }
 
+TEST_F(HandlersTest, OnlyHandlersWhoseCommandsDependOnTheAccountKindAskForIt) {
+  const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"kube-versions"}, {"IsDedicated", "GetKubeVersions"}},
+      {{"webhook-create", "--cluster", "c1", "--type", "slack", "--url", "u", "-s"},
+       {"RegisterWebhook c1|slack|u|Warning"}},
+  };
+  for (const auto& [line, requests] : cases) {
+    ASSERT_TRUE(context_.PluginConfig().Set("api-is-dedicated", ""));
+    calls_.log.clear();
+    EXPECT_EQ(run(line), 0) << line[0];
+    EXPECT_EQ(calls_.log, requests) << line[0];
+  }
+}
+
 TEST_F(HandlersTest, NotLoggedInFailsBeforeAnyRequest) {
   fakes::MemoryPluginContext loggedOut(R"({})", R"({"ConfigVersion": 3})");
   CliApp app = GetCLIApp(loggedOut.Context(), ui());

@@ -30,7 +30,7 @@ std::string albIDFrom(const ParseContext& parseContext, sdk::terminal::UI& ui) {
   return id;
 }
 
-std::string enabledCell(const model::ALBConfig& alb) {
+sdk::terminal::StyledText enabledCell(const model::ALBConfig& alb) {
   return GetDisplayParameter(sdk::BoolText(alb.Enable));
 }
 

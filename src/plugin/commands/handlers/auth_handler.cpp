@@ -50,7 +50,7 @@ void AuthHandler::api(const ParseContext& parseContext) {
     }
     ui_.Say(i18n::T("Insecure argument present..."));
   }
-  ui_.Say(TranslateFilled("Setting api endpoint to {{.Endpoint}}...",
+  ui_.Say(TranslateStyled("Setting api endpoint to {{.Endpoint}}...",
                           {{"Endpoint", sdk::terminal::EntityNameColor(shown)}}));
   resources::SetConfig(kSkipSSLKey, parseContext.Bool(flags::kSkipSSLValidation), config);
   const std::string version = parseContext.String(flags::kAPIVersion);

@@ -16,6 +16,7 @@
 #include "plugin/commands/output/failure.h"
 #include "plugin/commands/output/humanize_date.h"
 #include "plugin/commands/output/output.h"
+#include "plugin/commands/output/translate_filled.h"
 #include "plugin/commands/output/write_json.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/cluster_name_cache.h"
@@ -176,10 +177,10 @@ void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
   if (!stored) FailWithError(stored.error(), ui_);
   if (!exportOnly) {
     ui_.Ok();
-    ui_.Say(
-        i18n::T("Cluster {{.Cluster}} configured successfully. Export environment variables "
-                "to start using Kubernetes.",
-                {{"Cluster", EntityNameColor(cluster)}}));
+    ui_.Say(TranslateStyled(
+        "Cluster {{.Cluster}} configured successfully. Export environment variables "
+        "to start using Kubernetes.",
+        {{"Cluster", EntityNameColor(cluster)}}));
     ui_.Say("");
   }
   sdk::trace::Logger().Printf("Current OS version detected: {}", OperatingSystemName());
@@ -202,17 +203,17 @@ bool HasUpdate(const model::Cluster& cluster) {
   return cluster.MasterKubeVersion.find(cluster.TargetVersion) == std::string::npos;
 }
 
-std::string ListVersionCell(const model::Cluster& cluster) {
+sdk::terminal::StyledText ListVersionCell(const model::Cluster& cluster) {
   if (!HasUpdate(cluster)) return cluster.MasterKubeVersion;
   return AdvisoryColor(cluster.MasterKubeVersion) + "*";
 }
 
-std::string DetailVersionValue(const model::Cluster& cluster) {
+sdk::terminal::StyledText DetailVersionValue(const model::Cluster& cluster) {
   if (!HasUpdate(cluster)) return cluster.MasterKubeVersion;
   return cluster.MasterKubeVersion + "* (" + AdvisoryColor(cluster.TargetVersion) + " latest)";
 }
 
-std::string UpdateHint(const model::Cluster& cluster) {
+sdk::terminal::StyledText UpdateHint(const model::Cluster& cluster) {
   return "* " + AdvisoryColor(i18n::T(
                     "Run cluster-update to update to version {{.TargetVersion}}. For update steps "
                     "and Kubernetes version notes, see the docs: {{.ClusterReleaseNotesURL}}",

@@ -23,7 +23,7 @@ constexpr const char* kNamespacesSource = "namespaces";
 constexpr const char* kAllNamespaces = "*";
 constexpr long long kSyslogPort = 514;
 
-std::string portCell(const LoggingConfigExtension& config) {
+sdk::terminal::StyledText portCell(const LoggingConfigExtension& config) {
   return GetDisplayParameter(std::to_string(config.RemoteLogPort));
 }
 

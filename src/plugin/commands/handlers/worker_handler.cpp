@@ -35,7 +35,7 @@ using sdk::terminal::FailureColor;
 
 bool hasError(const model::Worker& worker) { return !worker.ErrorMessage.empty(); }
 
-std::string workerStatusCell(const model::Worker& worker) {
+sdk::terminal::StyledText workerStatusCell(const model::Worker& worker) {
   return GetDisplayParameter(hasError(worker) ? FailureColor("error") + "*" : worker.Status);
 }
 
@@ -88,17 +88,17 @@ bool IsVersionCurrent(const model::Worker& worker) {
   return worker.KubeVersion.find(worker.TargetVersion) != std::string::npos;
 }
 
-std::string WorkerListVersionCell(const model::Worker& worker) {
+sdk::terminal::StyledText WorkerListVersionCell(const model::Worker& worker) {
   if (IsVersionCurrent(worker)) return worker.KubeVersion;
   return AdvisoryColor(worker.KubeVersion) + "*";
 }
 
-std::string WorkerDetailVersionValue(const model::Worker& worker) {
+sdk::terminal::StyledText WorkerDetailVersionValue(const model::Worker& worker) {
   if (IsVersionCurrent(worker)) return worker.KubeVersion;
   return worker.KubeVersion + "* (" + AdvisoryColor(worker.TargetVersion) + " latest)";
 }
 
-std::string WorkerUpdateHint(const std::string& targetVersion) {
+sdk::terminal::StyledText WorkerUpdateHint(const std::string& targetVersion) {
   return "* " + AdvisoryColor(i18n::T(
                     "Run worker-update to update to version {{.TargetVersion}}. For update steps "
                     "and Kubernetes version notes, see the docs: {{.WorkerReleaseNotesURL}}",

@@ -111,7 +111,8 @@ TEST(WorkerVersion, CurrentWhenTheTargetIsPartOfTheVersion) {
                         Case{"1.7.4_1503", "1.8.2_1504", false}, Case{"", "1.8.2", false}}) {
     model::Worker w = worker("w", c.version, c.target);
     EXPECT_EQ(IsVersionCurrent(w), c.current) << c.version << " / " << c.target;
-    EXPECT_EQ(WorkerListVersionCell(w), c.current ? c.version : std::string(c.version) + "*");
+    EXPECT_EQ(WorkerListVersionCell(w).Text(),
+              c.current ? c.version : std::string(c.version) + "*");
   }
 }
 
