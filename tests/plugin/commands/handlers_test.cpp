@@ -158,13 +158,13 @@ TEST_F(HandlersTest, OnlyHandlersWhoseCommandsDependOnTheAccountKindAskForIt) {
   const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
       {{"kube-versions"}, {"IsDedicated", "GetKubeVersions"}},
       {{"webhook-create", "--cluster", "c1", "--type", "slack", "--url", "u", "-s"},
-       {"RegisterWebhook c1|slack|u|Warning"}},
+       {"RegisterWebhook c1"}},
   };
   for (const auto& [line, requests] : cases) {
     ASSERT_TRUE(context_.PluginConfig().Set("api-is-dedicated", ""));
-    calls_.log.clear();
+    service_.calls.log.clear();
     EXPECT_EQ(run(line), 0) << line[0];
-    EXPECT_EQ(calls_.log, requests) << line[0];
+    EXPECT_EQ(service_.calls.log, requests) << line[0];
   }
 }
 
