@@ -4,7 +4,7 @@
 #include "plugin/models/command_table.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/color.h"
-#include "sdk/terminal/control_text.h"
+#include "sdk/terminal/renderer.h"
 
 namespace cs::commands {
 
@@ -12,10 +12,10 @@ CliApp GetCLIApp(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
   CliApp app;
   app.invocation = context.CLIName() + " cs";
   app.out = &ui.Writer();
-  // The parser writes straight to the stream, past the UI's boundary.
+  // The parser writes straight to the stream, past the UI: its colour is
+  // rendered here.
   app.failureColor = [](std::string_view text) {
-    return sdk::terminal::EscapeControls(sdk::terminal::FailureColor(text),
-                                         sdk::terminal::OwnColors::kKeep);
+    return sdk::terminal::Render(sdk::terminal::FailureColor(text));
   };
   const Invocation in{ui, context};
   const auto& table = models::CLICommands();

@@ -78,7 +78,7 @@ TEST_F(PrintableTableTest, Layouts) {
     SCOPED_TRACE(c.name);
     out_.str("");
     PrintableTable table(out_, c.headers);
-    for (const auto& row : c.rows) table.Add(row);
+    for (const auto& row : c.rows) table.Add({row.begin(), row.end()});
     table.Print();
     EXPECT_EQ(out_.str(), c.expected);
   }
@@ -156,9 +156,12 @@ TEST(VisibleWidthTest, CountsColumns) {
       {"\xe6\x97", 2},      // truncated three-byte sequence
       {"\xed\xa0\x80", 3},  // encoded surrogate is invalid
       {"\xe0\x80\x80", 3},  // overlong form is invalid
-      {"\x1b[1;36m日本\x1b[0m", 4},
   };
   for (const auto& c : cases) EXPECT_EQ(VisibleWidth(c.text), c.width) << c.text;
+  // Colour takes no column: a cell's width is that of its characters.
+  ForceColorMode(ColorMode::kOn);
+  EXPECT_EQ((EntityNameColor("日本") + "x").Width(), 5u);
+  ForceColorMode(ColorMode::kOff);
 }
 
 }  // namespace

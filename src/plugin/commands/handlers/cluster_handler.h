@@ -17,6 +17,7 @@
 
 #include "model/cluster.h"
 #include "plugin/commands/handlers/handler.h"
+#include "sdk/terminal/styled_text.h"
 
 namespace cs::commands {
 
@@ -47,10 +48,10 @@ class ClusterHandler : public ServiceHandler {
 // Whether `cluster` has a Kubernetes update available.
 bool HasUpdate(const model::Cluster& cluster);
 // The version cell of the cluster listing.
-std::string ListVersionCell(const model::Cluster& cluster);
+sdk::terminal::StyledText ListVersionCell(const model::Cluster& cluster);
 // The version value of the cluster details.
-std::string DetailVersionValue(const model::Cluster& cluster);
+sdk::terminal::StyledText DetailVersionValue(const model::Cluster& cluster);
 // "* Run cluster-update to update to version ...", the text advisory-coloured.
-std::string UpdateHint(const model::Cluster& cluster);
+sdk::terminal::StyledText UpdateHint(const model::Cluster& cluster);
 
 }  // namespace cs::commands

@@ -18,6 +18,7 @@
 
 #include "model/worker.h"
 #include "plugin/commands/handlers/handler.h"
+#include "sdk/terminal/styled_text.h"
 
 namespace cs::commands {
 
@@ -46,11 +47,11 @@ std::int64_t ParseWorkerCount(const std::string& text);
 // Whether `worker` runs its target Kubernetes version (or has none).
 bool IsVersionCurrent(const model::Worker& worker);
 // The version cell of the worker listing.
-std::string WorkerListVersionCell(const model::Worker& worker);
+sdk::terminal::StyledText WorkerListVersionCell(const model::Worker& worker);
 // The version value of the worker details.
-std::string WorkerDetailVersionValue(const model::Worker& worker);
+sdk::terminal::StyledText WorkerDetailVersionValue(const model::Worker& worker);
 // "* Run worker-update to update to version <target>. ...", the text
 // advisory-coloured.
-std::string WorkerUpdateHint(const std::string& targetVersion);
+sdk::terminal::StyledText WorkerUpdateHint(const std::string& targetVersion);
 
 }  // namespace cs::commands

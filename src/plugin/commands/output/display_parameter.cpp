@@ -2,12 +2,12 @@
 
 namespace cs::commands {
 
-std::string GetDisplayParameter(std::string_view value) {
+sdk::terminal::StyledText GetDisplayParameter(sdk::terminal::StyledText value) {
   if (value.empty()) return "-";
-  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-  while (!value.empty() && value.front() == '\t') value.remove_prefix(1);
-  return std::string(value);
+  value.TrimFront(' ');
+  value.TrimBack(' ');
+  value.TrimFront('\t');
+  return value;
 }
 
 }  // namespace cs::commands

@@ -22,6 +22,7 @@
 #include "plugin/commands/output/failure.h"
 #include "plugin/commands/output/write_json.h"
 #include "sdk/base/result.h"
+#include "sdk/terminal/styled_text.h"
 #include "sdk/terminal/ui.h"
 
 namespace cs::commands {
@@ -29,7 +30,7 @@ namespace cs::commands {
 template <typename Record>
 struct Column {
   std::string header;
-  std::function<std::string(const Record&)> cell;
+  std::function<sdk::terminal::StyledText(const Record&)> cell;
 };
 
 template <typename Record>
@@ -37,13 +38,13 @@ using Columns = std::vector<Column<Record>>;
 
 // A cell that shows a text member of the record as the service sent it.
 template <typename Record>
-std::function<std::string(const Record&)> Field(std::string Record::*member) {
+std::function<sdk::terminal::StyledText(const Record&)> Field(std::string Record::*member) {
   return [member](const Record& record) { return record.*member; };
 }
 
 // A cell that shows a text member through GetDisplayParameter.
 template <typename Record>
-std::function<std::string(const Record&)> Shown(std::string Record::*member) {
+std::function<sdk::terminal::StyledText(const Record&)> Shown(std::string Record::*member) {
   return [member](const Record& record) { return GetDisplayParameter(record.*member); };
 }
 
@@ -76,7 +77,7 @@ class TableRows {
 
  private:
   const Columns<Record>& columns_;
-  std::vector<std::string> row_;  // reused: the cells of one record
+  std::vector<sdk::terminal::StyledText> row_;  // reused: the cells of one record
   std::unique_ptr<sdk::terminal::Table> table_;
 };
 
@@ -117,7 +118,7 @@ Listed ShowListing(const sdk::Result<std::vector<Record>>& records, const Column
 struct Detail {
   std::string_view label;
   int tabs;
-  std::string value;
+  sdk::terminal::StyledText value;
 };
 
 // One line per detail.
