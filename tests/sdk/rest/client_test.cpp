@@ -69,6 +69,14 @@ class ClientTest : public ::testing::Test {
       lastRequest_ = req;
       remotePorts_.push_back(req.remote_port);
     });
+    // A success body without end, counting what it got out.
+    s.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
+        static const std::string chunk(16384, ' ');
+        endlessBytes_ += chunk.size();
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
     s.Post("/echo", [](const httplib::Request&, httplib::Response& res) { res.status = 201; });
     s.Get("/echo", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     server_.Start();
@@ -79,6 +87,7 @@ class ClientTest : public ::testing::Test {
   httplib::Request lastRequest_;
   std::vector<int> remotePorts_;
   std::atomic<int> targetHits_{0};
+  std::atomic<size_t> endlessBytes_{0};
   // Last, so that it stops (and finishes a request still running after a
   // client time-out) before the records its handlers write go away.
   fakes::LocalHTTPServer server_;
@@ -281,6 +290,23 @@ TEST_F(ClientTest, OverallTimeOutBoundsTheExchange) {
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result.failure, Failure::kTransport);
   EXPECT_LT(elapsed, 250ms);
+}
+
+TEST_F(ClientTest, ClientBodyLimitStopsTheTransferAtTheBound) {
+  auto limited = freshClient();
+  limited->SetSuccessBodyLimit(64 * 1024);
+  // The copy with its own time limit keeps the bound.
+  for (const auto& http : {limited, std::make_shared<HTTPClient>(limited->WithTimeout(5s))}) {
+    endlessBytes_ = 0;
+    std::string sink;
+    auto result = Client(http).Do(NewRequest(url("/endless")), Target::Bytes(sink));
+    EXPECT_EQ(result.failure, Failure::kBodyLimit);
+    EXPECT_EQ(result.error().Text(), "response body exceeds the limit of 64 KiB");
+    EXPECT_TRUE(sink.empty());
+    // Stopped at the bound: what got out is the socket buffers' worth, not
+    // the 256 MiB every success body may otherwise have.
+    EXPECT_LT(endlessBytes_.load(), size_t{32} << 20);
+  }
 }
 
 TEST_F(ClientTest, DefaultClientTimeOutIsSettable) {
