@@ -24,9 +24,9 @@ std::vector<std::string> names(const std::vector<sdk::plugin::Command>& commands
   return out;
 }
 
-TEST(CommandTable, HoldsFortyUniqueCommandsOfTheCsNamespaceInNameOrder) {
+TEST(CommandTable, HoldsOneUniqueCommandPerIdentityOfTheCsNamespaceInNameOrder) {
   const auto table = BuildCLICommands();
-  ASSERT_EQ(table.size(), 40u);
+  ASSERT_EQ(table.size(), kCommandCount);
   EXPECT_EQ(table.front().Name, "alb-configure");
   EXPECT_EQ(table.back().Name, "workers");
   std::set<std::string> unique;
@@ -41,13 +41,13 @@ TEST(CommandTable, HoldsFortyUniqueCommandsOfTheCsNamespaceInNameOrder) {
       EXPECT_FALSE(flag.Usage.empty()) << command.Name << " " << flag.Name;
     }
   }
-  EXPECT_EQ(unique.size(), 40u);
+  EXPECT_EQ(unique.size(), kCommandCount);
 }
 
 TEST(CommandTable, PluginCommandDefinitionSortsTheSharedTableByName) {
   const auto commands = GetPluginCommandDefinition();
   const auto sorted = names(commands);
-  ASSERT_EQ(sorted.size(), 40u);
+  ASSERT_EQ(sorted.size(), kCommandCount);
   EXPECT_EQ(sorted.front(), "alb-configure");
   EXPECT_EQ(sorted.back(), "workers");
   EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
@@ -116,7 +116,7 @@ TEST(CommandTable, TheTableCheckNamesTheFirstFaultyEntry) {
   const std::pair<std::function<void(Table&)>, std::string> cases[] = {
       {[&](Table& t) { entry(t, "clusters").Id = CommandId::kClusterGet; },
        "'clusters' and 'cluster-get' share one command identity"},
-      {[&](Table& t) { entry(t, "clusters").Id = static_cast<CommandId>(kCommandCount); },
+      {[&](Table& t) { entry(t, "clusters").Id = CommandDefinition{}.Id; },
        "'clusters' has no command identity"},
       {[&](Table& t) { t.erase(t.begin() + 3); }, "no entry for command identity 3"},
       {[&](Table& t) { entry(t, "clusters").Name = "workers"; },

@@ -11,7 +11,7 @@
 #include "plugin/commands/output/output.h"
 #include "plugin/commands/output/required_flag.h"
 #include "plugin/commands/output/write_json.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/base/bool_text.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
@@ -39,7 +39,7 @@ sdk::terminal::StyledText enabledCell(const model::ALBConfig& alb) {
 void AlbHandler::listTypes(const ParseContext&) {
   static const Columns<std::string> columns = {
       {"ALBs", [](const std::string& type) { return type; }}};
-  ShowListing(endpoint_->GetALBTypes(), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Albs().GetALBTypes(), columns, json_, quiet_, ui_);
 }
 
 void AlbHandler::listALBs(const ParseContext& parseContext) {
@@ -51,13 +51,13 @@ void AlbHandler::listALBs(const ParseContext& parseContext) {
   };
   const std::string cluster = GetRequiredString(flags::kCluster, std::nullopt, parseContext, ui_);
   if (cluster.empty()) FailWithUsage(parseContext, ui_);
-  ShowListing(endpoint_->GetClusterALBs(cluster), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Albs().GetClusterALBs(cluster), columns, json_, quiet_, ui_);
 }
 
 void AlbHandler::getALB(const ParseContext& parseContext) {
   const std::string id = albIDFrom(parseContext, ui_);
   if (!json_) ui_.Say("Retrieving alb %s...", {EntityNameColor(id)});
-  auto found = endpoint_->GetClusterALB(id);
+  auto found = endpoint_->Albs().GetClusterALB(id);
   if (!found) FailWithError(found.error(), ui_);
   const model::ALBConfig& alb = *found;
   if (json_) {
@@ -89,7 +89,7 @@ void AlbHandler::configureALB(const ParseContext& parseContext) {
       .ALBIP = GetRequiredString(flags::kUserIP, std::string(), parseContext, ui_),
   };
   sdk::trace::Logger().Println("Configuring ALB", model::ToJSON(config).dump());
-  sdk::Status done = endpoint_->ConfigureALB(id, config);
+  sdk::Status done = endpoint_->Albs().ConfigureALB(id, config);
   if (!done) FailWithError(done.error(), ui_);
   ui_.Ok();
 }

@@ -10,7 +10,7 @@
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/cause_line.h"
 #include "plugin/resources/endpoint_settings.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
@@ -78,7 +78,7 @@ void AuthHandler::apiKeyReset(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   ConfirmOperation("Reset account API key?", parseContext, ui_);
   auto endpoint = MakeEndpoint(context_, "", "");
-  if (auto reset = endpoint->ResetAPIKey(); !reset) FailWithError(reset.error(), ui_);
+  if (auto reset = endpoint->Account().ResetAPIKey(); !reset) FailWithError(reset.error(), ui_);
   ui_.Ok();
 }
 
@@ -89,14 +89,15 @@ void AuthHandler::credentialsSet(const ParseContext& parseContext) {
   const std::string apiKey =
       GetRequiredString(flags::kInfrastructureAPIKey, std::nullopt, parseContext, ui_);
   auto endpoint = MakeEndpoint(context_, username, apiKey);
-  if (auto set = endpoint->SetCredentials(); !set) FailWithError(set.error(), ui_);
+  if (auto set = endpoint->Account().SetCredentials(); !set) FailWithError(set.error(), ui_);
   ui_.Ok();
 }
 
 void AuthHandler::credentialsUnset(const ParseContext&) {
   AssertConfigured(context_, ui_);
   auto endpoint = MakeEndpoint(context_, "", "");
-  if (auto unset = endpoint->UnsetCredentials(); !unset) FailWithError(unset.error(), ui_);
+  if (auto unset = endpoint->Account().UnsetCredentials(); !unset)
+    FailWithError(unset.error(), ui_);
   ui_.Ok();
 }
 

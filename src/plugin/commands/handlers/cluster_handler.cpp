@@ -20,8 +20,7 @@
 #include "plugin/commands/output/write_json.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/cluster_name_cache.h"
-#include "plugin/resources/kube_config_download.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/base/bool_text.h"
 #include "sdk/base/environment.h"
 #include "sdk/plugin/plugin_context.h"
@@ -68,7 +67,7 @@ const sdk::json::FieldSet& clusterTableFields() {
 
 void ClusterHandler::listClusters(const ParseContext&) {
   if (json_) {
-    auto clusters = endpoint_->GetAllClusters();
+    auto clusters = endpoint_->Clusters().GetAllClusters();
     if (!clusters) FailWithError(clusters.error(), ui_);
     resources::RememberClusterNames(context_, *clusters);  // for shell completion
     WriteJSON(*clusters, ui_);
@@ -79,11 +78,12 @@ void ClusterHandler::listClusters(const ParseContext&) {
   TableRows<model::Cluster> rows(clusterColumns(), ui_, quiet_ ? Headers::Blank : Headers::Shown);
   std::vector<std::string> names;
   std::optional<model::Cluster> lastWithUpdate;
-  auto listed = endpoint_->EachCluster(clusterTableFields(), [&](const model::Cluster& cluster) {
-    rows.Add(cluster);
-    names.push_back(cluster.Name);
-    if (HasUpdate(cluster)) lastWithUpdate = cluster;
-  });
+  auto listed =
+      endpoint_->Clusters().EachCluster(clusterTableFields(), [&](const model::Cluster& cluster) {
+        rows.Add(cluster);
+        names.push_back(cluster.Name);
+        if (HasUpdate(cluster)) lastWithUpdate = cluster;
+      });
   if (!listed) FailWithError(listed.error(), ui_);
   resources::RememberClusterNames(context_, std::move(names));  // for shell completion
   if (quiet_) sdk::trace::Logger().Println("Set header to blank");
@@ -108,7 +108,7 @@ void ClusterHandler::getCluster(const ParseContext& parseContext) {
       ui_.Say("Retrieving cluster %s...", {EntityNameColor(name)});
     }
   }
-  auto found = endpoint_->GetCluster(name, showResources);
+  auto found = endpoint_->Clusters().GetCluster(name, showResources);
   if (!found) FailWithError(found.error(), ui_);
   const model::Cluster& cluster = *found;
   resources::RememberClusterName(context_, cluster.Name);  // for shell completion
@@ -161,7 +161,7 @@ void ClusterHandler::listKubeVersions(const ParseContext&) {
          return fmt::format("{}.{}.{}{}", version.Major, version.Minor, version.Patch,
                             version.Default ? " (default)" : "");
        }}};
-  ShowListing(endpoint_->GetKubeVersions(), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetKubeVersions(), columns, json_, quiet_, ui_);
 }
 
 void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
@@ -172,8 +172,9 @@ void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
   const auto access = parseContext.Bool(flags::kAdmin) ? resources::KubeConfigAccess::kAdmin
                                                        : resources::KubeConfigAccess::kUser;
   const std::string base = context_.PluginDirectory() + "/clusters";
-  auto stored = yaml ? resources::StoreKubeConfigYAML(*endpoint_, cluster, base, access)
-                     : resources::StoreKubeConfig(*endpoint_, cluster, base, access);
+  auto& kubeConfigs = endpoint_->KubeConfigs();
+  auto stored = yaml ? kubeConfigs.StoreKubeConfigYAML(cluster, base, access)
+                     : kubeConfigs.StoreKubeConfig(cluster, base, access);
   if (!stored) FailWithError(stored.error(), ui_);
   if (!exportOnly) {
     ui_.Ok();
@@ -188,15 +189,15 @@ void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
 }
 
 void ClusterHandler::createCluster(const ParseContext& parseContext) {
-  RunClusterCreate(*endpoint_, parseContext, account_.value(), ui_);
+  RunClusterCreate(endpoint_->Clusters(), parseContext, account_.value(), ui_);
 }
 
 void ClusterHandler::removeCluster(const ParseContext& parseContext) {
-  RunClusterRemove(*endpoint_, parseContext, ui_);
+  RunClusterRemove(endpoint_->Clusters(), parseContext, ui_);
 }
 
 void ClusterHandler::updateCluster(const ParseContext& parseContext) {
-  RunClusterUpdate(*endpoint_, parseContext, ui_);
+  RunClusterUpdate(endpoint_->Clusters(), parseContext, ui_);
 }
 
 bool HasUpdate(const model::Cluster& cluster) {

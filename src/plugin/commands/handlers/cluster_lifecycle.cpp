@@ -10,7 +10,7 @@
 #include "plugin/commands/output/required_flag.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/models/command_table.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/cluster_api.h"
 #include "sdk/base/ascii_case.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
@@ -26,7 +26,7 @@ enum class Billing { Free, Paid };
 
 }  // namespace
 
-void RunClusterCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
+void RunClusterCreate(resources::ClusterApi& clusters, const ParseContext& parseContext,
                       AccountKind account, sdk::terminal::UI& ui) {
   ui.Say("Creating cluster...");
   YamlConfig file;
@@ -83,41 +83,41 @@ void RunClusterCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& p
   config.NoSubnet = parseContext.Bool(flags::kNoSubnet) || file.NoSubnet;
 
   sdk::trace::Logger().Println("Creating cluster", model::ToJSON(config).dump());
-  sdk::Status created = endpoint.CreateCluster(config);
+  sdk::Status created = clusters.CreateCluster(config);
   if (!created) FailWithError(created.error(), ui);
   ui.Ok();
 }
 
-void RunClusterRemove(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
+void RunClusterRemove(resources::ClusterApi& clusters, const ParseContext& parseContext,
                       sdk::terminal::UI& ui) {
   if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui);
-  sdk::Status removed = DeleteCluster(endpoint, parseContext.Args().front(), parseContext, ui);
+  sdk::Status removed = DeleteCluster(clusters, parseContext.Args().front(), parseContext, ui);
   if (!removed) FailWithError(removed.error(), ui);
   ui.Ok();
 }
 
-sdk::Status DeleteCluster(resources::ZorvanEndpoint& endpoint, const std::string& cluster,
+sdk::Status DeleteCluster(resources::ClusterApi& clusters, const std::string& cluster,
                           const ParseContext& parseContext, sdk::terminal::UI& ui) {
-  auto found = endpoint.GetCluster(cluster, false);
+  auto found = clusters.GetCluster(cluster, false);
   if (!found) FailWithError(found.error(), ui);
-  std::string deleteResources = "false";
+  auto storage = resources::ResourceRemoval::kKeep;
   if (found->IsPaid && !parseContext.Bool(flags::kForce)) {
     const bool deleteStorage = ui.Confirm(
         "Do you want to delete the persistent storage for this cluster? If yes, the data cannot be "
         "recovered. If no, you can delete the persistent storage later in your Velmora "
         "Infastructure portfolio. (Y/N)");
-    if (deleteStorage) deleteResources = "true";
+    if (deleteStorage) storage = resources::ResourceRemoval::kDelete;
   }
   ConfirmOperation("Remove the cluster? [" + cluster + "]", parseContext, ui);
-  if (deleteResources == "true") {
+  if (storage == resources::ResourceRemoval::kDelete) {
     ui.Say("Removing cluster [%s], persistent storage...", {cluster});
   } else {
     ui.Say("Removing cluster %s...", {cluster});
   }
-  return endpoint.RemoveCluster(cluster, deleteResources);
+  return clusters.RemoveCluster(cluster, storage);
 }
 
-void RunClusterUpdate(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
+void RunClusterUpdate(resources::ClusterApi& clusters, const ParseContext& parseContext,
                       sdk::terminal::UI& ui) {
   if (parseContext.Args().size() != 1) FailWithUsage(parseContext, ui);
   const std::string& cluster = parseContext.Args().front();
@@ -141,7 +141,7 @@ void RunClusterUpdate(resources::ZorvanEndpoint& endpoint, const ParseContext& p
         parseContext, ui);
   }
   if (!quiet) ui.Say("Updating cluster %v...", {EntityNameColor(cluster)});
-  sdk::Status updated = endpoint.UpdateCluster(cluster, "update", version, force);
+  sdk::Status updated = clusters.UpdateCluster(cluster, {.Version = version, .Force = force});
   if (!updated) FailWithError(updated.error(), ui);
   if (!quiet) ui.Ok();
 }

@@ -4,7 +4,7 @@
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/commands/output/failure.h"
 #include "plugin/commands/output/required_flag.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 
 namespace cs::commands {
 
@@ -14,8 +14,9 @@ void EventHandler::createWebhook(const ParseContext& parseContext) {
   const std::string url = GetRequiredString(flags::kURL, std::nullopt, parseContext, ui_);
   const std::string level =
       GetRequiredString(flags::kLevel, std::string(kDefaultWebhookLevel), parseContext, ui_);
-  if (auto registered = endpoint_->RegisterWebhook(cluster, cluster, type, url, level);
-      !registered) {
+  const model::ClusterWebhook webhook{
+      .ClusterID = cluster, .Type = type, .URL = url, .Level = level};
+  if (auto registered = endpoint_->Webhooks().RegisterWebhook(cluster, webhook); !registered) {
     FailWithError(registered.error(), ui_);
   }
   ui_.Ok();

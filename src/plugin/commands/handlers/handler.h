@@ -43,7 +43,7 @@ class ServiceHandler : public Handler {
         quiet_(scope.output.quiet) {}
 
  protected:
-  const std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
+  const std::shared_ptr<resources::ServiceApi> endpoint_;
   // Set for handlers with AccountCheck::kAsk.
   const std::optional<AccountKind> account_;
   const bool json_;

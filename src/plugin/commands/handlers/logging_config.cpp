@@ -8,7 +8,7 @@
 #include "plugin/commands/output/output.h"
 #include "plugin/commands/output/required_flag.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/base/ascii_case.h"
 #include "sdk/terminal/color.h"
 
@@ -97,7 +97,7 @@ void ClusterHandler::getLoggingConfigs(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string filter = GetRequiredString(flags::kLogSource, std::string(), parseContext, ui_);
   ui_.Say("Retrieving cluster %s logging configurations...", {EntityNameColor(cluster)});
-  auto configs = endpoint_->GetLoggingConfig(cluster);
+  auto configs = endpoint_->Logging().GetLoggingConfig(cluster);
   if (!configs) FailWithError(configs.error(), ui_);
   ui_.Ok();
   const bool showNamespaces = filter.empty() || filter == kNamespacesSource;
@@ -134,11 +134,14 @@ void ClusterHandler::createLoggingConfig(const ParseContext& parseContext) {
           {logSource, EntityNameColor(cluster)});
   // A namespace configuration is written whether or not the namespace has
   // one already, so it goes through the update operation.
-  auto stored = logSource == kNamespacesSource
-                    ? endpoint_->UpdateLoggingConfig(cluster, namespaceName, type, collector.host,
-                                                     collector.port, logSource, "")
-                    : endpoint_->CreateLoggingConfig(cluster, namespaceName, type, collector.host,
-                                                     collector.port, logSource, "");
+  const model::NamespaceConfig config{.Namespace = namespaceName,
+                                      .LoggingType = type,
+                                      .RemoteLogServer = collector.host,
+                                      .RemoteLogPort = collector.port,
+                                      .LogSource = logSource};
+  auto& logging = endpoint_->Logging();
+  auto stored = logSource == kNamespacesSource ? logging.UpdateLoggingConfig(cluster, config)
+                                               : logging.CreateLoggingConfig(cluster, config);
   showStored(stored, ui_);
 }
 
@@ -169,9 +172,13 @@ void ClusterHandler::updateLoggingConfig(const ParseContext& parseContext) {
   if (!namespaceName.empty()) logSource = kNamespacesSource;
   ui_.Say("Updating log forwarding configuration for %s in cluster %s...",
           {EntityNameColor(namespaceName.empty() ? id : namespaceName), EntityNameColor(cluster)});
-  showStored(endpoint_->UpdateLoggingConfig(cluster, namespaceName, type, collector.host,
-                                            collector.port, logSource, id),
-             ui_);
+  const model::NamespaceConfig config{.Namespace = namespaceName,
+                                      .LoggingType = type,
+                                      .RemoteLogServer = collector.host,
+                                      .RemoteLogPort = collector.port,
+                                      .LogSource = logSource,
+                                      .ID = id};
+  showStored(endpoint_->Logging().UpdateLoggingConfig(cluster, config), ui_);
 }
 
 void ClusterHandler::removeLoggingConfig(const ParseContext& parseContext) {
@@ -183,7 +190,7 @@ void ClusterHandler::removeLoggingConfig(const ParseContext& parseContext) {
   if (!namespaceName.empty()) {
     ui_.Say("Deleting log forwarding configuration for %s in cluster %s...",
             {EntityNameColor(namespaceName), EntityNameColor(cluster)});
-    removed = endpoint_->DeleteNamespaceLoggingConfig(cluster, namespaceName);
+    removed = endpoint_->Logging().DeleteNamespaceLoggingConfig(cluster, namespaceName);
   } else if (id.empty()) {
     FailWithError(fmt::format("Parameter --{} or --{} is required", flags::kNamespace.LongName(),
                               flags::kID.LongName()),
@@ -191,7 +198,7 @@ void ClusterHandler::removeLoggingConfig(const ParseContext& parseContext) {
   } else {
     ui_.Say("Deleting logging configuration %s in cluster %s...",
             {EntityNameColor(id), EntityNameColor(cluster)});
-    removed = endpoint_->DeleteLoggingConfig(cluster, id);
+    removed = endpoint_->Logging().DeleteLoggingConfig(cluster, id);
   }
   if (!removed) FailWithError(removed.error(), ui_);
   ui_.Ok();

@@ -14,7 +14,8 @@
 #include <optional>
 
 #include "plugin/commands/command_line/cli_app.h"
-#include "plugin/commands/handlers/account.h"  // also declares PluginContext, ZorvanEndpoint
+#include "plugin/commands/handlers/account.h"  // also declares PluginContext
+#include "plugin/resources/service_api.h"
 #include "sdk/terminal/ui.h"
 
 namespace cs::commands {
@@ -37,7 +38,7 @@ struct OutputMode {
 enum class AccountCheck { kSkip, kAsk };
 
 struct ServiceScope {
-  std::shared_ptr<resources::ZorvanEndpoint> endpoint;
+  std::shared_ptr<resources::ServiceApi> endpoint;
   // Set when the handler asked (AccountCheck::kAsk).
   std::optional<AccountKind> account;
   OutputMode output;

@@ -10,14 +10,14 @@
 #include "plugin/commands/output/failure.h"
 #include "plugin/commands/output/output.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/terminal/color.h"
 
 namespace cs::commands {
 
 std::string ResourceHandler::locationFor(const ParseContext& parseContext) {
-  auto location =
-      GetDatacenterForAcct(account_ == AccountKind::Dedicated, parseContext.Args(), *endpoint_);
+  auto location = GetDatacenterForAcct(account_ == AccountKind::Dedicated, parseContext.Args(),
+                                       endpoint_->Offerings());
   if (!location) FailWithUsage(parseContext, ui_);
   return *location;
 }
@@ -26,8 +26,9 @@ std::string ResourceHandler::locationFor(const ParseContext& parseContext) {
 void ResourceHandler::listLocations(const ParseContext&) {
   static const Columns<std::string> columns = {
       {"Location", [](const std::string& location) { return location; }}};
-  ShowListing(account_ == AccountKind::Dedicated ? endpoint_->GetDedicatedDataCenters()
-                                                 : endpoint_->GetDataCenters(),
+  auto& offerings = endpoint_->Offerings();
+  ShowListing(account_ == AccountKind::Dedicated ? offerings.GetDedicatedDataCenters()
+                                                 : offerings.GetDataCenters(),
               columns, json_, quiet_, ui_);
 }
 
@@ -44,7 +45,8 @@ void ResourceHandler::listMachineTypes(const ParseContext& parseContext) {
       {"Secondary Storage", Field(&MachineType::SecondaryStorage)},
   };
   const std::string location = locationFor(parseContext);
-  ShowListing(endpoint_->GetDataCenterMachineTypes(location), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetDataCenterMachineTypes(location), columns, json_, quiet_,
+              ui_);
 }
 
 void ResourceHandler::listVLANs(const ParseContext& parseContext) {
@@ -57,7 +59,7 @@ void ResourceHandler::listVLANs(const ParseContext& parseContext) {
       {"Router", [](const VLAN& vlan) { return vlan.Properties.PrimaryRouter; }},
   };
   const std::string location = locationFor(parseContext);
-  ShowListing(endpoint_->GetDataCenterVLANs(location), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetDataCenterVLANs(location), columns, json_, quiet_, ui_);
 }
 
 void ResourceHandler::listSubnets(const ParseContext&) {
@@ -70,13 +72,13 @@ void ResourceHandler::listSubnets(const ParseContext&) {
       {"Type", Field(&Subnet::Type)},
       {"Bound Cluster", [](const Subnet& subnet) { return subnet.Properties.BoundCluster; }},
   };
-  ShowListing(endpoint_->GetSubnets(), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetSubnets(), columns, json_, quiet_, ui_);
 }
 
 // Announcements are informational: a service that cannot be asked is told
 // to the user, but the command still succeeds.
 void ResourceHandler::showMessages(const ParseContext&) {
-  auto messages = endpoint_->GetMessages();
+  auto messages = endpoint_->Account().GetMessages();
   if (!messages) {
     ui_.Say(i18n::T("User Messages Problem"));
     return;
@@ -92,15 +94,15 @@ void ResourceHandler::showMessages(const ParseContext&) {
 
 // The service-binding commands live in service_binding.cpp.
 void ResourceHandler::listBoundServices(const ParseContext& parseContext) {
-  ClusterServices(parseContext, account_.value(), *endpoint_, json_, quiet_, ui_);
+  ClusterServices(parseContext, account_.value(), endpoint_->Bindings(), json_, quiet_, ui_);
 }
 
 void ResourceHandler::bindService(const ParseContext& parseContext) {
-  ClusterServiceBind(parseContext, account_.value(), *endpoint_, ui_);
+  ClusterServiceBind(parseContext, account_.value(), endpoint_->Bindings(), ui_);
 }
 
 void ResourceHandler::unbindService(const ParseContext& parseContext) {
-  ClusterServiceUnbind(parseContext, account_.value(), *endpoint_, ui_);
+  ClusterServiceUnbind(parseContext, account_.value(), endpoint_->Bindings(), ui_);
 }
 
 }  // namespace cs::commands

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "build_settings.h"
@@ -19,7 +20,7 @@
 #include "plugin/commands/output/write_json.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/models/command_table.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/base/ascii_case.h"
 #include "sdk/base/text_parsing.h"
 #include "sdk/terminal/color.h"
@@ -111,14 +112,14 @@ struct WorkerHandler::Change {
   const char* question;         // for one worker
   const char* questionSeveral;  // for more than one
   const char* progress;
-  std::string action;  // the update action; empty removes the worker
+  std::optional<resources::WorkerAction> action;  // none removes the worker
 };
 
 void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
   const std::string& cluster = parseContext.Args().back();
   if (json_) {
-    auto workers = endpoint_->GetClusterWorkers(cluster);
+    auto workers = endpoint_->Workers().GetClusterWorkers(cluster);
     if (!workers) FailWithError(workers.error(), ui_);
     WriteJSON(*workers, ui_);
     return;
@@ -127,12 +128,13 @@ void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   TableRows<model::Worker> rows(workerColumns(), ui_, quiet_ ? Headers::Blank : Headers::Shown);
   std::string pendingTarget;
   bool anyError = false;
-  auto listed =
-      endpoint_->EachWorker(cluster, workerTableFields(), [&](const model::Worker& worker) {
-        rows.Add(worker);
-        if (!IsVersionCurrent(worker)) pendingTarget = worker.TargetVersion;
-        anyError = anyError || hasError(worker);
-      });
+  auto listed = endpoint_->Workers().EachWorker(cluster, workerTableFields(),
+                                                [&](const model::Worker& worker) {
+                                                  rows.Add(worker);
+                                                  if (!IsVersionCurrent(worker))
+                                                    pendingTarget = worker.TargetVersion;
+                                                  anyError = anyError || hasError(worker);
+                                                });
   if (!listed) FailWithError(listed.error(), ui_);
   if (!quiet_) ui_.Ok();
   rows.Print();
@@ -150,7 +152,7 @@ void WorkerHandler::getWorker(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
   const std::string& id = parseContext.Args().front();
   if (!json_) ui_.Say("Retrieving worker %s...", {EntityNameColor(id)});
-  auto found = endpoint_->GetWorker(id);
+  auto found = endpoint_->Workers().GetWorker(id);
   if (!found) FailWithError(found.error(), ui_);
   const model::Worker& worker = *found;
   if (json_) {
@@ -178,16 +180,20 @@ void WorkerHandler::getWorker(const ParseContext& parseContext) {
 }
 
 void WorkerHandler::rebootWorkers(const ParseContext& parseContext) {
-  changeWorkers(parseContext, {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
-                               parseContext.Bool(flags::kHard) ? "power_cycle" : "os_reboot"});
+  changeWorkers(parseContext,
+                {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
+                 parseContext.Bool(flags::kHard) ? resources::WorkerAction::kPowerCycle
+                                                 : resources::WorkerAction::kOsReboot});
 }
 
 void WorkerHandler::reloadWorkers(const ParseContext& parseContext) {
-  changeWorkers(parseContext, {"Reload worker?", "Reload workers?", "Reloading %s...", "reload"});
+  changeWorkers(parseContext, {"Reload worker?", "Reload workers?", "Reloading %s...",
+                               resources::WorkerAction::kReload});
 }
 
 void WorkerHandler::removeWorkers(const ParseContext& parseContext) {
-  changeWorkers(parseContext, {"Remove worker?", "Remove workers?", "Removing %s...", ""});
+  changeWorkers(parseContext,
+                {"Remove worker?", "Remove workers?", "Removing %s...", std::nullopt});
 }
 
 // One confirmation for all listed workers, then each worker in turn; the
@@ -199,11 +205,12 @@ void WorkerHandler::changeWorkers(const ParseContext& parseContext, const Change
   const char* question = args.size() > 2 ? change.questionSeveral : change.question;
   ConfirmOperation(std::string(question) + " " + bracketedList(args.begin() + 1, args.end()),
                    parseContext, ui_);
+  auto& workers = endpoint_->Workers();
   for (auto worker = args.begin() + 1; worker != args.end(); ++worker) {
     ui_.Say(change.progress, {*worker});
-    sdk::Status done = change.action.empty()
-                           ? endpoint_->RemoveClusterWorker(cluster, *worker)
-                           : endpoint_->UpdateClusterWorker(cluster, *worker, change.action);
+    sdk::Status done = !change.action
+                           ? workers.RemoveClusterWorker(cluster, *worker)
+                           : workers.UpdateClusterWorker(cluster, *worker, *change.action);
     if (!done) FailWithError(done.error(), ui_);
     ui_.Ok();
   }
@@ -216,7 +223,7 @@ void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
   if (args.size() < 2) FailWithUsage(parseContext, ui_);
   const std::string& cluster = args.front();
   if (!parseContext.Bool(flags::kForce)) {
-    auto first = endpoint_->GetWorker(args[1]);
+    auto first = endpoint_->Workers().GetWorker(args[1]);
     if (!first) FailWithError(first.error(), ui_);
     const std::string message = i18n::T(
         "Updating the worker node version can cause downtime for your apps and services. During "
@@ -233,7 +240,8 @@ void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
   }
   for (auto worker = args.begin() + 1; worker != args.end(); ++worker) {
     ui_.Say("Updating worker %v...", {EntityNameColor(*worker)});
-    sdk::Status done = endpoint_->UpdateClusterWorker(cluster, *worker, "update");
+    sdk::Status done = endpoint_->Workers().UpdateClusterWorker(cluster, *worker,
+                                                                resources::WorkerAction::kUpdate);
     if (!done) FailWithError(done.error(), ui_);
     ui_.Ok();
   }
@@ -281,9 +289,7 @@ void WorkerHandler::addWorkers(const ParseContext& parseContext) {
   }
   sdk::trace::Logger().Println("Adding workers", model::ToJSON(config).dump(), "to cluster",
                                cluster);
-  sdk::Status added = endpoint_->AddClusterWorkers(cluster, config.MachineType, config.PrivateVlan,
-                                                   config.PublicVlan, config.Isolation,
-                                                   config.WorkerNum, config.Prefix);
+  sdk::Status added = endpoint_->Workers().AddClusterWorkers(cluster, config);
   if (!added) FailWithError(added.error(), ui_);
   ui_.Ok();
 }
