@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fakes/local_http_server.h"
+#include "sdk/json/record_codec.h"
 #include "sdk/rest/curl_transport.h"
 
 namespace sdk::rest {
@@ -24,7 +25,12 @@ struct Record {
   std::string code;
   std::string description;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Record, name, code, description)
+constexpr auto recordFields = [](auto& record, auto& field) {
+  field("name", record.name);
+  field("code", record.code);
+  field("description", record.description);
+};
+JSON_RECORD_TYPE(Record, "Record", recordFields)
 
 std::shared_ptr<HTTPClient> freshClient(std::chrono::milliseconds timeout = 0ms) {
   return std::make_shared<HTTPClient>(std::make_shared<CurlTransport>(DefaultTransportOptions()),
@@ -229,7 +235,7 @@ TEST_F(ClientTest, UndecodableSuccessBodyAndByteSink) {
   EXPECT_EQ(bad.failure, Failure::kDecode);
   ASSERT_FALSE(bad.ok());
   // Our own words, never the library's exception text.
-  EXPECT_EQ(bad.error().Text(), "invalid JSON at line 1, column 1");
+  EXPECT_EQ(bad.error().Text(), "invalid JSON at line 1, column 1: unexpected '<'");
 
   std::string bytes;
   auto sink = client.Do(NewRequest(url("/notjson")), Target::Bytes(bytes));
