@@ -122,6 +122,34 @@ TEST_F(PrintableTableTest, HeaderWithAControlIsMeasuredAsShownEscaped) {
             "a       b   \n");
 }
 
+// A cell is escaped wherever its control sits: first, last or in between,
+// a raw C1 byte and an encoded C1 control alike.
+TEST_F(PrintableTableTest, EscapesAControlAtAnyPlaceOfACell) {
+  struct Case {
+    std::string cell;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\x01"
+       "bcdefghijklmno",
+       "\\x01bcdefghijklmno"},
+      {"abcdefg\x1b", "abcdefg\\x1b"},
+      {"abcdefgh\x7f", "abcdefgh\\x7f"},
+      {"abcdefghijk\x9bmnop", "abcdefghijk\\x9bmnop"},
+      {"abcdefghijklmn\xc2\x9b", "abcdefghijklmn\\u009b"},
+      {"abcdefgh ~ ijklmnop", "abcdefgh ~ ijklmnop"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    out_.str("");
+    PrintableTable table(out_, {"A", "B"});
+    table.Add({c.cell, "b"});
+    table.Print();
+    EXPECT_EQ(out_.str(),
+              "A" + std::string(c.shown.size() + 2, ' ') + "B   \n" + c.shown + "   b   \n");
+  }
+}
+
 TEST_F(PrintableTableTest, SecondPrintContinuesColumns) {
   PrintableTable table(out_, {"ID", "Name"});
   table.Add({"abcd", "x"});
