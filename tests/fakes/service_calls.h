@@ -1,5 +1,5 @@
 // ServiceCalls: what the fake service interfaces share: the log of the
-// operations called, one line each ("GetCluster prod false"), and the
+// operations called, one line each ("GetCluster prod summary"), and the
 // failures a test scripts for them.
 //
 //   calls.Fail("RemoveClusterWorker c1 w2", "cannot change w2");
@@ -40,6 +40,16 @@ class ServiceCalls {
 
  private:
   std::vector<std::pair<std::string, std::string>> failures_;
+};
+
+// The base of the fakes of the service interfaces: the log they share.
+template <typename Api>
+class FakeOf : public Api {
+ public:
+  explicit FakeOf(ServiceCalls& calls) : calls_(calls) {}
+
+ protected:
+  ServiceCalls& calls_;
 };
 
 // The answer `value`, unless `status` is a failure.
