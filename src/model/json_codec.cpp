@@ -13,15 +13,14 @@ std::string Dump(const Json& value, int indent) {
   return value.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-sdk::Status Parse(std::string_view text, Json& out, std::string* parserText) {
+sdk::Status Parse(std::string_view text, Json& out) {
   const std::string repaired = sdk::IsValidUTF8(text) ? std::string() : sdk::RepairUTF8(text);
   const std::string_view input = repaired.empty() ? text : std::string_view(repaired);
   Json parsed = Json::parse(input, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) {
-    // The reference parser's pass over the text, keeping nothing, says
-    // where and what (the fast reader would only hand the text on to it).
-    sdk::Status failed = sdk::json::DecodeText(input, sdk::json::Slot{}, parserText,
-                                               sdk::json::JsonParser::kReference);
+    // The decoder's pass over the text, keeping nothing, says where and
+    // what.
+    sdk::Status failed = sdk::json::DecodeText(input, sdk::json::Slot{});
     return failed.ok()
                ? sdk::Error("invalid JSON: more text follows the value", sdk::ErrorKind::Decode)
                : failed;

@@ -41,7 +41,7 @@ std::string Dump(const Json& value, int indent = -1);
 // Parses one JSON document (surrounding white space allowed). Invalid UTF-8
 // inside strings is repaired first, as the service's own decoder would.
 // Malformed text fails with the decoder's message (where, and what).
-sdk::Status Parse(std::string_view text, Json& out, std::string* parserText = nullptr);
+sdk::Status Parse(std::string_view text, Json& out);
 
 // The JSON kind of `value` in words ("string", "number", "object", ...).
 std::string KindName(const Json& value);
@@ -80,16 +80,33 @@ void WriteJSON(std::ostream& out, const T& value, int indent = -1,
   }
 }
 
-// Fills `out` from JSON text; a failed decode leaves `out` as it was. When
-// the text is not JSON, `parserText` (if given) receives the parser's own
-// wording, for the trace; `only` limits the fields (sdk/json/codec.h).
+// Fills `out` from JSON text; a failed decode leaves `out` as it was.
+// `only` limits the fields (sdk/json/codec.h).
 template <typename T>
-sdk::Status Decode(std::string_view text, T& out, std::string* parserText = nullptr,
-                   const sdk::json::FieldSet* only = nullptr) {
+sdk::Status Decode(std::string_view text, T& out, const sdk::json::FieldSet* only = nullptr) {
   if constexpr (std::is_same_v<T, Json>) {
-    return Parse(text, out, parserText);
+    return Parse(text, out);
   } else {
-    return sdk::json::Decode(text, out, parserText, only);
+    return sdk::json::Decode(text, out, only);
+  }
+}
+
+// The same for a text that arrives in pieces (sdk/json/codec.h); "any JSON
+// value" is gathered whole first.
+template <typename T>
+sdk::Status DecodeFrom(sdk::ByteSource& source, T& out,
+                       const sdk::json::FieldSet* only = nullptr) {
+  if constexpr (std::is_same_v<T, Json>) {
+    std::string text;
+    for (;;) {
+      sdk::Result<std::string_view> piece = source.Next();
+      if (!piece.ok()) return piece.error();
+      if (piece->empty()) break;
+      text.append(*piece);
+    }
+    return Parse(text, out);
+  } else {
+    return sdk::json::DecodeFrom(source, out, only);
   }
 }
 

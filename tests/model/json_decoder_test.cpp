@@ -3,39 +3,58 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fakes/piece_source.h"
 #include "model/records.h"
 
 namespace model {
 namespace {
 
+using sdk::json::DecodeStream;
 using sdk::json::DecodeText;
 using sdk::json::FieldSet;
-using sdk::json::JsonParser;
 using sdk::json::Slot;
 using sdk::json::ValueTypeOf;
 
-struct Outcome {
-  bool ok;
-  std::string message;
-  std::string encoded;
-};
-
+// What a decode ended with: the record written again, or the failure.
 template <typename Record>
-Outcome decodeWith(const std::string& text, JsonParser parser) {
+std::string outcomeOf(sdk::ByteSource& source) {
   Record record{};
-  sdk::Status status =
-      DecodeText(text, Slot{&record, &ValueTypeOf<Record>(), nullptr}, nullptr, parser);
-  return {status.ok(), status.ok() ? "" : status.error().Text(), status.ok() ? Encode(record) : ""};
+  sdk::Status status = DecodeStream(source, Slot{&record, &ValueTypeOf<Record>(), nullptr});
+  return status.ok() ? "ok " + Encode(record) : "failed " + status.error().Text();
 }
 
-// Where RapidJSON and nlohmann's parser differ at the edges, the fast path
-// must still end as the reference parser does: the same record or the
-// same failure text.
-TEST(FastParserTest, EndsAsTheReferenceParserDoes) {
-  const std::string deep(100000, '[');
+// `check(outcome, how)` for `text` fed whole, cut in two at every byte,
+// and a byte at a time.
+template <typename Record, typename Check>
+void inEveryCut(const std::string& text, const Check& check) {
+  sdk::TextSource whole(text);
+  check(outcomeOf<Record>(whole), std::string("whole"));
+  for (size_t cut = 1; cut < text.size(); ++cut) {
+    fakes::PieceSource pieces(text, {cut, text.size()});
+    check(outcomeOf<Record>(pieces), "cut at " + std::to_string(cut));
+  }
+  fakes::PieceSource bytes(text, {1});
+  check(outcomeOf<Record>(bytes), std::string("a byte at a time"));
+}
+
+template <typename Record>
+void expectTheSameInEveryCut(const std::string& text) {
+  std::optional<std::string> expected;
+  inEveryCut<Record>(text, [&](const std::string& outcome, const std::string& how) {
+    if (!expected) expected = outcome;
+    EXPECT_EQ(outcome, *expected) << text.substr(0, 60) << " " << how;
+  });
+}
+
+// The body arrives in pieces cut anywhere: inside a token, an escape, a
+// UTF-8 sequence, a byte order mark. Whatever the cut, the decode ends as
+// it does on the whole text: the same record or the same failure.
+TEST(PiecesTest, EndAsTheWholeTextDoes) {
+  const std::string deep(3000, '[');
   const std::vector<std::string> texts = {
       R"([{"id":"w1","state":"normal"},{"id":"w2"}])",
       "\xEF\xBB\xBF[{\"id\":\"bom\"}]",           // byte order mark
@@ -44,6 +63,7 @@ TEST(FastParserTest, EndsAsTheReferenceParserDoes) {
       R"([{"id":"\ud83d\ude00 \u00e9\u0000"}])",  // pair, accent, NUL
       "[{\"id\":\"\xC0\xAF\"}]",                  // overlong form
       "[{\"id\":\"\xED\xA0\x80\"}]",              // raw surrogate bytes
+      "[{\"id\":\"\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x82\"}]",  // cut sequence at the end
       R"([{"id":"w1"}] trailing)",                // what follows is ignored
       "[{\"id\":\"w1\"}]\xFF",                    // also when it is not UTF-8
       R"({"workerCount":-0,"id":"a"})",           // as Cluster below
@@ -55,7 +75,7 @@ TEST(FastParserTest, EndsAsTheReferenceParserDoes) {
       R"({"name":5})",
       R"({"name":"x","name":"y","vlans":[{"subnets":[{"ips":["1",null]}]}]})",
       R"({"addons":[{"name":"a"}],"addons":null})",
-      "[1,\x00 2]",
+      std::string("[1,\x00 2]", 7),
       "{\"id\":\"a\x01\"}",
       R"([{"id":"w1"},])",
       "  \n",
@@ -63,14 +83,9 @@ TEST(FastParserTest, EndsAsTheReferenceParserDoes) {
       deep,
   };
   for (const std::string& text : texts) {
-    for (auto decode : {decodeWith<std::vector<Worker>>, decodeWith<Cluster>,
-                        decodeWith<std::vector<std::string>>}) {
-      Outcome fast = decode(text, JsonParser::kFast);
-      Outcome reference = decode(text, JsonParser::kReference);
-      EXPECT_EQ(fast.ok, reference.ok) << text.substr(0, 60);
-      EXPECT_EQ(fast.message, reference.message) << text.substr(0, 60);
-      EXPECT_EQ(fast.encoded, reference.encoded) << text.substr(0, 60);
-    }
+    expectTheSameInEveryCut<std::vector<Worker>>(text);
+    expectTheSameInEveryCut<Cluster>(text);
+    expectTheSameInEveryCut<std::vector<std::string>>(text);
   }
 }
 
@@ -184,7 +199,7 @@ TEST(FieldSetTest, FillsOnlyTheNamedFieldsOfTopLevelRecords) {
       R"({"name":"two","logOrg":{"not":"a string"},"vlans":[{"id":"w"}]}])";
   const FieldSet only = {"name", "workerCount", "vlans"};
   std::vector<Cluster> clusters;
-  ASSERT_TRUE(model::Decode(text, clusters, nullptr, &only).ok());
+  ASSERT_TRUE(model::Decode(text, clusters, &only).ok());
   ASSERT_EQ(clusters.size(), 2u);
   Cluster first;
   first.Name = "one";
@@ -198,10 +213,10 @@ TEST(FieldSetTest, FillsOnlyTheNamedFieldsOfTopLevelRecords) {
 
   // The same set on a single record, and nothing of a wrong-typed wanted field.
   Cluster one;
-  ASSERT_TRUE(model::Decode(R"({"id":"x","name":"n"})", one, nullptr, &only).ok());
+  ASSERT_TRUE(model::Decode(R"({"id":"x","name":"n"})", one, &only).ok());
   EXPECT_EQ(one.ID, "");
   EXPECT_EQ(one.Name, "n");
-  sdk::Status wrong = model::Decode(R"([{"workerCount":"3"}])", clusters, nullptr, &only);
+  sdk::Status wrong = model::Decode(R"([{"workerCount":"3"}])", clusters, &only);
   ASSERT_FALSE(wrong.ok());
   EXPECT_EQ(wrong.error().Text(),
             "json: cannot unmarshal string into field Cluster.workerCount of type integer");

@@ -60,24 +60,21 @@ class ResponseRecord {
   template <typename T>
   static ResponseRecord Of(T& record, const sdk::json::FieldSet* only = nullptr) {
     ResponseRecord target;
-    target.decode_ = [&record, only](std::string_view text, std::string* parserText) {
-      return model::Decode(text, record, parserText, only);
+    target.decode_ = [&record, only](sdk::ByteSource& body) {
+      return model::DecodeFrom(body, record, only);
     };
     target.encode_ = [&record] { return model::OrderedJson(model::ToJSON(record)); };
     return target;
   }
 
   bool empty() const { return !decode_; }
-  // Decodes a body into the record; `parserText` receives the JSON
-  // parser's own wording when the body is not JSON.
-  sdk::Status Decode(std::string_view text, std::string* parserText) const {
-    return decode_(text, parserText);
-  }
+  // Decodes a body, as it arrives, into the record.
+  sdk::Status Decode(sdk::ByteSource& body) const { return decode_(body); }
   // The record as JSON; null when there is none.
   model::OrderedJson Encode() const { return encode_ ? encode_() : model::OrderedJson(); }
 
  private:
-  std::function<sdk::Status(std::string_view, std::string*)> decode_;
+  std::function<sdk::Status(sdk::ByteSource&)> decode_;
   std::function<model::OrderedJson()> encode_;
 };
 
