@@ -28,17 +28,21 @@ std::string outcomeOf(sdk::ByteSource& source) {
 }
 
 // `check(outcome, how)` for `text` fed whole, cut in two at every byte,
-// and a byte at a time.
+// and a byte at a time (a long text at fewer places, in larger pieces).
 template <typename Record, typename Check>
 void inEveryCut(const std::string& text, const Check& check) {
   sdk::TextSource whole(text);
   check(outcomeOf<Record>(whole), std::string("whole"));
-  for (size_t cut = 1; cut < text.size(); ++cut) {
+  // A long text is cut at some dozens of places only, and fed in pieces
+  // of a few bytes rather than one.
+  const bool longText = text.size() > 4096;
+  const size_t step = longText ? text.size() / 32 : 1;
+  for (size_t cut = 1; cut < text.size(); cut += step) {
     fakes::PieceSource pieces(text, {cut, text.size()});
     check(outcomeOf<Record>(pieces), "cut at " + std::to_string(cut));
   }
-  fakes::PieceSource bytes(text, {1});
-  check(outcomeOf<Record>(bytes), std::string("a byte at a time"));
+  fakes::PieceSource small(text, {longText ? size_t{61} : size_t{1}});
+  check(outcomeOf<Record>(small), std::string("in small pieces"));
 }
 
 template <typename Record>
@@ -90,7 +94,8 @@ TEST(PiecesTest, EndAsTheWholeTextDoes) {
 }
 
 // The reading policy at the edges of JSON, as the service's own decoder
-// has it: what decodes (and into what), what fails (and in which words).
+// has it: what decodes (and into what), what fails (and in which words),
+// the same whether the text comes whole or cut anywhere.
 TEST(ParserPolicyTest, EdgesOfTheText) {
   struct Case {
     const char* name;
@@ -129,6 +134,11 @@ TEST(ParserPolicyTest, EdgesOfTheText) {
        "invalid JSON at line 1, column 100020: the text ends before the value is complete"},
       {"deep nesting, closed",
        R"([{"id":"d","other":)" + std::string(10000, '[') + std::string(10000, ']') + "}]", "d"},
+      {"nesting beyond the deepest level",
+       R"([{"id":"d","other":)" + std::string(sdk::json::kMaxDepth, '['),
+       "invalid JSON at line 1, column 1048594: nested deeper than 1048576 levels"},
+      {"a sequence cut by the end of the text", "[{\"id\":\"\xE2\x82", "invalid JSON at line 1, "
+       "column 15: the text ends before the value is complete"},
   };
   for (const Case& c : cases) {
     std::vector<Worker> workers;
@@ -137,6 +147,7 @@ TEST(ParserPolicyTest, EdgesOfTheText) {
                                 : workers.empty() ? "<none>"
                                                   : workers.front().ID;
     EXPECT_EQ(outcome, c.outcome) << c.name;
+    expectTheSameInEveryCut<std::vector<Worker>>(c.text);
   }
 }
 
@@ -161,9 +172,11 @@ TEST(ParserPolicyTest, Numbers) {
   };
   for (const Case& c : cases) {
     Cluster cluster;
-    sdk::Status status = model::Decode(R"({"workerCount":)" + c.text + "}", cluster);
+    const std::string text = R"({"workerCount":)" + c.text + "}";
+    sdk::Status status = model::Decode(text, cluster);
     EXPECT_EQ(status.ok() ? std::to_string(cluster.WorkerCount) : status.error().Text(), c.outcome)
         << c.text;
+    expectTheSameInEveryCut<Cluster>(text);
   }
 }
 
@@ -251,6 +264,91 @@ TEST(StringBoundTest, RefusesAStringOrKeyBeyondOneMebibyte) {
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().Text(),
             "invalid JSON at line 2, column 1048580: a string longer than 1 MiB");
+}
+
+// A text that never ends: `start`, then `unit` again and again, a piece of
+// 64 KiB at a time. Counts what it served.
+class EndlessSource final : public sdk::ByteSource {
+ public:
+  EndlessSource(std::string start, const std::string& unit) : start_(std::move(start)) {
+    while (piece_.size() < 64 * 1024) piece_ += unit;
+  }
+  sdk::Result<std::string_view> Next() override {
+    const std::string& piece = served_ == 0 ? start_ : piece_;
+    served_ += piece.size();
+    return std::string_view(piece);
+  }
+  size_t Served() const { return served_; }
+
+ private:
+  std::string start_;
+  std::string piece_;
+  size_t served_ = 0;
+};
+
+// While the text arrives, a string (or any run without a value) stops at
+// its bound: the reader neither holds nor reads much more than 1 MiB of it.
+TEST(StringBoundTest, AnEndlessStringStopsAtTheBoundWhileItArrives) {
+  struct Case {
+    std::string start;
+    std::string unit;
+    std::string what;
+  };
+  const std::vector<Case> cases = {
+      {R"([{"id":")", "a", "a string longer than 1 MiB"},
+      {R"([{"skipped":")", "\u00e9", "a string longer than 1 MiB"},
+      {R"([{")", "k", "a string longer than 1 MiB"},
+      {"[{\"id\":\"w\"}", " ", "more than 1 MiB of text without a value"},
+      {"[{\"workerCount\":1", "0", "more than 1 MiB of text without a value"},
+  };
+  for (const Case& c : cases) {
+    EndlessSource source(c.start, c.unit);
+    std::vector<Worker> workers;
+    sdk::Status status = sdk::json::DecodeFrom(source, workers);
+    ASSERT_FALSE(status.ok()) << c.start;
+    EXPECT_TRUE(status.error().Text().starts_with("invalid JSON at line 1, column "))
+        << status.error().Text();
+    EXPECT_TRUE(status.error().Text().ends_with(c.what)) << status.error().Text();
+    EXPECT_LT(source.Served(), sdk::json::kMaxStringBytes + 256 * 1024) << c.start;
+  }
+}
+
+// A source that breaks midway ends the decode with its own failure, kind
+// and all; the record stays as it was.
+TEST(PiecesTest, ABrokenSourceEndsTheDecodeWithItsOwnFailure) {
+  const std::string text = R"([{"id":"w1"},{"id":"w2"},{"id":"w3"}])";
+  for (size_t at : {size_t{0}, size_t{5}, size_t{14}, text.size() - 1}) {
+    fakes::PieceSource source(
+        text, {3}, std::make_pair(at, sdk::Error("connection reset", sdk::ErrorKind::Connection)));
+    std::vector<Worker> workers = {Worker{.ID = "before"}};
+    sdk::Status status = sdk::json::DecodeFrom(source, workers);
+    ASSERT_FALSE(status.ok()) << at;
+    EXPECT_EQ(status.error().Text(), "connection reset") << at;
+    EXPECT_EQ(status.error().Kind(), sdk::ErrorKind::Connection) << at;
+    ASSERT_EQ(workers.size(), 1u);
+    EXPECT_EQ(workers[0].ID, "before");
+  }
+}
+
+// The records of one decode are bounded however short their text: a
+// table's by its field set, any other by kMaxRecordBytes.
+TEST(RecordBoundTest, ATableRefusesMoreRecordsThanItsBudget) {
+  std::string text = "[";
+  for (int i = 0; i < 2000; ++i) text += R"({"name":"c"},)";
+  text += R"({"name":"last"}])";
+  const FieldSet small({"name"}, 1 << 20);
+  std::vector<Cluster> clusters;
+  sdk::Status status = model::Decode(text, clusters, &small);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().Text(), "the records take more than 1 MiB");
+  const FieldSet roomy({"name"}, 4 << 20);
+  ASSERT_TRUE(model::Decode(text, clusters, &roomy).ok());
+  EXPECT_EQ(clusters.size(), 2001u);
+  EXPECT_EQ(clusters.back().Name, "last");
+  // Long strings count too.
+  const std::string longName(600 * 1024, 'n');
+  const std::string two = R"([{"name":")" + longName + R"("},{"name":")" + longName + R"("}])";
+  EXPECT_FALSE(model::Decode(two, clusters, &small).ok());
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ class Input {
       return Position{line.line, at - line.offset + 1};
     }
     at = std::max(at, historyBase_);
-    const LineStart line = over(historyStart_, history_.data(), at - historyBase_, historyBase_);
+    const LineStart line = over(historyStart_, history_, at - historyBase_, historyBase_);
     return Position{line.line, at - line.offset + 1};
   }
   // The byte at `at` (same reach as Where), 0 beyond what was read.
@@ -199,21 +199,25 @@ class Input {
     const size_t length = static_cast<size_t>(end_ - begin_);
     if (length == 0) return;
     const size_t nextBase = base_ + length;
-    const size_t keep = std::min(kHistoryBytes, history_.size() + length);
+    const size_t keep = std::min(kHistoryBytes, historyLength_ + length);
     const size_t newHistoryBase = nextBase - keep;
     // Lines at the start of what is kept, then at the next slice.
     LineStart keptStart;
+    char kept[kHistoryBytes];
+    size_t filled = 0;
     if (newHistoryBase >= base_) {
       keptStart = over(sliceStart_, begin_, newHistoryBase - base_, base_);
     } else {
-      keptStart = over(historyStart_, history_.data(), newHistoryBase - historyBase_, historyBase_);
+      const size_t from = newHistoryBase - historyBase_;
+      keptStart = over(historyStart_, history_, from, historyBase_);
+      filled = historyLength_ - from;
+      std::memcpy(kept, history_ + from, filled);
     }
-    std::string kept;
-    if (newHistoryBase < base_) kept.assign(history_, newHistoryBase - historyBase_);
     const char* fromSlice = begin_ + (std::max(newHistoryBase, base_) - base_);
-    kept.append(fromSlice, end_);
+    std::memcpy(kept + filled, fromSlice, static_cast<size_t>(end_ - fromSlice));
+    std::memcpy(history_, kept, keep);
+    historyLength_ = keep;
     sliceStart_ = over(sliceStart_, begin_, length, base_);
-    history_ = std::move(kept);
     historyBase_ = newHistoryBase;
     historyStart_ = keptStart;
     base_ = nextBase;
@@ -286,7 +290,8 @@ class Input {
   size_t base_ = 0;
   LineStart sliceStart_;
   // The bytes just before the slice, from offset historyBase_.
-  std::string history_;
+  char history_[kHistoryBytes] = {};
+  size_t historyLength_ = 0;
   size_t historyBase_ = 0;
   LineStart historyStart_;
   // What is left of the current piece, and where repaired bytes live.
@@ -841,14 +846,19 @@ sdk::Status DecodeStream(ByteSource& source, Slot root, std::string* firstMismat
   if (handler.refusedValue()) return failed(handler.error());
   // A lone surrogate comes before anything else wrong in its string.
   if (input.HasLoneSurrogate()) return failed(*input.TakeLoneSurrogate());
-  if (input.Overlong()) {
+  const auto overlong = [&] {
     const std::string what =
         result.Code() == rapidjson::kParseErrorStringMissQuotationMark
             ? fmt::format("a string longer than {} MiB", kMaxStringBytes >> 20)
             : fmt::format("more than {} MiB of text without a value", kMaxStringBytes >> 20);
     return failed(failureAt(input.Where(input.Tell()), what));
-  }
-  return failed(malformed(input, result));
+  };
+  if (input.Overlong()) return overlong();
+  std::string message = malformed(input, result);
+  // Reading the rest of an offending token may run into the bound too (a
+  // number of endless digits).
+  if (input.Overlong()) return overlong();
+  return failed(std::move(message));
 }
 
 sdk::Status DecodeText(std::string_view text, Slot root, std::string* firstMismatch,

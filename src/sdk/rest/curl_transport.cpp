@@ -100,6 +100,8 @@ using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 // The most body a streamed answer holds before its reader takes it: the
 // transfer pauses until then.
 constexpr size_t kChunkBytes = 256 * 1024;
+// The network read of a streamed answer (libcurl's default is 16 KiB).
+constexpr long kStreamReadBytes = 8 * 1024;
 
 }  // namespace
 
@@ -407,6 +409,10 @@ void setExchange(const CurlLibrary& lib, CURL* curl, const HTTPRequest& request,
   } else if (method != "GET") {
     lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
+  // A body read as it arrives is read in small pieces: libcurl inflates a
+  // whole network read at once and holds what a paused reader cannot take
+  // yet, and a compressed read may grow a thousandfold.
+  if (request.streamSuccessBody) lib.easy_setopt(curl, CURLOPT_BUFFERSIZE, kStreamReadBytes);
   // Transparent gzip unless the caller negotiates encodings itself. On
   // loopback the bytes cost nothing to move and compressing them costs both
   // ends, so identity is asked for there; a body that comes compressed
