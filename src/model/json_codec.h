@@ -94,8 +94,7 @@ sdk::Status Decode(std::string_view text, T& out, const sdk::json::FieldSet* onl
 // The same for a text that arrives in pieces (sdk/json/codec.h); "any JSON
 // value" is gathered whole first.
 template <typename T>
-sdk::Status DecodeFrom(sdk::ByteSource& source, T& out,
-                       const sdk::json::FieldSet* only = nullptr) {
+sdk::Status DecodeFrom(sdk::ByteSource& source, T& out, const sdk::json::FieldSet* only = nullptr) {
   if constexpr (std::is_same_v<T, Json>) {
     std::string text;
     for (;;) {

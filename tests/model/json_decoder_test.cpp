@@ -61,18 +61,18 @@ TEST(PiecesTest, EndAsTheWholeTextDoes) {
   const std::string deep(3000, '[');
   const std::vector<std::string> texts = {
       R"([{"id":"w1","state":"normal"},{"id":"w2"}])",
-      "\xEF\xBB\xBF[{\"id\":\"bom\"}]",           // byte order mark
-      R"([{"id":"\uDC00"}])",                     // lone low surrogate
-      R"([{"id":"\uD800"}])",                     // lone high surrogate
-      R"([{"id":"\ud83d\ude00 \u00e9\u0000"}])",  // pair, accent, NUL
-      "[{\"id\":\"\xC0\xAF\"}]",                  // overlong form
-      "[{\"id\":\"\xED\xA0\x80\"}]",              // raw surrogate bytes
+      "\xEF\xBB\xBF[{\"id\":\"bom\"}]",                       // byte order mark
+      R"([{"id":"\uDC00"}])",                                 // lone low surrogate
+      R"([{"id":"\uD800"}])",                                 // lone high surrogate
+      R"([{"id":"\ud83d\ude00 \u00e9\u0000"}])",              // pair, accent, NUL
+      "[{\"id\":\"\xC0\xAF\"}]",                              // overlong form
+      "[{\"id\":\"\xED\xA0\x80\"}]",                          // raw surrogate bytes
       "[{\"id\":\"\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x82\"}]",  // cut sequence at the end
-      R"([{"id":"w1"}] trailing)",                // what follows is ignored
-      "[{\"id\":\"w1\"}]\xFF",                    // also when it is not UTF-8
-      R"({"workerCount":-0,"id":"a"})",           // as Cluster below
-      R"({"workerCount":18446744073709551616})",  // too big: a float
-      R"({"workerCount":1e400})",                 // overflows
+      R"([{"id":"w1"}] trailing)",                            // what follows is ignored
+      "[{\"id\":\"w1\"}]\xFF",                                // also when it is not UTF-8
+      R"({"workerCount":-0,"id":"a"})",                       // as Cluster below
+      R"({"workerCount":18446744073709551616})",              // too big: a float
+      R"({"workerCount":1e400})",                             // overflows
       R"({"workerCount":9223372036854775807,"isPaid":true})",
       R"({"workerCount":-9223372036854775808})",
       R"({"workerCount":1.0})",
@@ -137,7 +137,8 @@ TEST(ParserPolicyTest, EdgesOfTheText) {
       {"nesting beyond the deepest level",
        R"([{"id":"d","other":)" + std::string(sdk::json::kMaxDepth, '['),
        "invalid JSON at line 1, column 1048594: nested deeper than 1048576 levels"},
-      {"a sequence cut by the end of the text", "[{\"id\":\"\xE2\x82", "invalid JSON at line 1, "
+      {"a sequence cut by the end of the text", "[{\"id\":\"\xE2\x82",
+       "invalid JSON at line 1, "
        "column 15: the text ends before the value is complete"},
   };
   for (const Case& c : cases) {

@@ -191,7 +191,8 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   // whole, into the service's error record.
   sdk::rest::Target success;
   if (!result.empty()) {
-    success = sdk::rest::Target::Stream([&result](sdk::ByteSource& body) { return result.Decode(body); });
+    success =
+        sdk::rest::Target::Stream([&result](sdk::ByteSource& body) { return result.Decode(body); });
   }
   auto answer = client().Send(std::move(*built), success);
   auto end = sdk::ProcessClock().Now();

@@ -154,7 +154,8 @@ class Input {
       const size_t at = Tell();
       const auto byte = static_cast<unsigned char>(Peek());
       if (cur_ == end_) return failureAt(Where(at), kTextEnds);
-      if (byte != expected) return failureAt(Where(at), fmt::format("unexpected '{}'", shownByte(byte)));
+      if (byte != expected)
+        return failureAt(Where(at), fmt::format("unexpected '{}'", shownByte(byte)));
       Take();
     }
     lastEvent_ = Tell();

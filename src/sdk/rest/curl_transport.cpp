@@ -508,8 +508,8 @@ Error transferFailure(const Exchange& exchange) {
   const char* errorText = exchange.errorText;
   Error failed(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(exchange.code),
                errorKindOf(exchange.code));
-  failed.cause = CurlFailureCause(lib, exchange.curl, exchange.code, errorText, exchange.host,
-                                  exchange.proxy);
+  failed.cause =
+      CurlFailureCause(lib, exchange.curl, exchange.code, errorText, exchange.host, exchange.proxy);
   return failed;
 }
 

@@ -35,16 +35,15 @@ class BodyStreamTest : public ::testing::Test {
     });
     // No length announced: the limit can only count what passes.
     s.Get("/chunked", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_chunked_content_provider("application/json",
-                                       [this](size_t offset, httplib::DataSink& sink) {
-                                         if (offset >= large_.size()) {
-                                           sink.done();
-                                           return true;
-                                         }
-                                         const size_t size =
-                                             std::min<size_t>(64 * 1024, large_.size() - offset);
-                                         return sink.write(large_.data() + offset, size);
-                                       });
+      res.set_chunked_content_provider(
+          "application/json", [this](size_t offset, httplib::DataSink& sink) {
+            if (offset >= large_.size()) {
+              sink.done();
+              return true;
+            }
+            const size_t size = std::min<size_t>(64 * 1024, large_.size() - offset);
+            return sink.write(large_.data() + offset, size);
+          });
     });
     s.Get("/blank", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(" \n ", "application/json");
@@ -155,8 +154,8 @@ TEST_F(BodyStreamTest, AnErrorStatusBodyIsStillReadWhole) {
 // The client's stream target: what the reader refuses is a decode failure,
 // a blank body an empty one, a body cut off by the peer a transport failure.
 TEST_F(BodyStreamTest, TheClientNamesWhyAStreamedBodyFailed) {
-  Client client(std::make_shared<HTTPClient>(
-      std::make_shared<CurlTransport>(DefaultTransportOptions()), 5s));
+  Client client(
+      std::make_shared<HTTPClient>(std::make_shared<CurlTransport>(DefaultTransportOptions()), 5s));
   std::string read;
   const auto reader = Target::Stream([&](sdk::ByteSource& body) -> Status {
     read.clear();
@@ -188,8 +187,8 @@ TEST_F(BodyStreamTest, TheClientNamesWhyAStreamedBodyFailed) {
       EXPECT_TRUE(result.ok()) << c.path << ": " << result.error().Text();
     } else {
       ASSERT_FALSE(result.ok()) << c.path;
-      EXPECT_TRUE(result.error().Text().starts_with(c.text)) << c.path << ": "
-                                                              << result.error().Text();
+      EXPECT_TRUE(result.error().Text().starts_with(c.text))
+          << c.path << ": " << result.error().Text();
     }
   }
 }
