@@ -19,6 +19,7 @@
 #include "plugin/plugin_version_check.h"
 #include "plugin/reminder_throttle.h"
 #include "plugin/resources/endpoint_settings.h"
+#include "plugin/resources/zorvan_operations.h"
 #include "plugin/user_messages.h"
 #include "sdk/rest/http_client.h"
 
@@ -49,7 +50,7 @@ class NoRequests {
     sdk::rest::SetDefaultHTTPClient(&client_);
     cs::commands::SetEndpointFactory([this](auto&, auto&, auto&) {
       ++endpoints_;
-      return std::make_unique<cs::resources::ZorvanEndpoint>();
+      return cs::resources::MakeServiceApi(cs::resources::ZorvanEndpoint());
     });
     cs::DynamicBuildNumber = "397";
   }

@@ -32,8 +32,9 @@ void printListing(benchmark::State& state, sdk::terminal::ColorMode mode) {
     auto ui = sdk::terminal::NewUI(in, out);
     auto table = ui->Table({"Name", "ID", "State", "Created", "Workers", "Location", "Version"});
     for (int i = 0; i < kRows; ++i) {
-      std::string version = i % 3 == 0 ? sdk::terminal::AdvisoryColor("1.8.11_1509") + "*"
-                                       : std::string("1.9.7_1510");
+      sdk::terminal::StyledText version = i % 3 == 0
+                                              ? sdk::terminal::AdvisoryColor("1.8.11_1509") + "*"
+                                              : sdk::terminal::StyledText("1.9.7_1510");
       table->Add({names[i], ids[i], "normal", "2018-03-14T10:02:11+0000", "3", "dal10",
                   std::move(version)});
     }

@@ -10,8 +10,9 @@
 #include "plugin/commands/dispatcher.h"
 #include "plugin/commands/handlers/init_handler.h"
 #include "plugin/commands/host_cli/host_cli_runner.h"
-#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/argument_search.h"
 #include "plugin/i18n/translate.h"
+#include "plugin/models/command_flags.h"
 #include "plugin/resources/endpoint_settings.h"
 #include "plugin/resources/service_transport.h"
 #include "sdk/base/environment.h"
@@ -111,10 +112,13 @@ int runSteps(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
     // leaves every file as it was.
     const bool help = !args.empty() && isHelpRequest(app, args);
     if (!help && !args.empty() && args.front() != "init") autoInit(context, ui);
-    if (!help && !commands::IsFlag("export", args) && !commands::IsFlag("s", args)) {
+    using models::flags::kExport;
+    using models::flags::kJson;
+    using models::flags::kQuiet;
+    if (!help && !commands::IsFlag(kExport, args) && !commands::IsFlag(kQuiet, args)) {
       // Standard output of a --json run is the document alone.
       std::unique_ptr<sdk::terminal::UI> aside;
-      if (commands::IsFlag("json", args)) aside = sdk::terminal::NewUI(std::cin, errors);
+      if (commands::IsFlag(kJson, args)) aside = sdk::terminal::NewUI(std::cin, errors);
       sdk::terminal::UI& housekeeping = aside ? *aside : ui;
       if (hooks.checkMessages) hooks.checkMessages(context, housekeeping);
       if (hooks.checkPluginVersion) hooks.checkPluginVersion(context, housekeeping);

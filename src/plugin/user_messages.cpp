@@ -77,14 +77,14 @@ std::vector<model::UserMessage> getMessages(sdk::plugin::PluginContext& context)
 
   auto endpoint = commands::MakeEndpoint(context);
 
-  endpoint->client().httpClient().SetTimeout(kMessagesTimeout);
-  auto fetched = endpoint->GetMessages();
+  endpoint->LimitRequestTime(kMessagesTimeout);
+  auto fetched = endpoint->Account().GetMessages();
   if (fetched) {
     if (auto bounded = withinBounds(*fetched); !bounded) fetched = bounded.error();
   }
   if (!fetched) {
     trace.Printf("Could not fetch the user messages: {}", fetched.error().Text());
-    resources::SetConfig(UserMessagesFailedAt, failureMark(endpoint->BaseURL), config);
+    resources::SetConfig(UserMessagesFailedAt, failureMark(endpoint->BaseURL()), config);
     return {};
   }
   resources::SetConfig(UserMessagesCacheExpiresAt, timeStamp(UserMessagesCacheExpiresPeriod),
@@ -93,7 +93,7 @@ std::vector<model::UserMessage> getMessages(sdk::plugin::PluginContext& context)
   if (encoded.size() > kMaxMessageListBytes) {
     trace.Printf("The user messages hold {} bytes, more than {}", encoded.size(),
                  kMaxMessageListBytes);
-    resources::SetConfig(UserMessagesFailedAt, failureMark(endpoint->BaseURL), config);
+    resources::SetConfig(UserMessagesFailedAt, failureMark(endpoint->BaseURL()), config);
     return {};
   }
   if (encoded != cached) resources::SetConfig(UserMessagesLastPrintedAt, "", config);

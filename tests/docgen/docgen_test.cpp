@@ -63,7 +63,7 @@ TEST(ManPagesTest, OnePagePerCommandAndTheProgramEachRenderingWithoutWarnings) {
   for (const auto& command : models::BuildCLICommands()) {
     pages.push_back(CommandPageName(command.Name));
   }
-  ASSERT_EQ(pages.size(), 42u);
+  ASSERT_EQ(pages.size(), models::kCommandCount + 2);
   for (const auto& page : pages) {
     const std::string path = kShare + "/man/man1/" + page;
     ASSERT_FALSE(readFile(path).empty()) << path;

@@ -145,11 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sdk::terminal::PrintableTable table(out, headers);
   std::vector<Row> expected{shownHeaders};
   for (std::size_t r = 1; r < rows.size(); ++r) {
-    table.Add(rows[r]);
+    table.Add({rows[r].begin(), rows[r].end()});
     if (rows[r].empty()) continue;
     Row shown;
     for (const auto& cell : rows[r]) {
-      shown.push_back(sdk::terminal::EscapeControls(cell, sdk::terminal::OwnColors::kKeep));
+      shown.push_back(sdk::terminal::EscapeControls(cell));
     }
     for (auto& line : lines(shown)) expected.push_back(std::move(line));
   }

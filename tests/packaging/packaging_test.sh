@@ -22,8 +22,11 @@ fail() {
 expected_share() {
   (cd "$build/docs/share" && find . -type f ! -name '*.1' | sed 's|^\./||' | sort)
 }
+# One page per command and the two overview pages, each plain page compressed.
 pages=$(expected_share | grep -c '^man/man1/.*\.1\.gz$' || true)
-[[ $pages == 42 ]] || fail "expected 42 compressed manual pages, the build has $pages"
+plain=$(cd "$build/docs/share/man/man1" && find . -name '*.1' | grep -c . || true)
+[[ $pages == "$plain" && $pages -gt 2 ]] ||
+  fail "expected the $plain generated manual pages compressed, the build has $pages"
 docs="share/doc/container-service/changelog.Debian.gz
 share/doc/container-service/copyright
 share/lintian/overrides/container-service"

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
+#include "fakes/fake_service_api.h"
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/housekeeping_fixture.h"
 #include "plugin/reminder_throttle.h"
@@ -17,29 +16,6 @@ using std::chrono::minutes;
 using std::chrono::seconds;
 using Messages = std::vector<UserMessage>;
 
-// The service as GetMessages answers it: the next scripted answer each time
-// (the last one repeats).
-struct MessageService {
-  std::deque<sdk::Result<Messages>> answers;
-  int calls = 0;
-  std::chrono::milliseconds timeout{0};
-};
-
-class MessagesEndpoint : public resources::ZorvanEndpoint {
- public:
-  explicit MessagesEndpoint(MessageService& service) : service_(service) {}
-  sdk::Result<Messages> GetMessages() override {
-    ++service_.calls;
-    service_.timeout = client().httpClient().Timeout();
-    auto answer = service_.answers.front();
-    if (service_.answers.size() > 1) service_.answers.pop_front();
-    return answer;
-  }
-
- private:
-  MessageService& service_;
-};
-
 const Messages kOne{{.ID = "m1", .Message = "Maintenance on Saturday."}};
 const Messages kTwo{{.ID = "m1", .Message = "Maintenance on Saturday."},
                     {.ID = "m2", .Message = "Kubernetes 1.10 is here."}};
@@ -49,28 +25,25 @@ constexpr const char* kOneJSON = R"([{"id":"m1","message":"Maintenance on Saturd
 class UserMessages : public testing_support::HousekeepingTest {
  protected:
   UserMessages() {
-    commands::SetEndpointFactory([this](auto&, auto&, auto&) {
-      auto endpoint = std::make_unique<MessagesEndpoint>(service_);
-      endpoint->BaseURL = baseURL_;
-      return endpoint;
-    });
+    commands::SetEndpointFactory([this](auto&, auto&, auto&) { return service_.Shared(); });
   }
   ~UserMessages() override { commands::SetEndpointFactory({}); }
 
-  void Answer(sdk::Result<Messages> answer) { service_.answers = {std::move(answer)}; }
+  void Answer(sdk::Result<Messages> answer) { service_.account.messages = std::move(answer); }
+  // How often the service was asked.
+  int calls() const { return static_cast<int>(service_.calls.log.size()); }
   std::string RunCheck() {
     return Run([](auto& context, auto& ui) { CheckMessages(context, ui); });
   }
 
-  MessageService service_;
-  std::string baseURL_ = "https://containers.test/v1";
+  fakes::FakeServiceApi service_;
 };
 
 TEST_F(UserMessages, FetchedListIsCachedForFiveMinutesAndShownOncePerTwelveHours) {
   Answer(kOne);
   EXPECT_EQ(RunCheck(), kOneShown);
-  EXPECT_EQ(service_.calls, 1);
-  EXPECT_EQ(service_.timeout, std::chrono::milliseconds(3000));
+  EXPECT_EQ(calls(), 1);
+  EXPECT_EQ(service_.requestTimeLimit, std::chrono::milliseconds(3000));
   EXPECT_EQ(StoredText(UserMessagesCacheKey), kOneJSON);
   EXPECT_EQ(sdk::ParseRFC3339(StoredText(UserMessagesCacheExpiresAt)),
             clock_.Now() + UserMessagesCacheExpiresPeriod);
@@ -80,11 +53,11 @@ TEST_F(UserMessages, FetchedListIsCachedForFiveMinutesAndShownOncePerTwelveHours
   // Within the five minutes the cache answers; one second later it is asked.
   clock_.Advance(minutes(5) - seconds(1));
   EXPECT_EQ(RunCheck(), "");
-  EXPECT_EQ(service_.calls, 1);
+  EXPECT_EQ(calls(), 1);
   EXPECT_NE(trace_.Text().find("Using cached user messages\n"), std::string::npos);
   clock_.Advance(seconds(1));
   EXPECT_EQ(RunCheck(), "");
-  EXPECT_EQ(service_.calls, 2);
+  EXPECT_EQ(calls(), 2);
 
   // The unchanged list keeps its showing time: shown again at twelve hours.
   clock_.Set(sdk::ParseRFC3339(shownAt).value() + hours(12) - seconds(1));
@@ -92,7 +65,7 @@ TEST_F(UserMessages, FetchedListIsCachedForFiveMinutesAndShownOncePerTwelveHours
   EXPECT_EQ(StoredText(UserMessagesLastPrintedAt), shownAt);
   clock_.Advance(seconds(1));
   EXPECT_EQ(RunCheck(), kOneShown);
-  EXPECT_EQ(service_.calls, 3);
+  EXPECT_EQ(calls(), 3);
 }
 
 TEST_F(UserMessages, OversizedListsAreFailedFetchesAndNeverStored) {
@@ -115,7 +88,7 @@ TEST_F(UserMessages, AnOversizedCachedListIsDroppedWhenRead) {
   // Asked again; the list differs from the dropped one, so it shows.
   EXPECT_EQ(RunCheck(), kOneShown);
   EXPECT_EQ(StoredText(UserMessagesCacheKey), kOneJSON);
-  EXPECT_EQ(service_.calls, 2);
+  EXPECT_EQ(calls(), 2);
 }
 
 TEST_F(UserMessages, ChangedListIsShownAtOnce) {
@@ -141,7 +114,7 @@ TEST_F(UserMessages, EmptyListShowsNothingAndKeepsTheShowingTime) {
   Store({{UserMessagesLastPrintedAt, "2020-01-01T00:00:00Z"}, {UserMessagesCacheKey, "[]"}});
   Answer(Messages{});
   EXPECT_EQ(RunCheck(), "");
-  EXPECT_EQ(service_.calls, 1);
+  EXPECT_EQ(calls(), 1);
   EXPECT_EQ(StoredText(UserMessagesCacheKey), "[]");
   EXPECT_EQ(StoredText(UserMessagesLastPrintedAt), "2020-01-01T00:00:00Z");
 }
@@ -158,18 +131,18 @@ TEST_F(UserMessages, FailedFetchLeavesTheCacheAndIsNotRetriedForFiveMinutes) {
 
   clock_.Advance(minutes(5) - seconds(1));
   EXPECT_EQ(RunCheck(), "");
-  EXPECT_EQ(service_.calls, 1);
+  EXPECT_EQ(calls(), 1);
   // Another endpoint (say, after "init" chose one) is asked at once.
-  baseURL_ = "https://containers.other.test/v1";
+  service_.baseURL = "https://containers.other.test/v1";
   EXPECT_EQ(RunCheck(), "");
-  EXPECT_EQ(service_.calls, 2);
+  EXPECT_EQ(calls(), 2);
 
-  baseURL_ = "https://containers.test/v1";
+  service_.baseURL = "https://containers.test/v1";
   Store({{UserMessagesFailedAt, mark}});
   clock_.Advance(seconds(1));
   Answer(kOne);
   EXPECT_EQ(RunCheck(), kOneShown);
-  EXPECT_EQ(service_.calls, 3);
+  EXPECT_EQ(calls(), 3);
   EXPECT_EQ(StoredText(UserMessagesFailedAt), "");
 }
 
@@ -183,9 +156,9 @@ TEST_F(UserMessages, UnusableCacheAsksTheService) {
   for (const auto& [list, expiresAt] : caches) {
     pluginFile_.reset();
     Store({{UserMessagesCacheKey, list}, {UserMessagesCacheExpiresAt, expiresAt}});
-    const int before = service_.calls;
+    const int before = calls();
     EXPECT_EQ(RunCheck(), kOneShown) << list << " " << expiresAt;
-    EXPECT_EQ(service_.calls, before + 1);
+    EXPECT_EQ(calls(), before + 1);
     EXPECT_EQ(StoredText(UserMessagesCacheKey), kOneJSON);
   }
 }

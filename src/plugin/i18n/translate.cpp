@@ -15,23 +15,17 @@ namespace {
 
 constexpr std::string_view kEnglish = "en_US";
 
+}  // namespace
+
 // The translator T uses: until Init, the operating system's locale (no host
 // locale) from first use.
-sdk::i18n::ActiveTranslator& active() {
+sdk::i18n::ActiveTranslator& PluginTranslator() {
   static sdk::i18n::ActiveTranslator translator([] {
     auto chosen = initWithLocale(chooseLocale(std::string_view(), OSLocaleDetector()));
     // An unreadable catalog leaves the ids, which are the English texts.
     return chosen ? std::move(chosen).value() : sdk::i18n::Translator();
   });
   return translator;
-}
-
-}  // namespace
-
-std::string T(std::string_view id) { return active().Get()(id); }
-std::string T(std::string_view id, const Values& values) { return active().Get()(id, values); }
-std::string T(std::string_view id, long long count, const Values& values) {
-  return active().Get()(id, count, values);
 }
 
 std::optional<std::string> supportedLocale(std::string_view tag) {
@@ -96,7 +90,7 @@ sdk::Result<sdk::i18n::Translator> initWithLocale(std::string_view locale) {
 
 sdk::Result<sdk::i18n::Translator> Init(std::string_view hostLocale, const Detector& detector) {
   auto translator = initWithLocale(chooseLocale(hostLocale, detector));
-  if (translator) active().Set(*translator);
+  if (translator) PluginTranslator().Set(*translator);
   return translator;
 }
 
@@ -106,6 +100,6 @@ sdk::Result<sdk::i18n::Translator> Init(const std::function<std::string()>& host
   return Init(std::string_view(locale), detector);
 }
 
-std::string CurrentLocale() { return active().Get().Locale(); }
+std::string CurrentLocale() { return PluginTranslator().Get().Locale(); }
 
 }  // namespace cs::i18n

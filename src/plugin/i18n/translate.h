@@ -20,7 +20,9 @@
 
 #include "plugin/i18n/detector.h"
 #include "sdk/base/result.h"
+#include "sdk/i18n/active_translator.h"
 #include "sdk/i18n/catalog.h"
+#include "sdk/i18n/translate_function.h"
 #include "sdk/i18n/translator.h"
 
 namespace cs::i18n {
@@ -29,10 +31,10 @@ namespace cs::i18n {
 using Values = std::map<std::string, std::string>;
 static_assert(std::is_same_v<Values, sdk::i18n::Values>);
 
-std::string T(std::string_view id);
-std::string T(std::string_view id, const Values& values);
-// A number as the first data value is stored under the name "Count".
-std::string T(std::string_view id, long long count, const Values& values = {});
+// The translator T reads (see Init).
+sdk::i18n::ActiveTranslator& PluginTranslator();
+
+inline constexpr sdk::i18n::TranslateFunction T{&PluginTranslator};
 
 // The locales matched against the operating system's locale, in this order.
 inline constexpr std::array<std::string_view, 10> SUPPORTED_LOCALES = {

@@ -3,35 +3,68 @@
 //
 // These records drive both the metadata reported to the host and the
 // command-line parser, so everything the parser needs is here: the command
-// word, the usage line, the translated description, the action that runs it
-// (handler class and operation), and per flag its kind, its names and its
-// translated help text.
+// word, the usage line, the translated description, the command's identity
+// (which the dispatcher routes to what runs it), and per flag its kind, its
+// names and its translated help text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "plugin/models/command_flags.h"
+
 namespace cs::models {
 
-// What a flag holds on the command line.
-enum class FlagKind {
-  Switch,   // boolean, true when given
-  Text,     // string, "" when not given
-  Integer,  // signed integer, 0 when not given
+// The commands of the table, one value each. The table's entries carry
+// theirs, and the dispatcher's routes (plugin/commands/command_routes) are
+// keyed by it: a value without a route does not compile, a value without an
+// entry or with two stops the table build (CheckCommandTable).
+enum class CommandId : unsigned char {
+  kAlbConfigure,
+  kAlbGet,
+  kAlbTypes,
+  kAlbs,
+  kApi,
+  kApiKeyReset,
+  kClusterConfig,
+  kClusterCreate,
+  kClusterGet,
+  kClusterRm,
+  kClusterServiceBind,
+  kClusterServiceUnbind,
+  kClusterServices,
+  kClusterSubnetAdd,
+  kClusterSubnetCreate,
+  kClusterUpdate,
+  kClusterUserSubnetAdd,
+  kClusterUserSubnetRm,
+  kClusters,
+  kCredentialsSet,
+  kCredentialsUnset,
+  kInit,
+  kKubeVersions,
+  kLocations,
+  kLoggingConfigCreate,
+  kLoggingConfigGet,
+  kLoggingConfigRm,
+  kLoggingConfigUpdate,
+  kMachineTypes,
+  kMessages,
+  kSubnets,
+  kVlans,
+  kWebhookCreate,
+  kWorkerAdd,
+  kWorkerGet,
+  kWorkerReboot,
+  kWorkerReload,
+  kWorkerRm,
+  kWorkerUpdate,
+  kWorkers,
 };
-
-// The handler class that performs a command.
-enum class HandlerKind { Cluster, Worker, Resource, Alb, Auth, Init, Event };
-
-// What runs a command: the handler class and the word under which that
-// handler lists the operation (see plugin/commands/handler.h). The dispatcher
-// refuses to build when a handler does not know the word, the empty word of
-// an entry that names none included.
-struct Action {
-  HandlerKind Handler = HandlerKind::Cluster;
-  std::string_view Operation;
-};
+// How many commands there are: one more than the last CommandId.
+inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(CommandId::kWorkers) + 1;
 
 struct FlagDefinition {
   // The names as written in the table: a long name, optionally followed by
@@ -55,10 +88,18 @@ struct CommandDefinition {
   std::string Description{};  // translated
   std::string Category{};     // the namespace, "cs" for every command
   std::vector<FlagDefinition> Flags{};
-  Action Run{};
+  CommandId Id{};
 
   // The flag one of whose names is `name` (without dashes), or nullptr.
   const FlagDefinition* FindFlag(std::string_view name) const;
+  // The entry's flag of `flag`'s names and kind, or nullptr.
+  template <FlagKind K>
+  const FlagDefinition* FindFlag(FlagName<K> flag) const {
+    for (const auto& listed : Flags) {
+      if (listed.Name == flag.names && listed.Kind == K) return &listed;
+    }
+    return nullptr;
+  }
 };
 
 }  // namespace cs::models

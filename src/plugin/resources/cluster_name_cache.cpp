@@ -74,8 +74,8 @@ std::vector<std::string> ClusterNameCache::Names() const {
   return names;
 }
 
-sdk::Status ClusterNameCache::Replace(const std::vector<std::string>& names) const {
-  return store(names);
+sdk::Status ClusterNameCache::Replace(std::vector<std::string> names) const {
+  return store(std::move(names));
 }
 
 sdk::Status ClusterNameCache::Add(const std::string& name) const {
@@ -118,11 +118,15 @@ void traceFailure(const sdk::Status& stored, const ClusterNameCache& cache) {
 
 void RememberClusterNames(sdk::plugin::PluginContext& context,
                           const std::vector<model::Cluster>& clusters) {
-  const auto cache = contextCache(context);
   std::vector<std::string> names;
   names.reserve(clusters.size());
   for (const auto& cluster : clusters) names.push_back(cluster.Name);
-  traceFailure(cache.Replace(names), cache);
+  RememberClusterNames(context, std::move(names));
+}
+
+void RememberClusterNames(sdk::plugin::PluginContext& context, std::vector<std::string> names) {
+  const auto cache = contextCache(context);
+  traceFailure(cache.Replace(std::move(names)), cache);
 }
 
 void RememberClusterName(sdk::plugin::PluginContext& context, const std::string& name) {

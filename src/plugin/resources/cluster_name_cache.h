@@ -40,7 +40,7 @@ class ClusterNameCache {
   // read. Reads at most what kMaxNames long names take.
   std::vector<std::string> Names() const;
   // Stores exactly `names` (a complete listing).
-  sdk::Status Replace(const std::vector<std::string>& names) const;
+  sdk::Status Replace(std::vector<std::string> names) const;
   // Stores `name` next to the stored ones; a full cache drops the last
   // name in sort order to keep its bound.
   sdk::Status Add(const std::string& name) const;
@@ -64,6 +64,7 @@ bool StorableClusterName(std::string_view name);
 // failure to store is traced, never reported.
 void RememberClusterNames(sdk::plugin::PluginContext& context,
                           const std::vector<model::Cluster>& clusters);
+void RememberClusterNames(sdk::plugin::PluginContext& context, std::vector<std::string> names);
 void RememberClusterName(sdk::plugin::PluginContext& context, const std::string& name);
 
 // `name` quoted for a bash command line: every byte that bash would read as

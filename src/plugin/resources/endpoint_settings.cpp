@@ -15,7 +15,7 @@ namespace {
 
 std::string textOf(const sdk::plugin::ConfigValue& value) {
   if (auto text = sdk::plugin::ConfigValueToString(value)) return *text;
-  return model::Dump(model::OrderedJson(value));
+  return sdk::json::DumpValue(value);
 }
 
 std::string describe(const sdk::rest::Request& request) {

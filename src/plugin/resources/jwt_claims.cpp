@@ -1,11 +1,13 @@
 #include "plugin/resources/jwt_claims.h"
 
 #include <array>
-#include <nlohmann/json.hpp>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "sdk/base/base64.h"
+#include "sdk/json/value_parser.h"
 
 namespace cs::resources {
 
@@ -19,33 +21,51 @@ std::optional<std::string> decodeBase64URL(std::string_view text) {
   return sdk::DecodeBase64(text, sdk::Base64Alphabet::URL, sdk::Base64Padding::Unpadded);
 }
 
-std::optional<nlohmann::json> decodeSegment(std::string_view segment) {
+std::optional<sdk::json::Value> decodeSegment(std::string_view segment) {
   auto bytes = decodeBase64URL(segment);
   if (!bytes) return std::nullopt;
-  auto value = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
-  return value;
+  sdk::Result<sdk::json::Value> value = sdk::json::ParseValue(*bytes);
+  if (!value.ok() || !value->IsObject()) return std::nullopt;
+  return *std::move(value);
 }
 
-bool readTime(const nlohmann::json& claims, const char* key, std::int64_t& out) {
-  auto found = claims.find(key);
-  if (found == claims.end() || found->is_null()) return true;
-  if (found->is_number_integer()) {
-    out = found->get<std::int64_t>();
-    return true;
+// A NumericDate: seconds since the epoch, which may carry a fraction (it is
+// dropped). A date beyond what 64 bits hold stands at the far end of the
+// range, so it still reads as far past or far future.
+bool readTime(const sdk::json::Value& claims, const char* key, std::int64_t& out) {
+  using Limits = std::numeric_limits<std::int64_t>;
+  const sdk::json::Value* found = claims.Find(key);
+  if (found == nullptr || found->IsNull()) return true;
+  switch (found->kind()) {
+    case sdk::json::Value::Kind::kInteger:
+      out = found->AsInteger();
+      return true;
+    case sdk::json::Value::Kind::kUnsigned:
+      out = found->AsUnsigned() > static_cast<std::uint64_t>(Limits::max())
+                ? Limits::max()
+                : static_cast<std::int64_t>(found->AsUnsigned());
+      return true;
+    case sdk::json::Value::Kind::kFloat: {
+      const double seconds = std::trunc(found->AsDouble());
+      if (seconds >= 9223372036854775808.0) {
+        out = Limits::max();
+      } else if (seconds < -9223372036854775808.0) {
+        out = Limits::min();
+      } else {
+        out = static_cast<std::int64_t>(seconds);
+      }
+      return true;
+    }
+    default:
+      return false;
   }
-  if (found->is_number_float()) {  // NumericDate may carry fractions
-    out = static_cast<std::int64_t>(found->get<double>());
-    return true;
-  }
-  return false;
 }
 
-bool readText(const nlohmann::json& claims, const char* key, std::string& out) {
-  auto found = claims.find(key);
-  if (found == claims.end() || found->is_null()) return true;
-  if (!found->is_string()) return false;
-  out = found->get<std::string>();
+bool readText(const sdk::json::Value& claims, const char* key, std::string& out) {
+  const sdk::json::Value* found = claims.Find(key);
+  if (found == nullptr || found->IsNull()) return true;
+  if (!found->IsString()) return false;
+  out = found->AsString();
   return true;
 }
 

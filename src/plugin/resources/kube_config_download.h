@@ -39,12 +39,11 @@
 #include <string>
 #include <string_view>
 
+#include "plugin/resources/kube_config_api.h"
 #include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/result.h"
 
 namespace cs::resources {
-
-enum class KubeConfigAccess { kUser, kAdmin };
 
 inline constexpr const char* kKubeConfigReadError =
     "Unable to download config. Error reading response";

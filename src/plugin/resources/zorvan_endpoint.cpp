@@ -19,7 +19,7 @@
 #include "sdk/rest/http_client.h"
 #include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
-#include "sdk/terminal/control_text.h"
+#include "sdk/terminal/renderer.h"
 #include "sdk/trace/logger.h"
 
 namespace cs::resources {
@@ -29,10 +29,9 @@ namespace {
 using Clock = std::chrono::system_clock;
 
 // A trace heading in the header colour. The trace is written past the UI,
-// so the colour passes the output boundary here.
+// so it is rendered here.
 std::string traceHeading(std::string_view text) {
-  return sdk::terminal::EscapeControls(sdk::terminal::HeaderColor(text),
-                                       sdk::terminal::OwnColors::kKeep);
+  return sdk::terminal::Render(sdk::terminal::HeaderColor(text));
 }
 
 // A header value on one line, so that masking a line masks all of it (the
@@ -102,7 +101,8 @@ std::string_view failureName(sdk::rest::Failure failure) {
 
 }  // namespace
 
-ZorvanEndpoint::ZorvanEndpoint() = default;
+ZorvanEndpoint::ZorvanEndpoint(EndpointIdentity identity, sdk::plugin::PluginContext* context)
+    : identity_(std::move(identity)), context_(context) {}
 ZorvanEndpoint::~ZorvanEndpoint() = default;
 ZorvanEndpoint::ZorvanEndpoint(ZorvanEndpoint&&) noexcept = default;
 ZorvanEndpoint& ZorvanEndpoint::operator=(ZorvanEndpoint&&) noexcept = default;
@@ -121,21 +121,23 @@ sdk::rest::Client& ZorvanEndpoint::client() {
 
 sdk::rest::Request ZorvanEndpoint::newRequest(std::string_view method, std::string_view path,
                                               const RequestBody& body, HeaderSet headers) const {
-  auto request = sdk::rest::NewRequest(BaseURL + std::string(path));
+  const EndpointIdentity& id = identity_;
+  auto request = sdk::rest::NewRequest(id.BaseURL + std::string(path));
   request.Method(std::string(method));
-  request.Set("Authorization", AccessToken);
-  request.Set("X-Auth-Refresh-Token", RefreshToken);
-  request.Set("X-Auth-Resource-Account", AccountID);
+  request.Set("Authorization", id.AccessToken);
+  request.Set("X-Auth-Refresh-Token", id.RefreshToken);
+  request.Set("X-Auth-Resource-Account", id.AccountID);
+  const std::string region = context_ ? getRegion(id.BaseURL, *context_) : "";
   if (headers == HeaderSet::kDownload) {
-    request.Set("X-Region", Context ? getRegion(BaseURL, *Context) : "");
+    request.Set("X-Region", region);
     return request;
   }
-  if (!SpaceID.empty()) request.Set("X-Auth-Resource-Space", SpaceID);
-  request.Set("X-Region", Context ? getRegion(BaseURL, *Context) : "");
+  if (!id.SpaceID.empty()) request.Set("X-Auth-Resource-Space", id.SpaceID);
+  request.Set("X-Region", region);
   request.Set("Accept", "application/json");
   request.Set("Content-Type", "application/json");
-  if (!IronleafUsername.empty()) request.Set("X-Auth-Ironleaf-Username", IronleafUsername);
-  if (!IronleafAPIKey.empty()) request.Set("X-Auth-Ironleaf-APIKey", IronleafAPIKey);
+  if (!id.IronleafUsername.empty()) request.Set("X-Auth-Ironleaf-Username", id.IronleafUsername);
+  if (!id.IronleafAPIKey.empty()) request.Set("X-Auth-Ironleaf-APIKey", id.IronleafAPIKey);
   // Records are written by the model (key order, omit-empty rules), which
   // never fails, so the body goes out as ready text.
   if (body) request.Body(model::Dump(*body));
@@ -145,8 +147,8 @@ sdk::rest::Request ZorvanEndpoint::newRequest(std::string_view method, std::stri
 sdk::Status ZorvanEndpoint::refreshTokensIfNeeded() {
   auto& log = sdk::trace::Logger();
   log.Println("Validating IAM token locally");
-  if (!Context) return sdk::Ok();
-  auto claims = parseJWTToken(Context->IAMToken());
+  if (!context_) return sdk::Ok();
+  auto claims = parseJWTToken(context_->IAMToken());
   if (!claims.ok()) return sdk::Ok();
   auto now =
       std::chrono::duration_cast<std::chrono::seconds>(sdk::ProcessClock().Now().time_since_epoch())
@@ -154,14 +156,14 @@ sdk::Status ZorvanEndpoint::refreshTokensIfNeeded() {
   if (!IsTokenInvalidAt(*claims, now)) return sdk::Ok();
 
   log.Println("The IAM token is expired, attempting to refresh");
-  auto refreshed = Context->RefreshIAMToken();
+  auto refreshed = context_->RefreshIAMToken();
   if (!refreshed.ok()) {
     log.Println("Failed to refresh IAM token");
     return sdk::Error(kLoginTokenExpired);
   }
   log.Printf("Updated IAM token successfully, new token is: {}", kPrivateDataHidden);
   log.Println("Sleeping for a moment to allow token issue time to become valid");
-  AccessToken = *refreshed;
+  identity_.AccessToken = *refreshed;
   sdk::ProcessClock().Sleep(std::chrono::seconds(1));
   return sdk::Ok();
 }
@@ -170,11 +172,11 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
                                         const RequestBody& body, const ResponseRecord& result) {
   if (auto checked = refreshTokensIfNeeded(); !checked) return checked;
   auto& log = sdk::trace::Logger();
-  const std::string url = BaseURL + std::string(path);
+  const std::string url = identity_.BaseURL + std::string(path);
 
   auto start = sdk::ProcessClock().Now();
   auto request = newRequest(method, path, body);
-  log.Printf("Request URL {} {}{}", method, BaseURL, path);
+  log.Printf("Request URL {} {}{}", method, identity_.BaseURL, path);
 
   auto built = client().Prepare(request);
   if (!built.ok()) {
@@ -266,16 +268,14 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
 ZorvanEndpoint GetZorvanEndpoint(sdk::plugin::PluginContext& context,
                                  const std::string& ironleafUsername,
                                  const std::string& ironleafAPIKey) {
-  ZorvanEndpoint endpoint;
-  endpoint.AccessToken = context.IAMToken();
-  endpoint.BaseURL = GetZorvanAPIBaseURL(context.PluginConfig());
-  endpoint.RefreshToken = context.IAMRefreshToken();
-  endpoint.AccountID = context.Account().GUID;
-  endpoint.SpaceID = context.CurrentSpace().GUID;
-  endpoint.IronleafUsername = ironleafUsername;
-  endpoint.IronleafAPIKey = ironleafAPIKey;
-  endpoint.Context = &context;
-  return endpoint;
+  return ZorvanEndpoint({.AccessToken = context.IAMToken(),
+                         .BaseURL = GetZorvanAPIBaseURL(context.PluginConfig()),
+                         .AccountID = context.Account().GUID,
+                         .SpaceID = context.CurrentSpace().GUID,
+                         .RefreshToken = context.IAMRefreshToken(),
+                         .IronleafUsername = ironleafUsername,
+                         .IronleafAPIKey = ironleafAPIKey},
+                        &context);
 }
 
 std::string RegionOfServiceURL(std::string_view baseURL, std::string_view usEastURL,

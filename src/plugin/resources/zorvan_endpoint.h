@@ -23,7 +23,8 @@
 // percent-encoded segments (service_path.h); "." and ".." are refused before
 // any request is sent.
 //
-// The operations are virtual so that command tests can replace the service.
+// The service's operations, one interface per resource, are built on it in
+// zorvan_operations.h.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,7 @@
 
 #include "model/records.h"
 #include "sdk/base/result.h"
+#include "sdk/json/each_element.h"
 #include "sdk/json/json_decoder.h"
 #include "sdk/rest/client.h"
 #include "sdk/rest/request.h"
@@ -67,6 +69,17 @@ class ResponseRecord {
     return target;
   }
 
+  // The elements of a list answer, handed to `each` one by one as they
+  // are decoded (each_element.h); there is no record to encode.
+  template <typename E>
+  static ResponseRecord Each(sdk::json::EachElement<E>& each, const sdk::json::FieldSet* only) {
+    ResponseRecord target;
+    target.decode_ = [&each, only](sdk::ByteSource& body) {
+      return sdk::json::DecodeEachFrom(body, each, only);
+    };
+    return target;
+  }
+
   bool empty() const { return !decode_; }
   // Decodes a body, as it arrives, into the record.
   sdk::Status Decode(sdk::ByteSource& body) const { return decode_(body); }
@@ -85,25 +98,34 @@ enum class HeaderSet { kService, kDownload };
 // A request body: nothing, or a JSON document (model::ToJSON(record)).
 using RequestBody = std::optional<model::OrderedJson>;
 
+// Who a client's requests are made for and where they go.
+struct EndpointIdentity {
+  // Identity access token with its type prefix ("Bearer <jwt>").
+  std::string AccessToken{};
+  // Service endpoint, "/" and API version ("https://containers.../v1").
+  std::string BaseURL{};
+  std::string AccountID{};
+  std::string SpaceID{};  // may be empty
+  std::string RefreshToken{};
+  // Infrastructure credentials, sent only when non-empty.
+  std::string IronleafUsername{};
+  std::string IronleafAPIKey{};
+};
+
 class ZorvanEndpoint {
  public:
-  ZorvanEndpoint();
-  virtual ~ZorvanEndpoint();
+  // `context` (not owned, may be null in tests) gives the region and the
+  // token refresh.
+  explicit ZorvanEndpoint(EndpointIdentity identity = {},
+                          sdk::plugin::PluginContext* context = nullptr);
+  ~ZorvanEndpoint();
   ZorvanEndpoint(ZorvanEndpoint&&) noexcept;
   ZorvanEndpoint& operator=(ZorvanEndpoint&&) noexcept;
 
-  // Identity access token with its type prefix ("Bearer <jwt>").
-  std::string AccessToken;
-  // Service endpoint, "/" and API version ("https://containers.../v1").
-  std::string BaseURL;
-  std::string AccountID;
-  std::string SpaceID;  // may be empty
-  std::string RefreshToken;
-  // Infrastructure credentials, sent only when non-empty.
-  std::string IronleafUsername;
-  std::string IronleafAPIKey;
-  // The context this client was made from; not owned.
-  sdk::plugin::PluginContext* Context = nullptr;
+  // The identity as it is now: a refresh replaces the access token.
+  const EndpointIdentity& Identity() const { return identity_; }
+  const std::string& BaseURL() const { return identity_.BaseURL; }
+  sdk::plugin::PluginContext* Context() const { return context_; }
 
   // The generic request: `path` (starting with "/") is appended to BaseURL.
   sdk::Status makeRequest(std::string_view method, std::string_view path, const RequestBody& body,
@@ -121,118 +143,10 @@ class ZorvanEndpoint {
   // Refreshes the identity token through the context when it has expired.
   sdk::Status refreshTokensIfNeeded();
 
-  // Limits the records of the next answer decoded to the fields a table
-  // prints (null: whole records); the rest are skipped unread. `fields`
-  // must outlive that request. With tracing on, whole records are decoded
-  // anyway, so the trace shows the answer complete.
-  void DecodeOnly(const sdk::json::FieldSet* fields) { decodeOnly_ = fields; }
-
-  // Clusters.
-  virtual sdk::Result<std::vector<model::Cluster>> GetAllClusters();
-  virtual sdk::Result<model::Cluster> GetCluster(const std::string& cluster, bool showResources);
-  virtual sdk::Status CreateCluster(const model::ClusterConfig& config);
-  virtual sdk::Status UpdateCluster(const std::string& cluster, const std::string& action,
-                                    const std::string& version, bool force);
-  virtual sdk::Status RemoveCluster(const std::string& cluster, const std::string& deleteResources);
-
-  // Workers.
-  virtual sdk::Result<std::vector<model::Worker>> GetClusterWorkers(const std::string& cluster);
-  virtual sdk::Status AddClusterWorkers(const std::string& cluster, const std::string& machineType,
-                                        const std::string& privateVlan,
-                                        const std::string& publicVlan, const std::string& isolation,
-                                        std::int64_t workerNum, const std::string& prefix);
-  virtual sdk::Result<model::Worker> GetWorker(const std::string& worker);
-  virtual sdk::Status UpdateClusterWorker(const std::string& cluster, const std::string& worker,
-                                          const std::string& action);
-  virtual sdk::Status RemoveClusterWorker(const std::string& cluster, const std::string& worker);
-
-  // Offerings and infrastructure.
-  virtual sdk::Result<std::vector<model::KubeVersion>> GetKubeVersions();
-  virtual sdk::Result<std::vector<std::string>> GetDataCenters();
-  virtual sdk::Result<std::vector<std::string>> GetDedicatedDataCenters();
-  virtual sdk::Result<std::vector<model::MachineType>> GetDataCenterMachineTypes(
-      const std::string& location);
-  virtual sdk::Result<std::vector<model::VLAN>> GetDataCenterVLANs(const std::string& location);
-  virtual sdk::Result<std::vector<model::Subnet>> GetSubnets();
-
-  // Cluster subnets.
-  virtual sdk::Status CreateClusterSubnet(const std::string& cluster, const std::string& size,
-                                          const std::string& vlan);
-  virtual sdk::Status AddClusterSubnet(const std::string& cluster, const std::string& subnet);
-  virtual sdk::Result<std::vector<model::VlanConfigField>> GetClusterUserSubnet(
-      const std::string& cluster);
-  virtual sdk::Status AddClusterUserSubnet(const std::string& cluster, const std::string& cidr,
-                                           const std::string& vlan);
-  virtual sdk::Status RmClusterUserSubnet(const std::string& cluster, const std::string& subnetID,
-                                          const std::string& vlan);
-
-  // Service bindings; an empty namespace lists the bindings of all namespaces.
-  virtual sdk::Result<std::vector<model::BoundService>> ListBoundServices(
-      const std::string& cluster, const std::string& namespaceName);
-  virtual sdk::Result<model::ServiceBindResponse> BindServiceToNamespace(
-      const std::string& cluster, const std::string& namespaceName,
-      const std::string& serviceInstance);
-  virtual sdk::Result<model::ServiceBindResponse> BindDedicatedServiceToNamespace(
-      const std::string& cluster, const std::string& namespaceName,
-      const std::string& serviceInstance, const std::string& keyGUID, const std::string& keyJSON);
-  virtual sdk::Status UnbindServiceFromNamespace(const std::string& cluster,
-                                                 const std::string& namespaceName,
-                                                 const std::string& serviceInstance);
-  virtual sdk::Result<model::ServiceUnbindResponse> UnbindDedicatedServiceFromNamespace(
-      const std::string& cluster, const std::string& namespaceName,
-      const std::string& serviceInstance);
-
-  // Webhooks, account and messages. SetCredentials sends the client's
-  // infrastructure credentials in its headers.
-  virtual sdk::Status RegisterWebhook(const std::string& cluster, const std::string& clusterID,
-                                      const std::string& type, const std::string& url,
-                                      const std::string& level);
-  virtual sdk::Status ResetAPIKey();
-  virtual sdk::Status SetCredentials();
-  virtual sdk::Status UnsetCredentials();
-  virtual sdk::Result<std::vector<model::UserMessage>> GetMessages();
-  virtual sdk::Result<model::DedicatedConfig> IsDedicated();
-
-  // Log forwarding.
-  virtual sdk::Result<std::vector<model::LoggingConfigExtension>> GetLoggingConfig(
-      const std::string& cluster);
-  // POST /logging/{cluster}/loggingconfig/{logSource}; an empty log source
-  // leaves the path ending in "/".
-  virtual sdk::Result<model::LoggingConfigExtension> CreateLoggingConfig(
-      const std::string& cluster, const std::string& namespaceName, const std::string& loggingType,
-      const std::string& hostname, std::int64_t port, const std::string& logSource,
-      const std::string& id);
-  // PUT .../namespaces/{namespace} for an empty or "namespaces" log source,
-  // else .../{logSource}/{id}.
-  virtual sdk::Result<model::LoggingConfigExtension> UpdateLoggingConfig(
-      const std::string& cluster, const std::string& namespaceName, const std::string& loggingType,
-      const std::string& hostname, std::int64_t port, const std::string& logSource,
-      const std::string& id);
-  virtual sdk::Status DeleteNamespaceLoggingConfig(const std::string& cluster,
-                                                   const std::string& namespaceName);
-  // Looks the configuration up first; an unknown ID sends no DELETE. One
-  // listed without a log source is removed by the namespace it lists.
-  virtual sdk::Status DeleteLoggingConfig(const std::string& cluster, const std::string& id);
-  // The listed configuration with this ID, or "Logging configuration not found.".
-  virtual sdk::Result<model::NamespaceConfig> GetNamespaceConfig(const std::string& cluster,
-                                                                 const std::string& id);
-
-  // Application load balancers. ConfigureALB POSTs the record to /alb/albs
-  // when it enables the ALB and DELETEs /alb/albs/{albID} otherwise.
-  virtual sdk::Result<std::vector<std::string>> GetALBTypes();
-  virtual sdk::Result<std::vector<model::ALBConfig>> GetClusterALBs(const std::string& cluster);
-  virtual sdk::Result<model::ALBConfig> GetClusterALB(const std::string& albID);
-  virtual sdk::Status ConfigureALB(const std::string& albID, const model::ALBConfig& config);
-
  private:
-  template <typename T>
-  sdk::Result<T> fetch(std::string_view method, const sdk::Result<std::string>& path,
-                       const RequestBody& body = std::nullopt);
-  sdk::Status send(std::string_view method, const sdk::Result<std::string>& path,
-                   const RequestBody& body = std::nullopt);
-
+  EndpointIdentity identity_;
+  sdk::plugin::PluginContext* context_ = nullptr;
   std::unique_ptr<sdk::rest::Client> restClient_;
-  const sdk::json::FieldSet* decodeOnly_ = nullptr;
 };
 
 // A client for the context's tokens, account, space and configured endpoint,

@@ -1,10 +1,11 @@
-// The catalogue of service operations of ZorvanEndpoint: each a fixed method,
-// path template, request record and result record over makeRequest.
+#include "plugin/resources/zorvan_operations.h"
+
+#include <string_view>
 #include <utility>
 
 #include "plugin/i18n/translate.h"
+#include "plugin/resources/kube_config_download.h"
 #include "plugin/resources/service_path.h"
-#include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/bool_text.h"
 #include "sdk/trace/logger.h"
 
@@ -16,331 +17,438 @@ ServicePath cluster(std::string_view prefix, const std::string& name) {
   return std::move(ServicePath(prefix).Segment(name));
 }
 
-}  // namespace
-
+// One request whose success body fills a T.
 template <typename T>
-sdk::Result<T> ZorvanEndpoint::fetch(std::string_view method, const sdk::Result<std::string>& path,
-                                     const RequestBody& body) {
-  const sdk::json::FieldSet* only = std::exchange(decodeOnly_, nullptr);
+sdk::Result<T> fetch(ZorvanEndpoint& endpoint, std::string_view method,
+                     const sdk::Result<std::string>& path, const RequestBody& body = std::nullopt) {
   if (!path.ok()) return path.error();
-  // The trace dumps the decoded records: it gets them whole.
-  if (sdk::trace::Logger().Enabled()) only = nullptr;
   T out{};
-  if (auto status = makeRequest(method, *path, body, ResponseRecord::Of(out, only)); !status) {
+  if (auto status = endpoint.makeRequest(method, *path, body, ResponseRecord::Of(out)); !status) {
     return status.error();
   }
   return out;
 }
 
-sdk::Status ZorvanEndpoint::send(std::string_view method, const sdk::Result<std::string>& path,
-                                 const RequestBody& body) {
+// A GET of a list answer handed over element by element (see
+// ClusterApi::EachCluster).
+template <typename E>
+sdk::Status fetchEach(ZorvanEndpoint& endpoint, const sdk::Result<std::string>& path,
+                      const sdk::json::FieldSet& only, const std::function<void(const E&)>& each) {
   if (!path.ok()) return path.error();
-  return makeRequest(method, *path, body, ResponseRecord());
-}
-
-// Clusters.
-
-sdk::Result<std::vector<model::Cluster>> ZorvanEndpoint::GetAllClusters() {
-  return fetch<std::vector<model::Cluster>>("GET", ServicePath("/clusters").Text());
-}
-
-sdk::Result<model::Cluster> ZorvanEndpoint::GetCluster(const std::string& name,
-                                                       bool showResources) {
-  return fetch<model::Cluster>(
-      "GET",
-      cluster("/clusters", name).Query("showResources", sdk::BoolText(showResources)).Text());
-}
-
-sdk::Status ZorvanEndpoint::CreateCluster(const model::ClusterConfig& config) {
-  // The answer is not used, but an empty one is still an error.
-  auto created = fetch<model::Json>("POST", ServicePath("/clusters").Text(), model::ToJSON(config));
-  if (!created.ok()) return created.error();
-  return sdk::Ok();
-}
-
-sdk::Status ZorvanEndpoint::UpdateCluster(const std::string& name, const std::string& action,
-                                          const std::string& version, bool force) {
-  model::UpdateMasterCommand command{.Action = action, .Version = version, .Force = force};
-  return send("PUT", cluster("/clusters", name).Text(), model::ToJSON(command));
-}
-
-sdk::Status ZorvanEndpoint::RemoveCluster(const std::string& name,
-                                          const std::string& deleteResources) {
-  return send("DELETE",
-              cluster("/clusters", name).Query("deleteResources", deleteResources).Text());
-}
-
-// Workers.
-
-sdk::Result<std::vector<model::Worker>> ZorvanEndpoint::GetClusterWorkers(const std::string& name) {
-  return fetch<std::vector<model::Worker>>("GET",
-                                           cluster("/clusters", name).Fixed("/workers").Text());
-}
-
-sdk::Status ZorvanEndpoint::AddClusterWorkers(const std::string& name,
-                                              const std::string& machineType,
-                                              const std::string& privateVlan,
-                                              const std::string& publicVlan,
-                                              const std::string& isolation, std::int64_t workerNum,
-                                              const std::string& prefix) {
-  model::WorkerConfig config{.MachineType = machineType,
-                             .PrivateVlan = privateVlan,
-                             .PublicVlan = publicVlan,
-                             .Isolation = isolation,
-                             .WorkerNum = workerNum,
-                             .Prefix = prefix};
-  return send("POST", cluster("/clusters", name).Fixed("/workers").Text(), model::ToJSON(config));
-}
-
-sdk::Result<model::Worker> ZorvanEndpoint::GetWorker(const std::string& worker) {
-  return fetch<model::Worker>("GET", ServicePath("/workers").Segment(worker).Text());
-}
-
-sdk::Status ZorvanEndpoint::UpdateClusterWorker(const std::string& name, const std::string& worker,
-                                                const std::string& action) {
-  return send("PUT", cluster("/clusters", name).Fixed("/workers").Segment(worker).Text(),
-              model::ToJSON(model::UpdateWorkerCommand{.Action = action}));
-}
-
-sdk::Status ZorvanEndpoint::RemoveClusterWorker(const std::string& name,
-                                                const std::string& worker) {
-  return send("DELETE", cluster("/clusters", name).Fixed("/workers").Segment(worker).Text());
-}
-
-// Offerings and infrastructure.
-
-sdk::Result<std::vector<model::KubeVersion>> ZorvanEndpoint::GetKubeVersions() {
-  return fetch<std::vector<model::KubeVersion>>("GET", ServicePath("/kube-versions").Text());
-}
-
-sdk::Result<std::vector<std::string>> ZorvanEndpoint::GetDataCenters() {
-  return fetch<std::vector<std::string>>("GET", ServicePath("/datacenters").Text());
-}
-
-sdk::Result<std::vector<std::string>> ZorvanEndpoint::GetDedicatedDataCenters() {
-  return fetch<std::vector<std::string>>("GET", ServicePath("/dedicated/datacenter").Text());
-}
-
-sdk::Result<std::vector<model::MachineType>> ZorvanEndpoint::GetDataCenterMachineTypes(
-    const std::string& location) {
-  return fetch<std::vector<model::MachineType>>(
-      "GET", ServicePath("/datacenters").Segment(location).Fixed("/machine-types").Text());
-}
-
-sdk::Result<std::vector<model::VLAN>> ZorvanEndpoint::GetDataCenterVLANs(
-    const std::string& location) {
-  return fetch<std::vector<model::VLAN>>(
-      "GET", ServicePath("/datacenters").Segment(location).Fixed("/vlans").Text());
-}
-
-sdk::Result<std::vector<model::Subnet>> ZorvanEndpoint::GetSubnets() {
-  return fetch<std::vector<model::Subnet>>("GET", ServicePath("/subnets").Text());
-}
-
-// Cluster subnets.
-
-sdk::Status ZorvanEndpoint::CreateClusterSubnet(const std::string& name, const std::string& size,
-                                                const std::string& vlan) {
-  return send("POST",
-              cluster("/clusters", name).Fixed("/vlans").Segment(vlan).Query("size", size).Text());
-}
-
-sdk::Status ZorvanEndpoint::AddClusterSubnet(const std::string& name, const std::string& subnet) {
-  return send("PUT", cluster("/clusters", name).Fixed("/subnets").Segment(subnet).Text());
-}
-
-sdk::Result<std::vector<model::VlanConfigField>> ZorvanEndpoint::GetClusterUserSubnet(
-    const std::string& name) {
-  return fetch<std::vector<model::VlanConfigField>>(
-      "GET", cluster("/clusters", name).Fixed("/usersubnets").Text());
-}
-
-sdk::Status ZorvanEndpoint::AddClusterUserSubnet(const std::string& name, const std::string& cidr,
-                                                 const std::string& vlan) {
-  return send("POST", cluster("/clusters", name).Fixed("/usersubnets").Text(),
-              model::ToJSON(model::UserSubnet{.CIDR = cidr, .VlanID = vlan}));
-}
-
-sdk::Status ZorvanEndpoint::RmClusterUserSubnet(const std::string& name, const std::string& cidr,
-                                                const std::string& vlan) {
-  return send("DELETE", cluster("/clusters", name)
-                            .Fixed("/usersubnets")
-                            .Segment(cidr)
-                            .Fixed("/vlans")
-                            .Segment(vlan)
-                            .Text());
-}
-
-// Service bindings.
-
-sdk::Result<std::vector<model::BoundService>> ZorvanEndpoint::ListBoundServices(
-    const std::string& name, const std::string& namespaceName) {
-  auto path = cluster("/clusters", name).Fixed("/services");
-  if (!namespaceName.empty()) path.Segment(namespaceName);
-  return fetch<std::vector<model::BoundService>>("GET", path.Text());
-}
-
-sdk::Result<model::ServiceBindResponse> ZorvanEndpoint::BindServiceToNamespace(
-    const std::string& name, const std::string& namespaceName, const std::string& serviceInstance) {
-  model::ServiceBindRequest request{.ServiceInstanceGUID = serviceInstance,
-                                    .NamespaceID = namespaceName};
-  return fetch<model::ServiceBindResponse>(
-      "POST", cluster("/clusters", name).Fixed("/services").Text(), model::ToJSON(request));
-}
-
-sdk::Result<model::ServiceBindResponse> ZorvanEndpoint::BindDedicatedServiceToNamespace(
-    const std::string& name, const std::string& namespaceName, const std::string& serviceInstance,
-    const std::string& keyGUID, const std::string& keyJSON) {
-  model::ServiceBindRequest request{.ServiceInstanceGUID = serviceInstance,
-                                    .NamespaceID = namespaceName,
-                                    .ServiceKeyJSON = keyJSON,
-                                    .ServiceKeyGUID = keyGUID};
-  return fetch<model::ServiceBindResponse>(
-      "POST", cluster("/dedicated/clusters", name).Fixed("/services").Text(),
-      model::ToJSON(request));
-}
-
-sdk::Status ZorvanEndpoint::UnbindServiceFromNamespace(const std::string& name,
-                                                       const std::string& namespaceName,
-                                                       const std::string& serviceInstance) {
-  return send("DELETE", cluster("/clusters", name)
-                            .Fixed("/services")
-                            .Segment(namespaceName)
-                            .Segment(serviceInstance)
-                            .Text());
-}
-
-sdk::Result<model::ServiceUnbindResponse> ZorvanEndpoint::UnbindDedicatedServiceFromNamespace(
-    const std::string& name, const std::string& namespaceName, const std::string& serviceInstance) {
-  return fetch<model::ServiceUnbindResponse>("DELETE", cluster("/dedicated/clusters", name)
-                                                           .Fixed("/services")
-                                                           .Segment(namespaceName)
-                                                           .Segment(serviceInstance)
-                                                           .Text());
-}
-
-// Webhooks, account and messages.
-
-sdk::Status ZorvanEndpoint::RegisterWebhook(const std::string& name, const std::string& clusterID,
-                                            const std::string& type, const std::string& url,
-                                            const std::string& level) {
-  model::ClusterWebhook webhook{.ClusterID = clusterID, .Type = type, .URL = url, .Level = level};
-  return send("POST", cluster("/clusters", name).Fixed("/webhooks").Text(), model::ToJSON(webhook));
-}
-
-sdk::Status ZorvanEndpoint::ResetAPIKey() { return send("POST", ServicePath("/keys").Text()); }
-
-sdk::Status ZorvanEndpoint::SetCredentials() {
-  return send("POST", ServicePath("/credentials").Text());
-}
-
-sdk::Status ZorvanEndpoint::UnsetCredentials() {
-  return send("DELETE", ServicePath("/credentials").Text());
-}
-
-sdk::Result<std::vector<model::UserMessage>> ZorvanEndpoint::GetMessages() {
-  return fetch<std::vector<model::UserMessage>>("GET", ServicePath("/messages").Text());
-}
-
-sdk::Result<model::DedicatedConfig> ZorvanEndpoint::IsDedicated() {
-  return fetch<model::DedicatedConfig>("GET", ServicePath("/dedicated/config").Text());
-}
-
-// Log forwarding.
-
-sdk::Result<std::vector<model::LoggingConfigExtension>> ZorvanEndpoint::GetLoggingConfig(
-    const std::string& name) {
-  return fetch<std::vector<model::LoggingConfigExtension>>(
-      "GET", cluster("/logging", name).Fixed("/loggingconfig").Text());
-}
-
-sdk::Result<model::LoggingConfigExtension> ZorvanEndpoint::CreateLoggingConfig(
-    const std::string& name, const std::string& namespaceName, const std::string& loggingType,
-    const std::string& hostname, std::int64_t port, const std::string& logSource,
-    const std::string& id) {
-  model::NamespaceConfig config{.Namespace = namespaceName,
-                                .LoggingType = loggingType,
-                                .RemoteLogServer = hostname,
-                                .RemoteLogPort = port,
-                                .LogSource = logSource,
-                                .ID = id};
-  return fetch<model::LoggingConfigExtension>(
-      "POST", cluster("/logging", name).Fixed("/loggingconfig").OptionalSegment(logSource).Text(),
-      model::ToJSON(config));
-}
-
-sdk::Result<model::LoggingConfigExtension> ZorvanEndpoint::UpdateLoggingConfig(
-    const std::string& name, const std::string& namespaceName, const std::string& loggingType,
-    const std::string& hostname, std::int64_t port, const std::string& logSource,
-    const std::string& id) {
-  // Namespace configurations are addressed by namespace, the others by ID.
-  const bool byNamespace = logSource.empty() || logSource == "namespaces";
-  const std::string source = byNamespace ? "namespaces" : logSource;
-  const std::string& key = byNamespace ? namespaceName : id;
-  model::NamespaceConfig config{.Namespace = namespaceName,
-                                .LoggingType = loggingType,
-                                .RemoteLogServer = hostname,
-                                .RemoteLogPort = port,
-                                .LogSource = source,
-                                .ID = id};
-  return fetch<model::LoggingConfigExtension>(
-      "PUT", cluster("/logging", name).Fixed("/loggingconfig").Segment(source).Segment(key).Text(),
-      model::ToJSON(config));
-}
-
-sdk::Status ZorvanEndpoint::DeleteNamespaceLoggingConfig(const std::string& name,
-                                                         const std::string& namespaceName) {
-  return send(
-      "DELETE",
-      cluster("/logging", name).Fixed("/loggingconfig/namespaces").Segment(namespaceName).Text());
-}
-
-sdk::Result<model::NamespaceConfig> ZorvanEndpoint::GetNamespaceConfig(const std::string& name,
-                                                                       const std::string& id) {
-  auto configs = GetLoggingConfig(name);
-  if (!configs.ok()) return configs.error();
-  for (const auto& config : *configs) {
-    if (config.ID == id) return static_cast<const model::NamespaceConfig&>(config);
+  if (sdk::trace::Logger().Enabled()) {
+    // The trace dumps the decoded records: it gets them whole.
+    auto all = fetch<std::vector<E>>(endpoint, "GET", path);
+    if (!all.ok()) return all.error();
+    for (const E& element : *all) each(element);
+    return sdk::Ok();
   }
-  return sdk::Error(cs::i18n::T("Logging configuration not found."));
+  sdk::json::EachElement<E> elements([&each](E& element) { each(element); });
+  return endpoint.makeRequest("GET", *path, std::nullopt, ResponseRecord::Each(elements, &only));
 }
 
-sdk::Status ZorvanEndpoint::DeleteLoggingConfig(const std::string& name, const std::string& id) {
-  auto config = GetNamespaceConfig(name, id);
-  if (!config.ok()) return config.error();
-  // A configuration listed without a log source is a namespace one, and the
-  // service keys those by the namespace they list, not by ID.
-  if (config->LogSource.empty()) return DeleteNamespaceLoggingConfig(name, config->Namespace);
-  return send("DELETE", cluster("/logging", name)
-                            .Fixed("/loggingconfig")
-                            .Segment(config->LogSource)
-                            .Segment(id)
-                            .Text());
+// One request whose success body is not read.
+sdk::Status send(ZorvanEndpoint& endpoint, std::string_view method,
+                 const sdk::Result<std::string>& path, const RequestBody& body = std::nullopt) {
+  if (!path.ok()) return path.error();
+  return endpoint.makeRequest(method, *path, body, ResponseRecord());
 }
 
-// Application load balancers.
+class ClusterOperations final : public ClusterApi {
+ public:
+  explicit ClusterOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
 
-sdk::Result<std::vector<std::string>> ZorvanEndpoint::GetALBTypes() {
-  return fetch<std::vector<std::string>>("GET", ServicePath("/alb/albtypes").Text());
-}
+  sdk::Result<std::vector<model::Cluster>> GetAllClusters() override {
+    return fetch<std::vector<model::Cluster>>(endpoint_, "GET", ServicePath("/clusters").Text());
+  }
+  sdk::Status EachCluster(const sdk::json::FieldSet& only,
+                          const std::function<void(const model::Cluster&)>& each) override {
+    return fetchEach(endpoint_, ServicePath("/clusters").Text(), only, each);
+  }
+  sdk::Result<model::Cluster> GetCluster(const std::string& name, bool showResources) override {
+    return fetch<model::Cluster>(
+        endpoint_, "GET",
+        cluster("/clusters", name).Query("showResources", sdk::BoolText(showResources)).Text());
+  }
+  sdk::Status CreateCluster(const model::ClusterConfig& config) override {
+    // The answer is not used, but an empty one is still an error.
+    auto created = fetch<model::Json>(endpoint_, "POST", ServicePath("/clusters").Text(),
+                                      model::ToJSON(config));
+    if (!created.ok()) return created.error();
+    return sdk::Ok();
+  }
+  sdk::Status UpdateCluster(const std::string& name, const MasterUpdate& update) override {
+    const model::UpdateMasterCommand command{
+        .Action = "update", .Version = update.Version, .Force = update.Force};
+    return send(endpoint_, "PUT", cluster("/clusters", name).Text(), model::ToJSON(command));
+  }
+  sdk::Status RemoveCluster(const std::string& name, ResourceRemoval storage) override {
+    const bool deleteResources = storage == ResourceRemoval::kDelete;
+    return send(
+        endpoint_, "DELETE",
+        cluster("/clusters", name).Query("deleteResources", sdk::BoolText(deleteResources)).Text());
+  }
 
-sdk::Result<std::vector<model::ALBConfig>> ZorvanEndpoint::GetClusterALBs(const std::string& name) {
-  auto albs = fetch<model::ClusterALB>("GET", cluster("/alb/clusters", name).Text());
-  if (!albs.ok()) return albs.error();
-  return std::move(albs->ALB);
-}
+ private:
+  ZorvanEndpoint& endpoint_;
+};
 
-sdk::Result<model::ALBConfig> ZorvanEndpoint::GetClusterALB(const std::string& albID) {
-  return fetch<model::ALBConfig>("GET", ServicePath("/alb/albs").Segment(albID).Text());
-}
+class WorkerOperations final : public WorkerApi {
+ public:
+  explicit WorkerOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
 
-sdk::Status ZorvanEndpoint::ConfigureALB(const std::string& albID, const model::ALBConfig& config) {
-  sdk::Result<model::Json> answer =
-      config.Enable
-          ? fetch<model::Json>("POST", ServicePath("/alb/albs").Text(), model::ToJSON(config))
-          : fetch<model::Json>("DELETE", ServicePath("/alb/albs").Segment(albID).Text());
-  if (!answer.ok()) return answer.error();
-  return sdk::Ok();
+  sdk::Result<std::vector<model::Worker>> GetClusterWorkers(const std::string& name) override {
+    return fetch<std::vector<model::Worker>>(endpoint_, "GET",
+                                             cluster("/clusters", name).Fixed("/workers").Text());
+  }
+  sdk::Status EachWorker(const std::string& name, const sdk::json::FieldSet& only,
+                         const std::function<void(const model::Worker&)>& each) override {
+    return fetchEach(endpoint_, cluster("/clusters", name).Fixed("/workers").Text(), only, each);
+  }
+  sdk::Result<model::Worker> GetWorker(const std::string& worker) override {
+    return fetch<model::Worker>(endpoint_, "GET", ServicePath("/workers").Segment(worker).Text());
+  }
+  sdk::Status AddClusterWorkers(const std::string& name,
+                                const model::WorkerConfig& config) override {
+    return send(endpoint_, "POST", cluster("/clusters", name).Fixed("/workers").Text(),
+                model::ToJSON(config));
+  }
+  sdk::Status UpdateClusterWorker(const std::string& name, const std::string& worker,
+                                  WorkerAction action) override {
+    const model::UpdateWorkerCommand command{.Action = std::string(ActionWord(action))};
+    return send(endpoint_, "PUT",
+                cluster("/clusters", name).Fixed("/workers").Segment(worker).Text(),
+                model::ToJSON(command));
+  }
+  sdk::Status RemoveClusterWorker(const std::string& name, const std::string& worker) override {
+    return send(endpoint_, "DELETE",
+                cluster("/clusters", name).Fixed("/workers").Segment(worker).Text());
+  }
+
+ private:
+  ZorvanEndpoint& endpoint_;
+};
+
+class SubnetOperations final : public SubnetApi {
+ public:
+  explicit SubnetOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+
+  sdk::Status CreateClusterSubnet(const std::string& name, const std::string& size,
+                                  const std::string& vlan) override {
+    return send(
+        endpoint_, "POST",
+        cluster("/clusters", name).Fixed("/vlans").Segment(vlan).Query("size", size).Text());
+  }
+  sdk::Status AddClusterSubnet(const std::string& name, const std::string& subnet) override {
+    return send(endpoint_, "PUT",
+                cluster("/clusters", name).Fixed("/subnets").Segment(subnet).Text());
+  }
+  sdk::Result<std::vector<model::VlanConfigField>> GetClusterUserSubnet(
+      const std::string& name) override {
+    return fetch<std::vector<model::VlanConfigField>>(
+        endpoint_, "GET", cluster("/clusters", name).Fixed("/usersubnets").Text());
+  }
+  sdk::Status AddClusterUserSubnet(const std::string& name,
+                                   const model::UserSubnet& subnet) override {
+    return send(endpoint_, "POST", cluster("/clusters", name).Fixed("/usersubnets").Text(),
+                model::ToJSON(subnet));
+  }
+  sdk::Status RmClusterUserSubnet(const std::string& name, const std::string& subnet,
+                                  const std::string& vlan) override {
+    return send(endpoint_, "DELETE",
+                cluster("/clusters", name)
+                    .Fixed("/usersubnets")
+                    .Segment(subnet)
+                    .Fixed("/vlans")
+                    .Segment(vlan)
+                    .Text());
+  }
+
+ private:
+  ZorvanEndpoint& endpoint_;
+};
+
+class OfferingOperations final : public OfferingApi {
+ public:
+  explicit OfferingOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+
+  sdk::Result<std::vector<model::KubeVersion>> GetKubeVersions() override {
+    return fetch<std::vector<model::KubeVersion>>(endpoint_, "GET",
+                                                  ServicePath("/kube-versions").Text());
+  }
+  sdk::Result<std::vector<std::string>> GetDataCenters() override {
+    return fetch<std::vector<std::string>>(endpoint_, "GET", ServicePath("/datacenters").Text());
+  }
+  sdk::Result<std::vector<std::string>> GetDedicatedDataCenters() override {
+    return fetch<std::vector<std::string>>(endpoint_, "GET",
+                                           ServicePath("/dedicated/datacenter").Text());
+  }
+  sdk::Result<std::vector<model::MachineType>> GetDataCenterMachineTypes(
+      const std::string& location) override {
+    return fetch<std::vector<model::MachineType>>(
+        endpoint_, "GET",
+        ServicePath("/datacenters").Segment(location).Fixed("/machine-types").Text());
+  }
+  sdk::Result<std::vector<model::VLAN>> GetDataCenterVLANs(const std::string& location) override {
+    return fetch<std::vector<model::VLAN>>(
+        endpoint_, "GET", ServicePath("/datacenters").Segment(location).Fixed("/vlans").Text());
+  }
+  sdk::Result<std::vector<model::Subnet>> GetSubnets() override {
+    return fetch<std::vector<model::Subnet>>(endpoint_, "GET", ServicePath("/subnets").Text());
+  }
+
+ private:
+  ZorvanEndpoint& endpoint_;
+};
+
+class LoggingOperations final : public LoggingApi {
+ public:
+  explicit LoggingOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+
+  sdk::Result<std::vector<model::LoggingConfigExtension>> GetLoggingConfig(
+      const std::string& name) override {
+    return fetch<std::vector<model::LoggingConfigExtension>>(
+        endpoint_, "GET", cluster("/logging", name).Fixed("/loggingconfig").Text());
+  }
+  sdk::Result<model::LoggingConfigExtension> CreateLoggingConfig(
+      const std::string& name, const model::NamespaceConfig& config) override {
+    return fetch<model::LoggingConfigExtension>(
+        endpoint_, "POST",
+        cluster("/logging", name).Fixed("/loggingconfig").OptionalSegment(config.LogSource).Text(),
+        model::ToJSON(config));
+  }
+  sdk::Result<model::LoggingConfigExtension> UpdateLoggingConfig(
+      const std::string& name, const model::NamespaceConfig& config) override {
+    // Namespace configurations are addressed by namespace, the others by ID.
+    const bool byNamespace = config.LogSource.empty() || config.LogSource == "namespaces";
+    model::NamespaceConfig sent = config;
+    if (byNamespace) sent.LogSource = "namespaces";
+    const std::string& key = byNamespace ? config.Namespace : config.ID;
+    return fetch<model::LoggingConfigExtension>(endpoint_, "PUT",
+                                                cluster("/logging", name)
+                                                    .Fixed("/loggingconfig")
+                                                    .Segment(sent.LogSource)
+                                                    .Segment(key)
+                                                    .Text(),
+                                                model::ToJSON(sent));
+  }
+  sdk::Status DeleteNamespaceLoggingConfig(const std::string& name,
+                                           const std::string& namespaceName) override {
+    return send(
+        endpoint_, "DELETE",
+        cluster("/logging", name).Fixed("/loggingconfig/namespaces").Segment(namespaceName).Text());
+  }
+  sdk::Result<model::NamespaceConfig> GetNamespaceConfig(const std::string& name,
+                                                         const std::string& id) override {
+    auto configs = GetLoggingConfig(name);
+    if (!configs.ok()) return configs.error();
+    for (const auto& config : *configs) {
+      if (config.ID == id) return static_cast<const model::NamespaceConfig&>(config);
+    }
+    return sdk::Error(cs::i18n::T("Logging configuration not found."));
+  }
+  sdk::Status DeleteLoggingConfig(const std::string& name, const std::string& id) override {
+    auto config = GetNamespaceConfig(name, id);
+    if (!config.ok()) return config.error();
+    // A configuration listed without a log source is a namespace one, and
+    // the service keys those by the namespace they list, not by ID.
+    if (config->LogSource.empty()) return DeleteNamespaceLoggingConfig(name, config->Namespace);
+    return send(endpoint_, "DELETE",
+                cluster("/logging", name)
+                    .Fixed("/loggingconfig")
+                    .Segment(config->LogSource)
+                    .Segment(id)
+                    .Text());
+  }
+
+ private:
+  ZorvanEndpoint& endpoint_;
+};
+
+class AlbOperations final : public AlbApi {
+ public:
+  explicit AlbOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+
+  sdk::Result<std::vector<std::string>> GetALBTypes() override {
+    return fetch<std::vector<std::string>>(endpoint_, "GET", ServicePath("/alb/albtypes").Text());
+  }
+  sdk::Result<std::vector<model::ALBConfig>> GetClusterALBs(const std::string& name) override {
+    auto albs = fetch<model::ClusterALB>(endpoint_, "GET", cluster("/alb/clusters", name).Text());
+    if (!albs.ok()) return albs.error();
+    return std::move(albs->ALB);
+  }
+  sdk::Result<model::ALBConfig> GetClusterALB(const std::string& albID) override {
+    return fetch<model::ALBConfig>(endpoint_, "GET",
+                                   ServicePath("/alb/albs").Segment(albID).Text());
+  }
+  sdk::Status ConfigureALB(const std::string& albID, const model::ALBConfig& config) override {
+    sdk::Result<model::Json> answer =
+        config.Enable ? fetch<model::Json>(endpoint_, "POST", ServicePath("/alb/albs").Text(),
+                                           model::ToJSON(config))
+                      : fetch<model::Json>(endpoint_, "DELETE",
+                                           ServicePath("/alb/albs").Segment(albID).Text());
+    if (!answer.ok()) return answer.error();
+    return sdk::Ok();
+  }
+
+ private:
+  ZorvanEndpoint& endpoint_;
+};
+
+class BindingOperations final : public BindingApi {
+ public:
+  explicit BindingOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+
+  sdk::Result<std::vector<model::BoundService>> ListBoundServices(
+      const std::string& name, const std::string& namespaceName) override {
+    auto path = cluster("/clusters", name).Fixed("/services");
+    if (!namespaceName.empty()) path.Segment(namespaceName);
+    return fetch<std::vector<model::BoundService>>(endpoint_, "GET", path.Text());
+  }
+  sdk::Result<model::ServiceBindResponse> BindServiceToNamespace(
+      const std::string& name, const model::ServiceBindRequest& request) override {
+    return fetch<model::ServiceBindResponse>(endpoint_, "POST",
+                                             cluster("/clusters", name).Fixed("/services").Text(),
+                                             model::ToJSON(request));
+  }
+  sdk::Result<model::ServiceBindResponse> BindDedicatedServiceToNamespace(
+      const std::string& name, const model::ServiceBindRequest& request) override {
+    return fetch<model::ServiceBindResponse>(
+        endpoint_, "POST", cluster("/dedicated/clusters", name).Fixed("/services").Text(),
+        model::ToJSON(request));
+  }
+  sdk::Status UnbindServiceFromNamespace(const std::string& name, const std::string& namespaceName,
+                                         const std::string& serviceInstance) override {
+    return send(endpoint_, "DELETE",
+                cluster("/clusters", name)
+                    .Fixed("/services")
+                    .Segment(namespaceName)
+                    .Segment(serviceInstance)
+                    .Text());
+  }
+  sdk::Result<model::ServiceUnbindResponse> UnbindDedicatedServiceFromNamespace(
+      const std::string& name, const std::string& namespaceName,
+      const std::string& serviceInstance) override {
+    return fetch<model::ServiceUnbindResponse>(endpoint_, "DELETE",
+                                               cluster("/dedicated/clusters", name)
+                                                   .Fixed("/services")
+                                                   .Segment(namespaceName)
+                                                   .Segment(serviceInstance)
+                                                   .Text());
+  }
+
+ private:
+  ZorvanEndpoint& endpoint_;
+};
+
+class WebhookOperations final : public WebhookApi {
+ public:
+  explicit WebhookOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+
+  sdk::Status RegisterWebhook(const std::string& name,
+                              const model::ClusterWebhook& webhook) override {
+    return send(endpoint_, "POST", cluster("/clusters", name).Fixed("/webhooks").Text(),
+                model::ToJSON(webhook));
+  }
+
+ private:
+  ZorvanEndpoint& endpoint_;
+};
+
+class AccountOperations final : public AccountApi {
+ public:
+  explicit AccountOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+
+  sdk::Status ResetAPIKey() override {
+    return send(endpoint_, "POST", ServicePath("/keys").Text());
+  }
+  sdk::Status SetCredentials() override {
+    return send(endpoint_, "POST", ServicePath("/credentials").Text());
+  }
+  sdk::Status UnsetCredentials() override {
+    return send(endpoint_, "DELETE", ServicePath("/credentials").Text());
+  }
+  sdk::Result<model::DedicatedConfig> IsDedicated() override {
+    return fetch<model::DedicatedConfig>(endpoint_, "GET", ServicePath("/dedicated/config").Text());
+  }
+  sdk::Result<std::vector<model::UserMessage>> GetMessages() override {
+    return fetch<std::vector<model::UserMessage>>(endpoint_, "GET",
+                                                  ServicePath("/messages").Text());
+  }
+
+ private:
+  ZorvanEndpoint& endpoint_;
+};
+
+class KubeConfigOperations final : public KubeConfigApi {
+ public:
+  explicit KubeConfigOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+
+  sdk::Result<std::string> StoreKubeConfig(const std::string& name, const std::string& base,
+                                           KubeConfigAccess access) override {
+    return resources::StoreKubeConfig(endpoint_, name, base, access);
+  }
+  sdk::Result<std::string> StoreKubeConfigYAML(const std::string& name, const std::string& base,
+                                               KubeConfigAccess access) override {
+    return resources::StoreKubeConfigYAML(endpoint_, name, base, access);
+  }
+
+ private:
+  ZorvanEndpoint& endpoint_;
+};
+
+// The operations of every resource over one owned endpoint; not movable,
+// since each holds on to it.
+class ZorvanServiceApi final : public ServiceApi {
+ public:
+  explicit ZorvanServiceApi(ZorvanEndpoint endpoint)
+      : endpoint_(std::move(endpoint)),
+        clusters_(endpoint_),
+        workers_(endpoint_),
+        subnets_(endpoint_),
+        offerings_(endpoint_),
+        logging_(endpoint_),
+        albs_(endpoint_),
+        bindings_(endpoint_),
+        webhooks_(endpoint_),
+        account_(endpoint_),
+        kubeConfigs_(endpoint_) {}
+  ZorvanServiceApi(const ZorvanServiceApi&) = delete;
+  ZorvanServiceApi& operator=(const ZorvanServiceApi&) = delete;
+
+  ClusterApi& Clusters() override { return clusters_; }
+  WorkerApi& Workers() override { return workers_; }
+  SubnetApi& Subnets() override { return subnets_; }
+  OfferingApi& Offerings() override { return offerings_; }
+  LoggingApi& Logging() override { return logging_; }
+  AlbApi& Albs() override { return albs_; }
+  BindingApi& Bindings() override { return bindings_; }
+  WebhookApi& Webhooks() override { return webhooks_; }
+  AccountApi& Account() override { return account_; }
+  KubeConfigApi& KubeConfigs() override { return kubeConfigs_; }
+
+  const std::string& BaseURL() const override { return endpoint_.BaseURL(); }
+  void LimitRequestTime(std::chrono::milliseconds limit) override {
+    endpoint_.client().httpClient().SetTimeout(limit);
+  }
+
+ private:
+  ZorvanEndpoint endpoint_;
+  ClusterOperations clusters_;
+  WorkerOperations workers_;
+  SubnetOperations subnets_;
+  OfferingOperations offerings_;
+  LoggingOperations logging_;
+  AlbOperations albs_;
+  BindingOperations bindings_;
+  WebhookOperations webhooks_;
+  AccountOperations account_;
+  KubeConfigOperations kubeConfigs_;
+};
+
+}  // namespace
+
+std::unique_ptr<ServiceApi> MakeServiceApi(ZorvanEndpoint endpoint) {
+  return std::make_unique<ZorvanServiceApi>(std::move(endpoint));
 }
 
 }  // namespace cs::resources

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <vector>
+
+#include "sdk/json/value_parser.h"
 
 namespace sdk::i18n {
 
@@ -43,22 +44,23 @@ bool getText(std::string_view data, std::size_t& pos, std::string_view& text) {
 }  // namespace
 
 Result<Catalog> Catalog::Parse(std::string_view document, std::string locale) {
-  auto json = nlohmann::json::parse(document, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) return Error("catalog is not valid JSON");
-  if (!json.is_array()) return Error("catalog is not a JSON array");
+  Result<json::Value> parsed = json::ParseValue(document);
+  if (!parsed.ok()) return Error("catalog is not valid JSON");
+  if (!parsed->IsArray()) return Error("catalog is not a JSON array");
   // Collected first, then copied into one buffer that the views point into.
   std::vector<std::pair<std::string, std::string>> pairs;
-  pairs.reserve(json.size());
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    const auto& entry = json[i];
-    auto id = entry.is_object() ? entry.find("id") : entry.end();
-    auto translation = entry.is_object() ? entry.find("translation") : entry.end();
-    if (!entry.is_object() || entry.size() != 2 || id == entry.end() || !id->is_string() ||
-        translation == entry.end() || !translation->is_string()) {
+  const json::Value::Array& entries = parsed->AsArray();
+  pairs.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const json::Value& entry = entries[i];
+    const json::Value* id = entry.Find("id");
+    const json::Value* translation = entry.Find("translation");
+    if (entry.Size() != 2 || id == nullptr || !id->IsString() || translation == nullptr ||
+        !translation->IsString()) {
       return Error(fmt::format(
           "catalog entry {} is not an object with the text members id and translation", i));
     }
-    pairs.emplace_back(id->get<std::string>(), translation->get<std::string>());
+    pairs.emplace_back(id->AsString(), translation->AsString());
   }
   std::size_t total = 0;
   for (const auto& [id, text] : pairs) total += id.size() + text.size();

@@ -95,8 +95,10 @@ Result<Translator> english() {
                             std::string(kAssetSuffix));
 }
 
+}  // namespace
+
 // The translator T uses: English from first use until SelectLocale.
-ActiveTranslator& active() {
+ActiveTranslator& SdkTranslator() {
   static ActiveTranslator translator([] {
     // The English catalog is part of the program; should it ever be
     // unreadable, the ids themselves are English text.
@@ -104,14 +106,6 @@ ActiveTranslator& active() {
     return loaded ? std::move(loaded).value() : Translator();
   });
   return translator;
-}
-
-}  // namespace
-
-std::string T(std::string_view id) { return active().Get()(id); }
-std::string T(std::string_view id, const Values& values) { return active().Get()(id, values); }
-std::string T(std::string_view id, long long count, const Values& values) {
-  return active().Get()(id, count, values);
 }
 
 std::vector<std::string> languageTags(std::string_view locale) {
@@ -169,10 +163,10 @@ Result<Translator> Tfunc(const std::vector<std::string>& locales) {
 Status SelectLocale(std::string_view locale) {
   auto translator = Tfunc({std::string(locale)});
   if (!translator) return translator.error();
-  active().Set(std::move(translator).value());
+  SdkTranslator().Set(std::move(translator).value());
   return Ok();
 }
 
-std::string CurrentLocale() { return active().Get().Locale(); }
+std::string CurrentLocale() { return SdkTranslator().Get().Locale(); }
 
 }  // namespace sdk::i18n

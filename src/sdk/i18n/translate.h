@@ -15,16 +15,18 @@
 #include <vector>
 
 #include "sdk/base/result.h"
+#include "sdk/i18n/active_translator.h"
+#include "sdk/i18n/translate_function.h"
 #include "sdk/i18n/translator.h"
 
 namespace sdk::i18n {
 
+// The translator T reads (English until SelectLocale).
+ActiveTranslator& SdkTranslator();
+
 // `Values`: placeholder values by name, already in their textual form
 // (catalog.h).
-std::string T(std::string_view id);
-std::string T(std::string_view id, const Values& values);
-// A number as the first data value is stored under the name "Count".
-std::string T(std::string_view id, long long count, const Values& values = {});
+inline constexpr TranslateFunction T{&SdkTranslator};
 
 // The translator for the first of `locales` that matches an SDK catalog:
 // "en_US" or no match gives English; "fr_FR" French; "en_GB" English and

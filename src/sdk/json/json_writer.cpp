@@ -2,22 +2,155 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
+#include <cmath>
+
+#include "sdk/base/utf8.h"
+#include "sdk/json/float_text.h"
 
 namespace sdk::json {
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 
-// Text that nlohmann-json writes unchanged between the quotes: printable
-// ASCII other than the quote and the backslash. Anything else takes the
-// library's own escaping.
+// Text written unchanged between the quotes: printable ASCII other than
+// the quote and the backslash.
 bool plain(std::string_view text) {
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\') return false;
   }
   return true;
+}
+
+// How many bytes from `at` form one maximal piece of a broken UTF-8
+// sequence: a byte that starts no sequence counts alone, a good start takes
+// the continuation bytes that fit it. Each such piece is written as one
+// U+FFFD, as every writer that repairs text this way does.
+std::size_t brokenPiece(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 1;
+  }
+  std::size_t taken = 1;
+  while (taken < length && at + taken < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[at + taken]);
+    if (taken == 1 ? (byte < low || byte > high) : (byte < 0x80 || byte > 0xbf)) break;
+    ++taken;
+  }
+  return taken;
+}
+
+// `text` as a quoted JSON string: the quote, the backslash and the C0
+// controls escaped (the short forms where JSON has them, else \u00xx),
+// everything else as it is, broken UTF-8 as U+FFFD.
+void quote(std::string_view text, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      const std::size_t length = sdk::DecodeUTF8(text, i).length;
+      if (length == 0) {
+        out += "\xEF\xBF\xBD";
+        i += brokenPiece(text, i);
+      } else {
+        out.append(text.data() + i, length);
+        i += length;
+      }
+      continue;
+    }
+    switch (byte) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (byte < 0x20) {
+          out += "\\u00";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 0xf];
+        } else {
+          out += static_cast<char>(byte);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+// The text of a floating number: the digits of DigitsOf (float_text.h) in
+// plain notation with at least one decimal ("100.0", "0.001") while the
+// decimal point falls within 15 digits of the first one and no more than 4
+// places before it, otherwise in exponent notation with a signed exponent
+// of at least two digits ("1e+21", "1.5e-07"). Zero keeps its sign ("-0.0").
+void appendFloat(double value, std::string& out) {
+  if (std::signbit(value)) {
+    out += '-';
+    value = -value;
+  }
+  if (value == 0) {
+    out += "0.0";
+    return;
+  }
+  const FloatDigits decimal = DigitsOf(value);
+  const std::string& digits = decimal.digits;
+  // value = 0.digits * 10^n
+  const int k = static_cast<int>(digits.size());
+  const int n = k + decimal.exponent;
+  constexpr int kMinExponent = -4, kMaxExponent = 15;
+  if (k <= n && n <= kMaxExponent) {
+    out += digits;
+    out.append(static_cast<std::size_t>(n - k), '0');
+    out += ".0";
+  } else if (0 < n && n <= kMaxExponent) {
+    out.append(digits, 0, static_cast<std::size_t>(n));
+    out += '.';
+    out.append(digits, static_cast<std::size_t>(n));
+  } else if (kMinExponent < n && n <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-n), '0');
+    out += digits;
+  } else {
+    out += digits[0];
+    if (k > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
+    int shown = n - 1;
+    out += shown < 0 ? "e-" : "e+";
+    if (shown < 0) shown = -shown;
+    if (shown < 10) out += '0';
+    out += fmt::format_int(shown).c_str();
+  }
 }
 
 // `quoted` (a JSON string as written) with DEL and the C1 controls as \u
@@ -105,6 +238,15 @@ void JsonTextWriter::Unsigned(std::uint64_t value) {
   buffer_ += fmt::format_int(value).c_str();
 }
 
+void JsonTextWriter::Float(double value) {
+  beforeValue();
+  if (std::isfinite(value)) {
+    appendFloat(value, buffer_);
+  } else {
+    buffer_ += "null";
+  }
+}
+
 void JsonTextWriter::String(std::string_view value) {
   beforeValue();
   if (plain(value)) {
@@ -112,8 +254,8 @@ void JsonTextWriter::String(std::string_view value) {
     buffer_ += value;
     buffer_ += '"';
   } else {
-    const std::string quoted = nlohmann::json(std::string(value))
-                                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string quoted;
+    quote(value, quoted);
     if (escapes_ == Escapes::kAllControls) {
       escapeAllControls(quoted, buffer_);
     } else {
@@ -133,12 +275,17 @@ void JsonTextWriter::Key(std::string_view name) {
   if (!empty_.back()) buffer_ += ',';
   empty_.back() = false;
   newLine(empty_.size());
-  buffer_ += '"';
-  buffer_.append(name.data(), name.size());
-  if (indent_ < 0) {
-    buffer_.append("\":", 2);
+  if (plain(name)) {
+    buffer_ += '"';
+    buffer_.append(name.data(), name.size());
+    buffer_ += '"';
   } else {
-    buffer_.append("\": ", 3);
+    quote(name, buffer_);
+  }
+  if (indent_ < 0) {
+    buffer_ += ':';
+  } else {
+    buffer_.append(": ", 2);
   }
   afterKey_ = true;
 }

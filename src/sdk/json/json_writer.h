@@ -1,8 +1,10 @@
 // JsonTextWriter: JSON text written straight to a stream, value by value,
-// in exactly the form of nlohmann-json's dump (the same indentation, key
-// separator, string escapes and U+FFFD for invalid UTF-8), so records can be
-// printed without building a document first. Text goes out in chunks of
-// about 64 KiB; the destructor writes what is left.
+// so records can be printed without building a document first. The form is
+// fixed, since files and output are compared byte for byte: compact, or
+// indented with ": " after keys; strings escape the quote, the backslash
+// and the C0 controls (\b \f \n \r \t, else \u00xx in lower case) and
+// nothing else, and each broken piece of UTF-8 becomes one U+FFFD. Text
+// goes out in chunks of about 64 KiB; the destructor writes what is left.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,9 @@ class JsonTextWriter {
   void Boolean(bool value);
   void Integer(std::int64_t value);
   void Unsigned(std::uint64_t value);
+  // The shortest digits that read back as `value`: "1.0", "0.1", "1e+21",
+  // "1.5e-07", "-0.0"; null when it is not finite.
+  void Float(double value);
   void String(std::string_view value);
   void BeginObject();
   void Key(std::string_view name);

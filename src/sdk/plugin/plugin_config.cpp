@@ -8,6 +8,7 @@
 #include "sdk/base/json_depth.h"
 #include "sdk/base/text_parsing.h"
 #include "sdk/i18n/translate.h"
+#include "sdk/json/value_parser.h"
 #include "sdk/plugin/fatal_error.h"
 #include "sdk/trace/logger.h"
 
@@ -17,20 +18,21 @@ namespace sdk::plugin {
 // blanks), keys sorted.
 class PersistentPluginConfig::Data : public configuration::DataInterface {
  public:
-  ConfigValue values = ConfigValue::object();
+  ConfigValue values = ConfigValue::EmptyObject();
 
   Result<std::string> Marshal() override {
     if (std::optional<std::string> bad = unsupported(values))
       return Error("json: unsupported value: " + *bad);
-    return values.dump(2, ' ', false, ConfigValue::error_handler_t::replace);
+    return json::DumpValue(values, 2, json::KeyOrder::kSorted);
   }
 
   Status Unmarshal(std::string_view bytes) override {
     if (!JSONNestingWithin(bytes)) return Error("the plugin config nests too deeply");
-    ConfigValue parsed = ConfigValue::parse(bytes, nullptr, false);
-    if (parsed.is_discarded()) return Error("invalid JSON in the plugin config", ErrorKind::Decode);
-    if (parsed.is_null()) parsed = ConfigValue::object();
-    if (!parsed.is_object())
+    Result<ConfigValue> read = json::ParseValue(bytes);
+    if (!read.ok()) return Error("invalid JSON in the plugin config", ErrorKind::Decode);
+    ConfigValue parsed = std::move(*read);
+    if (parsed.IsNull()) parsed = ConfigValue::EmptyObject();
+    if (!parsed.IsObject())
       return Error(
           "cannot decode " + PluginConfigTypeError::TypeName(parsed) + " into the plugin config",
           ErrorKind::Decode);
@@ -42,14 +44,17 @@ class PersistentPluginConfig::Data : public configuration::DataInterface {
   // JSON has no form for NaN or the infinities; writing them as null would
   // silently change the value.
   static std::optional<std::string> unsupported(const ConfigValue& value) {
-    if (value.is_number_float()) {
-      double number = value.get<double>();
+    if (value.IsFloat()) {
+      double number = value.AsDouble();
       if (std::isnan(number)) return "NaN";
       if (std::isinf(number)) return number > 0 ? "+Inf" : "-Inf";
     }
-    if (value.is_structured())
-      for (const ConfigValue& item : value)
+    if (value.IsArray())
+      for (const ConfigValue& item : value.AsArray())
         if (auto bad = unsupported(item)) return bad;
+    if (value.IsObject())
+      for (const ConfigValue::Member& member : value.AsObject())
+        if (auto bad = unsupported(member.value)) return bad;
     return std::nullopt;
   }
 };
@@ -119,7 +124,7 @@ std::string shortestDecimal(double number) {
 // Element conversions inside arrays and objects: null is "" as text and
 // fails otherwise.
 std::optional<std::string> elementToString(const ConfigValue& value) {
-  if (value.is_null()) return std::string();
+  if (value.IsNull()) return std::string();
   return ConfigValueToString(value);
 }
 
@@ -127,11 +132,11 @@ template <typename T, typename Convert>
 Result<std::vector<T>> convertArray(const std::string& key, const std::optional<ConfigValue>& value,
                                     const char* expected, Convert convert) {
   if (!value) return std::vector<T>{};
-  if (value->is_array()) {
+  if (value->IsArray()) {
     std::vector<T> list;
-    list.reserve(value->size());
+    list.reserve(value->Size());
     bool all = true;
-    for (const ConfigValue& item : *value) {
+    for (const ConfigValue& item : value->AsArray()) {
       std::optional<T> converted = convert(item);
       if (!converted) {
         all = false;
@@ -152,50 +157,50 @@ std::string PluginConfigTypeError::Message() const {
 }
 
 std::string PluginConfigTypeError::TypeName(const ConfigValue& value) {
-  if (value.is_string()) return "string";
-  if (value.is_boolean()) return "bool";
-  if (value.is_number()) return "float64";
-  if (value.is_array()) return "[]interface {}";
-  if (value.is_object()) return "map[string]interface {}";
+  if (value.IsString()) return "string";
+  if (value.IsBoolean()) return "bool";
+  if (value.IsNumber()) return "float64";
+  if (value.IsArray()) return "[]interface {}";
+  if (value.IsObject()) return "map[string]interface {}";
   return "<nil>";
 }
 
 std::optional<bool> ConfigValueToBool(const ConfigValue& value) {
-  if (value.is_boolean()) return value.get<bool>();
-  if (!value.is_string()) return std::nullopt;
-  return ParseBoolText(value.get_ref<const std::string&>());
+  if (value.IsBoolean()) return value.AsBoolean();
+  if (!value.IsString()) return std::nullopt;
+  return ParseBoolText(value.AsString());
 }
 
 std::optional<std::int64_t> ConfigValueToInt(const ConfigValue& value) {
-  if (value.is_number_unsigned()) {
-    auto number = value.get<std::uint64_t>();
+  if (value.kind() == ConfigValue::Kind::kUnsigned) {
+    auto number = value.AsUnsigned();
     if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
       return std::nullopt;
     return static_cast<std::int64_t>(number);
   }
-  if (value.is_number_integer()) return value.get<std::int64_t>();
-  if (value.is_number_float()) {
-    double number = std::trunc(value.get<double>());
+  if (value.kind() == ConfigValue::Kind::kInteger) return value.AsInteger();
+  if (value.IsFloat()) {
+    double number = std::trunc(value.AsDouble());
     // Outside this range (or NaN) the number has no 64-bit integer form.
     if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0)) return std::nullopt;
     return static_cast<std::int64_t>(number);
   }
-  if (value.is_string()) return parseInteger(value.get_ref<const std::string&>());
+  if (value.IsString()) return parseInteger(value.AsString());
   return std::nullopt;
 }
 
 std::optional<double> ConfigValueToFloat(const ConfigValue& value) {
-  if (value.is_number()) return value.get<double>();
-  if (value.is_string()) return sdk::ParseFloat(value.get_ref<const std::string&>());
+  if (value.IsNumber()) return value.AsDouble();
+  if (value.IsString()) return sdk::ParseFloat(value.AsString());
   return std::nullopt;
 }
 
 std::optional<std::string> ConfigValueToString(const ConfigValue& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_boolean()) return std::string(BoolText(value.get<bool>()));
-  if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
-  if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
-  if (value.is_number_float()) return shortestDecimal(value.get<double>());
+  if (value.IsString()) return value.AsString();
+  if (value.IsBoolean()) return std::string(BoolText(value.AsBoolean()));
+  if (value.kind() == ConfigValue::Kind::kUnsigned) return std::to_string(value.AsUnsigned());
+  if (value.kind() == ConfigValue::Kind::kInteger) return std::to_string(value.AsInteger());
+  if (value.IsFloat()) return shortestDecimal(value.AsDouble());
   return std::nullopt;
 }
 
@@ -219,9 +224,9 @@ namespace {
 void applyChange(ConfigValue& values, const std::string& key,
                  const std::optional<ConfigValue>& value) {
   if (value) {
-    values[key] = *value;
+    values.Set(key, *value);
   } else {
-    values.erase(key);
+    values.Erase(key);
   }
 }
 
@@ -258,8 +263,8 @@ Status PersistentPluginConfig::Set(const std::string& key, const ConfigValue& va
     // Storing the value the file already gave this process is no change:
     // no lock, no re-read, no write.
     std::shared_lock lock(mutex_);
-    auto found = data_->values.find(key);
-    if (found != data_->values.end() && *found == value) return Ok();
+    const ConfigValue* found = data_->values.Find(key);
+    if (found != nullptr && *found == value) return Ok();
   }
   return change(key, value);
 }
@@ -295,8 +300,8 @@ PluginConfigBatch::~PluginConfigBatch() {
 std::optional<ConfigValue> PersistentPluginConfig::Get(const std::string& key) {
   ensureLoaded();
   std::shared_lock lock(mutex_);
-  auto found = data_->values.find(key);
-  if (found == data_->values.end() || found->is_null()) return std::nullopt;
+  const ConfigValue* found = data_->values.Find(key);
+  if (found == nullptr || found->IsNull()) return std::nullopt;
   return *found;
 }
 
@@ -356,13 +361,13 @@ Result<std::string> PersistentPluginConfig::GetStringWithDefault(const std::stri
 
 Result<std::vector<double>> PersistentPluginConfig::GetFloatSlice(const std::string& key) {
   return convertArray<double>(key, Get(key), "[]float64", [](const ConfigValue& item) {
-    return item.is_null() ? std::nullopt : ConfigValueToFloat(item);
+    return item.IsNull() ? std::nullopt : ConfigValueToFloat(item);
   });
 }
 
 Result<std::vector<std::int64_t>> PersistentPluginConfig::GetIntSlice(const std::string& key) {
   return convertArray<std::int64_t>(key, Get(key), "[]int", [](const ConfigValue& item) {
-    return item.is_null() ? std::nullopt : ConfigValueToInt(item);
+    return item.IsNull() ? std::nullopt : ConfigValueToInt(item);
   });
 }
 
@@ -380,10 +385,10 @@ Result<std::map<std::string, ConfigValue>> PersistentPluginConfig::GetStringMap(
     const std::string& key) {
   std::optional<ConfigValue> value = Get(key);
   if (!value) return std::map<std::string, ConfigValue>{};
-  if (!value->is_object())
+  if (!value->IsObject())
     return PluginConfigTypeError{key, "map[string]interface {}", *value}.ToError();
   std::map<std::string, ConfigValue> map;
-  for (const auto& [name, item] : value->items()) map.emplace(name, item);
+  for (const ConfigValue::Member& member : value->AsObject()) map.emplace(member.key, member.value);
   return map;
 }
 
@@ -391,16 +396,16 @@ Result<std::map<std::string, std::string>> PersistentPluginConfig::GetStringMapS
     const std::string& key) {
   std::optional<ConfigValue> value = Get(key);
   if (!value) return std::map<std::string, std::string>{};
-  if (value->is_object()) {
+  if (value->IsObject()) {
     std::map<std::string, std::string> map;
     bool all = true;
-    for (const auto& [name, item] : value->items()) {
-      std::optional<std::string> text = elementToString(item);
+    for (const ConfigValue::Member& member : value->AsObject()) {
+      std::optional<std::string> text = elementToString(member.value);
       if (!text) {
         all = false;
         break;
       }
-      map.emplace(name, std::move(*text));
+      map.emplace(member.key, std::move(*text));
     }
     if (all) return map;
   }

@@ -39,7 +39,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -47,10 +46,12 @@
 
 #include "sdk/base/result.h"
 #include "sdk/configuration/persistor.h"
+#include "sdk/json/value.h"
 
 namespace sdk::plugin {
 
-using ConfigValue = nlohmann::json;
+// A stored value: any JSON value (sdk/json/value.h).
+using ConfigValue = sdk::json::Value;
 
 // A stored value of the wrong kind for the getter that read it.
 struct PluginConfigTypeError {

@@ -2,17 +2,30 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string_view>
 
 #include "sdk/base/text_parsing.h"
+#include "sdk/json/json_writer.h"
 
 namespace sdk::plugin {
 
 namespace {
 
-nlohmann::ordered_json versionJson(const VersionType& version) {
-  return {{"Major", version.Major}, {"Minor", version.Minor}, {"Build", version.Build}};
+void writeVersion(json::JsonTextWriter& out, const VersionType& version) {
+  out.BeginObject();
+  out.Key("Major");
+  out.Integer(version.Major);
+  out.Key("Minor");
+  out.Integer(version.Minor);
+  out.Key("Build");
+  out.Integer(version.Build);
+  out.EndObject();
+}
+
+void writeText(json::JsonTextWriter& out, std::string_view key, std::string_view text) {
+  out.Key(key);
+  out.String(text);
 }
 
 }  // namespace
@@ -35,32 +48,52 @@ std::vector<std::string> Command::FullNames() const {
 }
 
 std::string ToJson(const PluginMetadata& metadata) {
-  using nlohmann::ordered_json;
-  ordered_json namespaces = ordered_json::array();
-  for (const auto& ns : metadata.Namespaces) {
-    namespaces.push_back({{"Name", ns.Name}, {"Description", ns.Description}});
-  }
-  ordered_json commands = ordered_json::array();
-  for (const auto& command : metadata.Commands) {
-    ordered_json flags = ordered_json::array();
-    for (const auto& flag : command.Flags) {
-      flags.push_back(
-          {{"Name", flag.Name}, {"Description", flag.Description}, {"HasValue", flag.HasValue}});
+  // Compact, the members in this order; invalid UTF-8 in a translation is
+  // written as U+FFFD rather than aborting the answer.
+  std::ostringstream text;
+  {
+    json::JsonTextWriter out(text, -1);
+    out.BeginObject();
+    writeText(out, "Name", metadata.Name);
+    out.Key("Version");
+    writeVersion(out, metadata.Version);
+    out.Key("MinCliVersion");
+    writeVersion(out, metadata.MinCliVersion);
+    out.Key("Namespaces");
+    out.BeginArray();
+    for (const auto& ns : metadata.Namespaces) {
+      out.BeginObject();
+      writeText(out, "Name", ns.Name);
+      writeText(out, "Description", ns.Description);
+      out.EndObject();
     }
-    commands.push_back({{"Namespace", command.Namespace},
-                        {"Name", command.Name},
-                        {"Alias", command.Alias},
-                        {"Description", command.Description},
-                        {"Usage", command.Usage},
-                        {"Flags", std::move(flags)}});
+    out.EndArray();
+    out.Key("Commands");
+    out.BeginArray();
+    for (const auto& command : metadata.Commands) {
+      out.BeginObject();
+      writeText(out, "Namespace", command.Namespace);
+      writeText(out, "Name", command.Name);
+      writeText(out, "Alias", command.Alias);
+      writeText(out, "Description", command.Description);
+      writeText(out, "Usage", command.Usage);
+      out.Key("Flags");
+      out.BeginArray();
+      for (const auto& flag : command.Flags) {
+        out.BeginObject();
+        writeText(out, "Name", flag.Name);
+        writeText(out, "Description", flag.Description);
+        out.Key("HasValue");
+        out.Boolean(flag.HasValue);
+        out.EndObject();
+      }
+      out.EndArray();
+      out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
   }
-  ordered_json record = {{"Name", metadata.Name},
-                         {"Version", versionJson(metadata.Version)},
-                         {"MinCliVersion", versionJson(metadata.MinCliVersion)},
-                         {"Namespaces", std::move(namespaces)},
-                         {"Commands", std::move(commands)}};
-  // Invalid UTF-8 in a translation must not abort the metadata answer.
-  return record.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+  return text.str();
 }
 
 }  // namespace sdk::plugin

@@ -40,6 +40,9 @@ Result<const CurlLibrary*> open() {
       sdk::BindSymbol(handle, "curl_multi_info_read", library.multi_info_read, missing) &&
       sdk::BindSymbol(handle, "curl_multi_cleanup", library.multi_cleanup, missing);
   if (!ok) return Error(fmt::format("cannot load {}: no symbol {}", kLibraryName, missing));
+  // Found among libcurl's own dependencies when its TLS is OpenSSL's.
+  std::string absent;
+  sdk::BindSymbol(handle, "SSL_CTX_set_client_cert_cb", library.ssl_ctx_set_client_cert_cb, absent);
   // Never closed: the library stays for the rest of the process.
   CURLcode code = library.global_init(CURL_GLOBAL_DEFAULT);
   if (code != CURLE_OK) {

@@ -35,6 +35,10 @@ struct CurlLibrary {
                           int* ready);
   CURLMsg* (*multi_info_read)(CURLM* multi, int* left);
   CURLMcode (*multi_cleanup)(CURLM* multi);
+  // OpenSSL's SSL_CTX_set_client_cert_cb, from behind libcurl; null when
+  // libcurl is built on another TLS library.
+  void (*ssl_ctx_set_client_cert_cb)(void* context,
+                                     int (*callback)(void* ssl, void** x509, void** key)) = nullptr;
 };
 
 // Opens and initialises libcurl on the first call; later calls return the

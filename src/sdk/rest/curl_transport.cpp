@@ -453,6 +453,21 @@ void setTimeLimits(const CurlLibrary& lib, CURL* curl, const HTTPRequest& reques
   }
 }
 
+// Whether the server of the exchange in progress asked for a client
+// certificate during a handshake (none is sent).
+thread_local bool clientCertificateAsked = false;
+
+int noteClientCertificateRequest(void*, void**, void**) {
+  clientCertificateAsked = true;
+  return 0;
+}
+
+CURLcode watchClientCertificateRequest(CURL*, void* context, void* library) {
+  static_cast<const CurlLibrary*>(library)->ssl_ctx_set_client_cert_cb(
+      context, noteClientCertificateRequest);
+  return CURLE_OK;
+}
+
 // Peer verification and where trust comes from. libcurl copies the strings.
 void setTrust(const CurlLibrary& lib, CURL* curl) {
   lib.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -476,6 +491,13 @@ void setTrust(const CurlLibrary& lib, CURL* curl) {
     // parsed whole on every process start.
     lib.easy_setopt(curl, CURLOPT_CAINFO, nullptr);
     lib.easy_setopt(curl, CURLOPT_CAPATH, kSystemCertificateDirectory);
+  }
+  // A server that insists on a client certificate refuses after the
+  // handshake, and the reset that follows can overtake its alert: the
+  // request is what names the cause then.
+  if (lib.ssl_ctx_set_client_cert_cb != nullptr) {
+    lib.easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, watchClientCertificateRequest);
+    lib.easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &lib);
   }
 }
 
@@ -508,8 +530,8 @@ Error transferFailure(const Exchange& exchange) {
   const char* errorText = exchange.errorText;
   Error failed(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(exchange.code),
                errorKindOf(exchange.code));
-  failed.cause =
-      CurlFailureCause(lib, exchange.curl, exchange.code, errorText, exchange.host, exchange.proxy);
+  failed.cause = CurlFailureCause(lib, exchange.curl, exchange.code, errorText, exchange.host,
+                                  exchange.proxy, clientCertificateAsked);
   return failed;
 }
 
@@ -618,6 +640,7 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   setTrust(lib, curl);
   exchange->proxy = setProxy(lib, curl, target, options_.proxy);
 
+  clientCertificateAsked = false;
   if (lib.multi_add_handle(exchange->multi, curl) != CURLM_OK) {
     return Error("cannot start the HTTP transfer");
   }

@@ -100,9 +100,7 @@ FailureCause certificateCause(const TransportFacts& facts) {
   return FailureCause::kUnknown;
 }
 
-}  // namespace
-
-FailureCause ClassifyTransportFailure(const TransportFacts& facts) {
+FailureCause classify(const TransportFacts& facts) {
   if (facts.proxyStatus >= 300) return FailureCause::kProxyRefused;
   switch (facts.curlCode) {
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -118,7 +116,12 @@ FailureCause ClassifyTransportFailure(const TransportFacts& facts) {
       if (mentions(facts.errorText, "certificate required")) {
         return FailureCause::kClientCertificateRequired;
       }
-      if (facts.verifyResult != 0) return certificateCause(facts);
+      // libcurl marks the check as failed before the handshake starts, so a
+      // handshake refused before any certificate arrived has a result too.
+      if (const FailureCause certificate = certificateCause(facts);
+          certificate != FailureCause::kUnknown) {
+        return certificate;
+      }
       return FailureCause::kTLSRefused;
     case CURLE_COULDNT_RESOLVE_PROXY:
       return FailureCause::kProxyUnreachable;
@@ -138,10 +141,29 @@ FailureCause ClassifyTransportFailure(const TransportFacts& facts) {
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
+      // With TLS 1.3 the client's side of the handshake is done before the
+      // server looks for a client certificate: its refusal arrives as an
+      // alert in place of the answer.
+      if (mentions(facts.errorText, "certificate required")) {
+        return FailureCause::kClientCertificateRequired;
+      }
       return facts.answerBytes == 0 ? FailureCause::kConnectionDropped : FailureCause::kUnknown;
     default:
       return FailureCause::kUnknown;
   }
+}
+
+}  // namespace
+
+FailureCause ClassifyTransportFailure(const TransportFacts& facts) {
+  const FailureCause cause = classify(facts);
+  // Without a certificate to send the handshake goes on; a server that
+  // asked for one and then closes before any answer refused its absence.
+  if (facts.clientCertificateAsked && facts.answerBytes == 0 &&
+      (cause == FailureCause::kConnectionDropped || cause == FailureCause::kUnknown)) {
+    return FailureCause::kClientCertificateRequired;
+  }
+  return cause;
 }
 
 Cause CauseWords(FailureCause cause, const TransportFacts& facts) {
@@ -164,9 +186,10 @@ Cause RetryAfterWords(long long seconds) {
 }
 
 Cause CurlFailureCause(const CurlLibrary& lib, void* handle, int code, std::string errorText,
-                       std::string host, std::string proxy) {
+                       std::string host, std::string proxy, bool clientCertificateAsked) {
   CURL* curl = static_cast<CURL*>(handle);
   TransportFacts facts;
+  facts.clientCertificateAsked = clientCertificateAsked;
   facts.curlCode = code;
   facts.errorText = std::move(errorText);
   facts.host = std::move(host);

@@ -50,6 +50,7 @@ struct TransportFacts {
   std::string proxy;      // the proxy used, empty without one
   long answerBytes = 0;   // bytes of response heads received
   double elapsedSeconds = 0;
+  bool clientCertificateAsked = false;  // the server asked for one in a handshake
 };
 
 // The cause the facts point to.
@@ -65,7 +66,7 @@ struct CurlLibrary;
 // The words for a failed libcurl transfer on `handle` (a CURL*) with result
 // `code`, the facts read from the handle.
 Cause CurlFailureCause(const CurlLibrary& lib, void* handle, int code, std::string errorText,
-                       std::string host, std::string proxy);
+                       std::string host, std::string proxy, bool clientCertificateAsked);
 
 // The cause an error was made with (kUnknown for any other error).
 FailureCause CauseOf(const Error& error);

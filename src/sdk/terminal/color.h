@@ -7,16 +7,16 @@
 // standard output is a terminal. The comparisons are exact, so "TRUE"
 // counts as unset. InitColorSupport makes
 // the decision; it runs once during start-up, and the first colour call makes
-// it if start-up did not. Every role function consults that decision.
+// it if start-up did not. The renderer is the one reader of that decision;
+// the role functions always mark their colour.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace sdk::terminal {
+#include "sdk/terminal/styled_text.h"
 
-// An ANSI select-graphic-rendition foreground code.
-using Color = int;
+namespace sdk::terminal {
 
 inline constexpr Color kDefaultColor = 39;
 inline constexpr Color kRed = 31;
@@ -37,7 +37,8 @@ void SetHostColorSetting(std::string_view setting);
 // call it again after changing the environment or the console seam.
 void InitColorSupport();
 
-// The decision in force (made now if start-up did not make it).
+// The decision in force (made now if start-up did not make it). Only the
+// renderer (renderer.h) reads it.
 bool ColorOutputOn();
 
 // Sets the decision directly, bypassing environment and terminal (tests that
@@ -45,45 +46,34 @@ bool ColorOutputOn();
 enum class ColorMode { kOff, kOn };
 void ForceColorMode(ColorMode mode);
 
-// `text` in bold in `color` when colour is on; with colour off `text` with
-// its controls escaped (see control_text.h). An empty text still gets both
-// sequences.
-//
-// The sequences come in a marked form: ESC, a secret drawn once per process,
-// then "[1;<color>m" before the text and "[0m" after it. Only the output
-// boundary (EscapeControls with OwnColors::kKeep, on every line the terminal
-// UI, its tables and prompts write) turns them into the terminal's ESC
-// "[1;<color>m" and ESC "[0m". Text from the service or from files cannot
-// carry the secret, so a look-alike of a colour sequence in it is shown
-// escaped there like any other control, coloured span or not. The wrapped
-// text is escaped too, keeping the marked sequences of colours nested in it.
-// Colour output that bypasses the UI (the command-line parser's usage error,
-// the trace) passes through EscapeControls(..., OwnColors::kKeep) itself.
-std::string ColorizeBold(std::string_view text, Color color);
+// `color` if it is a code of one to three digits, the range SGR uses;
+// otherwise kDefaultColor.
+Color ValidColor(Color color);
 
-std::string HeaderColor(std::string_view text);              // default foreground
-std::string CommandColor(std::string_view text);             // yellow
-std::string AdvisoryColor(std::string_view text);            // yellow
-std::string FailureColor(std::string_view text);             // red
-std::string SuccessColor(std::string_view text);             // green
-std::string EntityNameColor(std::string_view text);          // cyan
-std::string PromptColor(std::string_view text);              // cyan
-std::string TableContentHeaderColor(std::string_view text);  // cyan
-std::string WarningColor(std::string_view text);             // magenta
+// `text` in bold in `color`: a StyledText whose colour only the renderer
+// turns into terminal sequences, and only while colour is on. An empty text
+// still gets both sequences. Colours already in `text` stay nested inside.
+StyledText ColorizeBold(StyledText text, Color color);
 
-// `text` without colour sequences: the colour functions' marked ones, and
-// ESC "[" with an optional one- or two-digit number, optionally ";" and
-// another, then one of "m", "|" or "K". Sequences with longer numbers are
-// left alone.
+StyledText HeaderColor(StyledText text);              // default foreground
+StyledText CommandColor(StyledText text);             // yellow
+StyledText AdvisoryColor(StyledText text);            // yellow
+StyledText FailureColor(StyledText text);             // red
+StyledText SuccessColor(StyledText text);             // green
+StyledText EntityNameColor(StyledText text);          // cyan
+StyledText PromptColor(StyledText text);              // cyan
+StyledText TableContentHeaderColor(StyledText text);  // cyan
+StyledText WarningColor(StyledText text);             // magenta
+
+// The colours of the table's header cells and first column, which the
+// table colours as it writes them (renderer.h, AppendRenderedBold).
+inline constexpr Color kHeaderColor = kDefaultColor;
+inline constexpr Color kTableContentHeaderColor = kCyan;
+
+// `text` without colour sequences: ESC "[" with an optional one- or
+// two-digit number, optionally ";" and another, then one of "m", "|" or
+// "K". Sequences with longer numbers are left alone. For text written by
+// something else; our own output has its colour apart from its characters.
 std::string Decolorize(std::string_view text);
-
-// A colour sequence of the colour functions in its marked form at `at`:
-// its length in the text (0: none there) and its terminal form without the
-// leading ESC ("[1;32m", "[0m").
-struct MarkedColor {
-  size_t length = 0;
-  std::string_view sgr;
-};
-MarkedColor MarkedColorAt(std::string_view text, size_t at);
 
 }  // namespace sdk::terminal

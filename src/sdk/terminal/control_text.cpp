@@ -1,7 +1,6 @@
 #include "sdk/terminal/control_text.h"
 
 #include "sdk/base/utf8.h"
-#include "sdk/terminal/color.h"
 
 namespace sdk::terminal {
 
@@ -34,17 +33,20 @@ void appendHex(std::string& out, std::string_view prefix, unsigned char c) {
 
 }  // namespace
 
-std::string EscapeControls(std::string_view text, OwnColors colors) {
+std::string EscapeControls(std::string_view text) {
   // Most texts are plain ASCII without controls.
   if (!needsWork(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() + 16);
-  AppendEscapedControls(out, text, colors);
+  AppendEscapedControls(out, text);
   return out;
 }
 
-void AppendEscapedControls(std::string& out, std::string_view text, OwnColors colors) {
-  const bool render = colors == OwnColors::kKeep && ColorOutputOn();
+void EscapeControlsInPlace(std::string& text) {
+  if (needsWork(text)) text = EscapeControls(text);
+}
+
+void AppendEscapedControls(std::string& out, std::string_view text) {
   // Bytes that pass unchanged are copied in runs; `run` starts the pending one.
   size_t run = 0;
   size_t i = 0;
@@ -79,19 +81,6 @@ void AppendEscapedControls(std::string& out, std::string_view text, OwnColors co
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       run = ++i;
       continue;
-    }
-    if (c == 0x1b) {
-      if (MarkedColor own = MarkedColorAt(text, i); own.length > 0) {
-        if (colors == OwnColors::kMarked) {
-          out.append(text.substr(i, own.length));
-        } else if (render) {
-          out += '\x1b';
-          out.append(own.sgr);
-        }
-        i += own.length;
-        run = i;
-        continue;
-      }
     }
     appendHex(out, "\\x", c);
     run = ++i;

@@ -11,15 +11,9 @@
 // UTF-8 included, passes unchanged. The escaped form is printable, so
 // escaping twice changes nothing more.
 //
-// The colour functions of color.h emit their sequences in a marked form that
-// outside text cannot carry; a sequence that merely looks like theirs is
-// escaped like any other control. What becomes of the marked ones:
-//   kEscape  removed, so the text shows uncoloured;
-//   kKeep    the terminal's colour sequences while colour output is on,
-//            removed while it is off: the output boundary, which the
-//            terminal UI, its tables and prompts apply to every line;
-//   kMarked  kept marked, for text that is coloured again (ColorizeBold) or
-//            passes the boundary later (table cells, measured first).
+// Every string that reaches the terminal UI is outside text in this sense:
+// our own colours travel apart from the characters (styled_text.h), so a
+// colour sequence inside a string is always shown escaped.
 #pragma once
 
 #include <string>
@@ -27,11 +21,10 @@
 
 namespace sdk::terminal {
 
-enum class OwnColors { kEscape, kKeep, kMarked };
-
-std::string EscapeControls(std::string_view text, OwnColors colors = OwnColors::kEscape);
+std::string EscapeControls(std::string_view text);
 // The same appended to `out`, for lines built from many pieces.
-void AppendEscapedControls(std::string& out, std::string_view text,
-                           OwnColors colors = OwnColors::kEscape);
+void AppendEscapedControls(std::string& out, std::string_view text);
+// The same in place; no copy when nothing needs escaping.
+void EscapeControlsInPlace(std::string& text);
 
 }  // namespace sdk::terminal

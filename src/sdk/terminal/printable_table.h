@@ -1,18 +1,27 @@
 // PrintableTable: left-aligned text columns under a header line.
 //
-// Column widths are the widest visible width seen so far, measured without
-// colour sequences and counting every character of the three-byte UTF-8 range
-// (U+0800 to U+FFFF: CJK, kana, Hangul, full-width forms) as two columns and
-// everything else as one, so tables line up in every language with colour on
-// or off. Each cell is followed by its fill (all but the last column) and
-// three blanks. Print writes the header once, then the rows queued since the
-// last Print; widths only grow, so later rows continue the same columns.
+// Column widths are the widest visible width seen so far (visible_width.h),
+// taken on the cells' characters: colour travels apart from them
+// (styled_text.h), so a coloured cell lines up exactly like the same text
+// uncoloured, and there is nothing to strip before measuring. Each cell is
+// followed by its fill (all but the last column) and three blanks. The
+// header cells are written in the header colour, the first cell of every
+// row in the table-content-header colour. Print writes the header once,
+// then the rows queued since the last Print; widths only grow, so later
+// rows continue the same columns.
+//
+// A listing of 50,000 records queues 350,000 cells: they are kept as one
+// text (each cell rendered straight into it, its width noted beside it),
+// not as a string each, and measured once, when they are queued.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "sdk/terminal/styled_text.h"
+#include "sdk/terminal/visible_width.h"
 
 namespace sdk::terminal {
 
@@ -20,31 +29,42 @@ class Table {
  public:
   virtual ~Table() = default;
   // Queues one row per line of the tallest cell ("\n" splits a cell).
-  virtual void Add(const std::vector<std::string>& cells) = 0;
+  virtual void Add(const std::vector<StyledText>& cells) = 0;
   // Writes the header if not yet written, then the queued rows.
   virtual void Print() = 0;
 };
 
 class PrintableTable : public Table {
  public:
-  PrintableTable(std::ostream& writer, std::vector<std::string> headers);
+  PrintableTable(std::ostream& writer, const std::vector<std::string>& headers);
 
-  void Add(const std::vector<std::string>& cells) override;
+  void Add(const std::vector<StyledText>& cells) override;
   void Print() override;
 
  private:
-  void measure(const std::vector<std::string>& row);
-  // Appends the line of `row` to `out`.
-  void printRow(const std::vector<std::string>& row, bool isHeader, std::string& out);
+  struct Cell {
+    std::uint32_t bytes;  // of its rendered form in text_ (a cell is far below 4 GiB)
+    std::uint32_t width;  // the columns its characters take
+  };
+  struct Queue {
+    // The lines: the cells' rendered text one after another, each cell's
+    // extent and width, each line's number of cells.
+    std::string text;
+    std::vector<Cell> cells;
+    std::vector<std::uint32_t> lineCells;
+  };
+
+  // Renders and measures one line's cells into `queue`.
+  template <typename Cells>
+  void queueLine(const Cells& cells, bool isHeader, Queue& queue);
+  // Appends the queued lines of `queue` to `out`, writing full blocks.
+  void printLines(const Queue& queue, std::string& out);
 
   std::ostream* writer_;
-  std::vector<std::string> headers_;
+  Queue header_;
   bool headerPrinted_ = false;
   std::vector<size_t> maxSizes_;
-  std::vector<std::vector<std::string>> rows_;
+  Queue rows_;
 };
-
-// The columns `text` takes on a terminal (see the header comment).
-size_t VisibleWidth(std::string_view text);
 
 }  // namespace sdk::terminal

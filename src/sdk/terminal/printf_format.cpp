@@ -4,9 +4,11 @@
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "sdk/base/bool_text.h"
+#include "sdk/terminal/control_text.h"
 
 namespace sdk::terminal {
 
@@ -43,6 +45,7 @@ void copyCount(std::string_view format, size_t& i, std::string& out) {
 std::string FormatValue::Text() const {
   return std::visit(overloaded{
                         [](const std::string& text) { return text; },
+                        [](const StyledText& text) { return text.Text(); },
                         [](bool flag) { return std::string(BoolText(flag)); },
                         [](const auto& number) { return fmt::format("{}", number); },
                     },
@@ -82,7 +85,11 @@ std::string Sprintf(std::string_view format, const FormatValues& values) {
     if (asText[k]) {
       args.push_back(values[k].Text());
     } else {
-      std::visit([&](const auto& value) { args.push_back(value); }, values[k].Value());
+      std::visit(overloaded{
+                     [&](const StyledText& text) { args.push_back(text.Text()); },
+                     [&](const auto& value) { args.push_back(value); },
+                 },
+                 values[k].Value());
     }
   }
   try {
@@ -90,6 +97,31 @@ std::string Sprintf(std::string_view format, const FormatValues& values) {
   } catch (const fmt::format_error& error) {
     return std::string(format) + "%!(" + error.what() + ")";
   }
+}
+
+StyledText SprintfStyled(std::string_view format, const FormatValues& values) {
+  auto isStyled = [](const FormatValue& value) {
+    return std::holds_alternative<StyledText>(value.Value());
+  };
+  if (std::none_of(values.begin(), values.end(), isStyled)) {
+    return StyledText(Sprintf(format, values));
+  }
+  // fmt formats plain text: each styled value goes in as a slot, the rest
+  // escaped first so that no raw control can pose as one.
+  FormatValues slotted;
+  slotted.reserve(values.size());
+  std::vector<StyledText> styled;
+  for (const auto& value : values) {
+    if (const auto* text = std::get_if<StyledText>(&value.Value())) {
+      slotted.emplace_back(StyledSlot(styled.size()));
+      styled.push_back(*text);
+    } else if (const auto* plain = std::get_if<std::string>(&value.Value())) {
+      slotted.emplace_back(EscapeControls(*plain));
+    } else {
+      slotted.push_back(value);
+    }
+  }
+  return FillSlots(Sprintf(EscapeControls(format), slotted), styled);
 }
 
 }  // namespace sdk::terminal

@@ -9,6 +9,8 @@
 // Values arrive as a list of FormatValue, which converts implicitly from
 // texts, integers, floating-point numbers and booleans, so callers write
 //   ui.Say("Cluster %s has %d workers", {name, count});
+// A StyledText value keeps its colour in SprintfStyled; Sprintf, which
+// makes plain text, takes its characters.
 // A format that does not fit its values (a placeholder without a value, an
 // unknown verb) is not fatal: the result is the format unchanged followed by
 // "%!(<reason>)", so a bad message is visible. Values left over are ignored.
@@ -20,13 +22,17 @@
 #include <variant>
 #include <vector>
 
+#include "sdk/terminal/styled_text.h"
+
 namespace sdk::terminal {
 
 class FormatValue {
  public:
-  using Storage = std::variant<std::string, long long, unsigned long long, double, bool>;
+  using Storage =
+      std::variant<std::string, long long, unsigned long long, double, bool, StyledText>;
 
   FormatValue(std::string text) : value_(std::move(text)) {}
+  FormatValue(StyledText text) : value_(std::move(text)) {}
   FormatValue(std::string_view text) : value_(std::string(text)) {}
   FormatValue(const char* text) : value_(std::string(text ? text : "")) {}
   FormatValue(bool flag) : value_(flag) {}
@@ -51,5 +57,8 @@ using FormatValues = std::vector<FormatValue>;
 
 // `format` with the values substituted.
 std::string Sprintf(std::string_view format, const FormatValues& values);
+// The same as a StyledText: the format and text values are outside text,
+// StyledText values keep their colours where they are put.
+StyledText SprintfStyled(std::string_view format, const FormatValues& values);
 
 }  // namespace sdk::terminal

@@ -13,7 +13,7 @@
 #include "sdk/i18n/translate.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/console.h"
-#include "sdk/terminal/control_text.h"
+#include "sdk/terminal/renderer.h"
 
 namespace sdk::terminal {
 
@@ -272,8 +272,8 @@ bool Prompt::inputIsTerminal() const {
   return readerFd_.has_value() && Consoles().IsTerminal(*readerFd_);
 }
 
-void Prompt::write(std::string_view text) {
-  const std::string safe = EscapeControls(text, OwnColors::kKeep);
+void Prompt::write(const StyledText& text) {
+  const std::string safe = Render(text);
   writer_->write(safe.data(), static_cast<std::streamsize>(safe.size()));
   writer_->flush();
 }

@@ -20,6 +20,7 @@
 
 #include "sdk/base/result.h"
 #include "sdk/terminal/printf_format.h"
+#include "sdk/terminal/styled_text.h"
 
 namespace sdk::terminal {
 
@@ -105,7 +106,7 @@ class Prompt {
   Result<std::string> readAnswer(const std::string& display);
   Result<std::string> readLine();
   bool inputIsTerminal() const;
-  void write(std::string_view text);
+  void write(const StyledText& text);
 
   std::string message_;
   std::vector<std::string> choices_;

@@ -7,7 +7,7 @@
 
 #include "sdk/i18n/translate.h"
 #include "sdk/terminal/color.h"
-#include "sdk/terminal/control_text.h"
+#include "sdk/terminal/renderer.h"
 #include "sdk/trace/logger.h"
 
 namespace sdk::terminal {
@@ -28,33 +28,39 @@ PromptOptions quickOptions() {
 
 }  // namespace
 
-void TerminalUI::writeLine(std::string_view text) {
-  // Messages carry names, states and error texts from the service.
-  std::string line = EscapeControls(text, OwnColors::kKeep);
+void TerminalUI::writeLine(const StyledText& text) {
+  std::string line = Render(text);
   line += '\n';
   out_->write(line.data(), static_cast<std::streamsize>(line.size()));
   out_->flush();
 }
 
 void TerminalUI::Say(std::string_view format, const FormatValues& values) {
-  writeLine(substitute(format, values));
+  writeLine(SprintfStyled(format, values));
 }
 
+void TerminalUI::Say(const StyledText& message) { writeLine(message); }
+
 void TerminalUI::Warn(std::string_view format, const FormatValues& values) {
-  writeLine(WarningColor(substitute(format, values)));
+  writeLine(WarningColor(SprintfStyled(format, values)));
 }
+
+void TerminalUI::Warn(const StyledText& message) { writeLine(WarningColor(message)); }
 
 void TerminalUI::Ok() { writeLine(SuccessColor(sdk::i18n::T("OK"))); }
 
 void TerminalUI::Failed(std::string_view format, const FormatValues& values) {
-  std::string message = substitute(format, values);
+  Failed(SprintfStyled(format, values));
+}
+
+void TerminalUI::Failed(const StyledText& message) {
   Say(FailureColor(sdk::i18n::T("FAILED")));
   Say(message);
   Say("");
   auto& logger = sdk::trace::Logger();
   logger.Print("FAILED");
   // The trace shows the message as the terminal does.
-  logger.Print(EscapeControls(message, OwnColors::kKeep) + "\n");
+  logger.Print(Render(message) + "\n");
 }
 
 terminal::Prompt TerminalUI::Prompt(std::string_view message,

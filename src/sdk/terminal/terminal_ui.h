@@ -28,19 +28,22 @@ class TerminalUI : public UI {
   bool Confirm(std::string_view format, const FormatValues& values = {}) override;
   bool ConfirmWithDefault(bool defaultAnswer, std::string_view format,
                           const FormatValues& values = {}) override;
-  void Failed(std::string_view format, const FormatValues& values = {}) override;
+  void Failed(std::string_view format, const FormatValues& values) override;
+  void Failed(const StyledText& message) override;
   void Ok() override;
   terminal::Prompt Prompt(std::string_view message,
                           std::optional<PromptOptions> options = std::nullopt) override;
-  void Say(std::string_view format, const FormatValues& values = {}) override;
+  void Say(std::string_view format, const FormatValues& values) override;
+  void Say(const StyledText& message) override;
   int SelectOne(const std::vector<std::string>& choices, std::string_view format,
                 const FormatValues& values = {}) override;
   std::unique_ptr<terminal::Table> Table(const std::vector<std::string>& headers) override;
-  void Warn(std::string_view format, const FormatValues& values = {}) override;
+  void Warn(std::string_view format, const FormatValues& values) override;
+  void Warn(const StyledText& message) override;
   std::ostream& Writer() override { return *out_; }
 
  private:
-  void writeLine(std::string_view text);
+  void writeLine(const StyledText& text);
 
   std::istream* in_;
   std::ostream* out_;

@@ -1,11 +1,12 @@
-// The handlers through the dispatcher, over an in-memory context and a
-// service client whose operations are replaced.
+// The handlers through the dispatcher, over an in-memory context and the
+// fake container service.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
 #include "fakes/capturing_logger.h"
 #include "fakes/command_fixture.h"
+#include "fakes/fake_offering_api.h"
 #include "fakes/memory_plugin_context.h"
 #include "fakes/scoped_environment.h"
 #include "fakes/string_ui.h"
@@ -13,7 +14,6 @@
 #include "plugin/commands/dispatcher.h"
 #include "plugin/commands/handlers/account.h"
 #include "plugin/commands/handlers/cluster_handler.h"
-#include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/models/command_table.h"
 #include "plugin/resources/endpoint_settings.h"
 
@@ -33,86 +33,22 @@ model::Cluster cluster(std::string name, std::string master, std::string target)
   return c;
 }
 
-struct Calls {
-  std::vector<std::string> log;
-  std::vector<model::Cluster> clusters;
-  std::optional<std::string> failure;  // error text every operation returns
-  model::DedicatedConfig dedicated;
-  std::vector<std::string> locations;
-};
-
-class FakeEndpoint : public resources::ZorvanEndpoint {
- public:
-  explicit FakeEndpoint(Calls& calls) : calls_(calls) {}
-
-  sdk::Result<std::vector<model::Cluster>> GetAllClusters() override {
-    calls_.log.push_back("GetAllClusters");
-    if (calls_.failure) return sdk::Error(*calls_.failure);
-    return calls_.clusters;
-  }
-  sdk::Result<model::Cluster> GetCluster(const std::string& name, bool showResources) override {
-    calls_.log.push_back("GetCluster " + name + (showResources ? " true" : " false"));
-    if (calls_.failure) return sdk::Error(*calls_.failure);
-    return calls_.clusters.at(0);
-  }
-  sdk::Result<std::vector<model::KubeVersion>> GetKubeVersions() override {
-    calls_.log.push_back("GetKubeVersions");
-    return std::vector<model::KubeVersion>{{1, 8, 11, false}, {1, 9, 7, true}};
-  }
-  sdk::Result<model::DedicatedConfig> IsDedicated() override {
-    calls_.log.push_back("IsDedicated");
-    return calls_.dedicated;
-  }
-  sdk::Status RegisterWebhook(const std::string& c, const std::string&, const std::string& type,
-                              const std::string& url, const std::string& level) override {
-    calls_.log.push_back("RegisterWebhook " + c + "|" + type + "|" + url + "|" + level);
-    return sdk::Ok();
-  }
-  sdk::Result<std::vector<std::string>> GetDedicatedDataCenters() override {
-    calls_.log.push_back("GetDedicatedDataCenters");
-    if (calls_.failure) return sdk::Error(*calls_.failure);
-    return calls_.locations;
-  }
-  sdk::Status SetCredentials() override {
-    calls_.log.push_back("SetCredentials " + IronleafUsername + "|" + IronleafAPIKey);
-    if (calls_.failure) return sdk::Error(*calls_.failure);
-    return sdk::Ok();
-  }
-
- private:
-  Calls& calls_;
-};
-
 class HandlersTest : public fakes::CommandFixture {
  protected:
-  HandlersTest() {
-    serveEndpoint([this](const std::string& user, const std::string& key) {
-      auto endpoint = std::make_unique<FakeEndpoint>(calls_);
-      endpoint->IronleafUsername = user;
-      endpoint->IronleafAPIKey = key;
-      return endpoint;
-    });
-  }
-
-  Calls calls_;
+  HandlersTest() { service_.offerings.kubeVersions = {{1, 8, 11, false}, {1, 9, 7, true}}; }
 };
 
-TEST_F(HandlersTest, EveryTableCommandHasAnActionAndUnknownOperationsDoNotBuild) {
+TEST_F(HandlersTest, EveryTableCommandHasAnAction) {
   auto app = GetCLIApp(context_.Context(), ui());
   ASSERT_EQ(app.commands.size(), models::CLICommands().size());
   for (const auto& command : app.commands) EXPECT_TRUE(command.action) << command.Name();
-
-  // A table entry naming an operation its handler does not list stops the
-  // build of the dispatcher instead of leaving a command that does nothing.
-  auto handler = std::make_shared<ClusterHandler>(ui(), context_.Context());
-  EXPECT_THROW(handler->Action("listWorkers"), std::logic_error);
-  EXPECT_THROW(handler->Action(""), std::logic_error);
 }
 
 TEST_F(HandlersTest, ClustersTableWithUpdateHintForTheLastOutdatedCluster) {
-  calls_.clusters = {cluster("a", "1.7.4_1502", "1.7.4"), cluster("b", "1.7.4_1502", "1.8.1"),
-                     cluster("c", "1.8.0_1", "1.9.2"), cluster("d", "1.9.2", "")};
-  calls_.clusters[3].State = "";
+  service_.clusters.list = {cluster("a", "1.7.4_1502", "1.7.4"),
+                            cluster("b", "1.7.4_1502", "1.8.1"), cluster("c", "1.8.0_1", "1.9.2"),
+                            cluster("d", "1.9.2", "")};
+  service_.clusters.list[3].State = "";
   EXPECT_EQ(run({"clusters"}), 0);
   const std::string hint = std::string("* Run cluster-update to update to version 1.9.2. For ") +
                            "update steps and Kubernetes version notes, see the docs: " +
@@ -126,7 +62,7 @@ TEST_F(HandlersTest, ClustersTableWithUpdateHintForTheLastOutdatedCluster) {
             "d      d-id   -        not a date   2         dal10        1.9.2   \n"
             "\n" +
                 hint + "\n");
-  EXPECT_EQ(calls_.log, std::vector<std::string>{"GetAllClusters"});
+  EXPECT_EQ(service_.calls.log, std::vector<std::string>{"EachCluster"});
 }
 
 TEST_F(HandlersTest, ClustersQuietAndEmpty) {
@@ -138,6 +74,7 @@ TEST_F(HandlersTest, ClustersQuietAndEmpty) {
   EXPECT_EQ(output(), "OK\nName   ID   State   Created   Workers   Datacenter   Version   \n");
   EXPECT_EQ(run({"clusters", "--json"}), 0);
   EXPECT_EQ(output(), "null");
+  EXPECT_EQ(service_.calls.log.back(), "GetAllClusters");
 }
 
 TEST_F(HandlersTest, ClusterGetDetailsAddonsAndVlans) {
@@ -148,7 +85,7 @@ TEST_F(HandlersTest, ClusterGetDetailsAddonsAndVlans) {
   c.Addons = {{"kube-dns", true}, {"dashboard", false}};
   c.Vlans = {{"v1", {{"s", {}, true, false, "10.0.0.0/29"}, {"t", {}, false, true, "10.1.0.0/24"}}},
              {"v2", {}}};
-  calls_.clusters = {c};
+  service_.clusters.list = {c};
   EXPECT_EQ(run({"cluster-get", "prod", "--showResources", "extra"}), 0);
   EXPECT_EQ(output(),
             "Retrieving cluster prod and all it's resources...\n"
@@ -175,9 +112,9 @@ TEST_F(HandlersTest, ClusterGetDetailsAddonsAndVlans) {
                 "VLAN ID   Subnet CIDR   Public   User-managed   \n"
                 "v1        10.0.0.0/29   true     false   \n"
                 "v1        10.1.0.0/24   false    true   \n");
-  EXPECT_EQ(calls_.log.back(), "GetCluster prod true");
+  EXPECT_EQ(service_.calls.log.back(), "GetCluster prod true");
   EXPECT_EQ(run({"cluster-get", "prod", "--json", "--showResources"}), 0);
-  EXPECT_EQ(calls_.log.back(), "GetCluster prod false");
+  EXPECT_EQ(service_.calls.log.back(), "GetCluster prod false");
   EXPECT_THAT(output(), testing::StartsWith("{\n    \"id\": \"prod-id\",\n"));
   EXPECT_EQ(output().back(), '}');
 }
@@ -185,8 +122,9 @@ TEST_F(HandlersTest, ClusterGetDetailsAddonsAndVlans) {
 TEST_F(HandlersTest, ClusterGetWithoutNameOrWithAServiceError) {
   EXPECT_EQ(run({"cluster-get"}), 1);
   EXPECT_EQ(output(), "FAILED\nCluster name or id is required.\n\n");
-  calls_.failure =
-      R"({"incidentID":"inc-9","code":"E0006","description":"The cluster was not found.","recoveryCLI":"Run 'vk cs clusters'.","type":"Provisioning"})";
+  service_.calls.Fail(
+      "",
+      R"({"incidentID":"inc-9","code":"E0006","description":"The cluster was not found.","recoveryCLI":"Run 'vk cs clusters'.","type":"Provisioning"})");
   EXPECT_EQ(run({"cluster-get", "nope"}), 1);
   EXPECT_EQ(output(),
             "Retrieving cluster nope...\nFAILED\n\nThe cluster was not found.  Run 'vk cs "
@@ -202,18 +140,32 @@ TEST_F(HandlersTest, KubeVersions) {
 
 TEST_F(HandlersTest, IsDedicatedUsesTheCacheOrAsksOnceAndStoresTheAnswer) {
   EXPECT_EQ(run({"kube-versions"}), 0);
-  EXPECT_EQ(calls_.log, std::vector<std::string>{"GetKubeVersions"});
+  EXPECT_EQ(service_.calls.log, std::vector<std::string>{"GetKubeVersions"});
 
   fakes::CapturingLogger trace;
   ASSERT_TRUE(context_.PluginConfig().Set("api-is-dedicated", "maybe"));
-  calls_.log.clear();
-  calls_.dedicated = {"dedicated.example", "10.0.0.1"};
+  service_.calls.log.clear();
+  service_.account.dedicated = {"dedicated.example", "10.0.0.1"};
   EXPECT_EQ(run({"kube-versions"}), 0);
-  EXPECT_EQ(calls_.log, (std::vector<std::string>{"IsDedicated", "GetKubeVersions"}));
+  EXPECT_EQ(service_.calls.log, (std::vector<std::string>{"IsDedicated", "GetKubeVersions"}));
   EXPECT_NE(trace.Text().find("An error occurred while checking if the config is dedicated "
                               "strconv.ParseBool: parsing \"maybe\": invalid syntax"),
             std::string::npos);
   EXPECT_EQ(context_.PluginConfig().GetString("api-is-dedicated").value(), "true");
+}
+
+TEST_F(HandlersTest, OnlyHandlersWhoseCommandsDependOnTheAccountKindAskForIt) {
+  const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"kube-versions"}, {"IsDedicated", "GetKubeVersions"}},
+      {{"webhook-create", "--cluster", "c1", "--type", "slack", "--url", "u", "-s"},
+       {"RegisterWebhook c1"}},
+  };
+  for (const auto& [line, requests] : cases) {
+    ASSERT_TRUE(context_.PluginConfig().Set("api-is-dedicated", ""));
+    service_.calls.log.clear();
+    EXPECT_EQ(run(line), 0) << line[0];
+    EXPECT_EQ(service_.calls.log, requests) << line[0];
+  }
 }
 
 TEST_F(HandlersTest, NotLoggedInFailsBeforeAnyRequest) {
@@ -224,7 +176,7 @@ TEST_F(HandlersTest, NotLoggedInFailsBeforeAnyRequest) {
     EXPECT_THROW(app.Run({"kube", command}), CommandFailure);
     EXPECT_EQ(output(), "FAILED\nThe client is not yet configured. Run `vk login`.\n\n");
   }
-  EXPECT_TRUE(calls_.log.empty());
+  EXPECT_TRUE(service_.calls.log.empty());
 }
 
 TEST_F(HandlersTest, WebhookCreateRequiredValuesInOrderAndDefaultLevel) {
@@ -235,7 +187,10 @@ TEST_F(HandlersTest, WebhookCreateRequiredValuesInOrderAndDefaultLevel) {
   EXPECT_EQ(run({"webhook-create", "--cluster", "c1", "--type", "teams", "--url", " https://h/x "}),
             0);
   EXPECT_EQ(output(), "OK\n");
-  EXPECT_EQ(calls_.log, std::vector<std::string>{"RegisterWebhook c1|teams|https://h/x|Warning"});
+  EXPECT_EQ(service_.calls.log, std::vector<std::string>{"RegisterWebhook c1"});
+  const model::ClusterWebhook webhook{
+      .ClusterID = "c1", .Type = "teams", .URL = "https://h/x", .Level = "Warning"};
+  EXPECT_EQ(service_.webhooks.registered, std::vector<model::ClusterWebhook>{webhook});
 }
 
 TEST_F(HandlersTest, CredentialsSetSendsTheValuesOnlyAsClientCredentials) {
@@ -245,7 +200,9 @@ TEST_F(HandlersTest, CredentialsSetSendsTheValuesOnlyAsClientCredentials) {
       run({"credentials-set", "--infrastructure-username", "u", "--infrastructure-api-key=k3y"}),
       0);
   EXPECT_EQ(output(), "OK\n");
-  EXPECT_EQ(calls_.log, std::vector<std::string>{"SetCredentials u|k3y"});
+  EXPECT_EQ(service_.calls.log, std::vector<std::string>{"SetCredentials"});
+  EXPECT_EQ(service_.ironleafUsername, "u");
+  EXPECT_EQ(service_.ironleafAPIKey, "k3y");
 }
 
 TEST_F(HandlersTest, ApiKeyResetAnsweredNoIsCancelled) {
@@ -270,19 +227,20 @@ TEST_F(HandlersTest, ApiViewAndUsage) {
 }
 
 TEST(GetDatacenterForAcctTest, DedicatedLocationOrFirstArgument) {
-  Calls calls;
-  FakeEndpoint endpoint(calls);
-  EXPECT_EQ(GetDatacenterForAcct(false, {"dal10", "x"}, endpoint).value(), "dal10");
-  EXPECT_EQ(GetDatacenterForAcct(false, {}, endpoint).error().Text(),
+  fakes::ServiceCalls calls;
+  fakes::FakeOfferingApi offerings(calls);
+  EXPECT_EQ(GetDatacenterForAcct(false, {"dal10", "x"}, offerings).value(), "dal10");
+  EXPECT_EQ(GetDatacenterForAcct(false, {}, offerings).error().Text(),
             "This is a public account and requires the datacenter to be specified");
   EXPECT_TRUE(calls.log.empty());
 
-  calls.locations = {"dal12", "dal10"};
-  EXPECT_EQ(GetDatacenterForAcct(true, {"ignored"}, endpoint).value(), "dal12");
-  calls.locations.clear();
-  EXPECT_FALSE(GetDatacenterForAcct(true, {}, endpoint).ok());
-  calls.failure = "unable to connect to https://x/v1/dedicated/datacenter";
-  EXPECT_EQ(GetDatacenterForAcct(true, {}, endpoint).error().Text(), *calls.failure);
+  offerings.dedicatedLocations = {"dal12", "dal10"};
+  EXPECT_EQ(GetDatacenterForAcct(true, {"ignored"}, offerings).value(), "dal12");
+  offerings.dedicatedLocations.clear();
+  EXPECT_FALSE(GetDatacenterForAcct(true, {}, offerings).ok());
+  const std::string unreachable = "unable to connect to https://x/v1/dedicated/datacenter";
+  calls.Fail("GetDedicatedDataCenters", unreachable);
+  EXPECT_EQ(GetDatacenterForAcct(true, {}, offerings).error().Text(), unreachable);
 }
 
 }  // namespace

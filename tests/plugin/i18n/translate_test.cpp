@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "fakes/scoped_environment.h"
@@ -193,8 +195,16 @@ TEST(PluginCatalogsTest, LocalesTranslateTheEnglishIdsKeepingPlaceholders) {
             (std::pair<std::vector<std::string>, std::vector<std::string>>{{"{{.A}}", "{{.B}}"},
                                                                            {"%s", "%d", "%q"}}));
 
+  // Every entry of the English file is read, none dropped or merged.
   const auto english = entries("en_US");
-  EXPECT_EQ(english.size(), 154u);
+  std::ifstream file(std::string(CS_SOURCE_DIR) + "/src/plugin/i18n/resources/en_US.all.json");
+  const std::string source{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::size_t ids = 0;
+  for (auto at = source.find("\"id\":"); at != std::string::npos;
+       at = source.find("\"id\":", at + 1))
+    ++ids;
+  EXPECT_GT(ids, 100u);
+  EXPECT_EQ(english.size(), ids);
   std::vector<std::string> names;
   for (const auto& name : PluginAssets().Names()) names.push_back(name);
   EXPECT_EQ(names.size(), 11u);

@@ -1,8 +1,10 @@
 #include "plugin/models/command_table.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -22,9 +24,9 @@ std::vector<std::string> names(const std::vector<sdk::plugin::Command>& commands
   return out;
 }
 
-TEST(CommandTable, HoldsFortyUniqueCommandsOfTheCsNamespaceInNameOrder) {
+TEST(CommandTable, HoldsOneUniqueCommandPerIdentityOfTheCsNamespaceInNameOrder) {
   const auto table = BuildCLICommands();
-  ASSERT_EQ(table.size(), 40u);
+  ASSERT_EQ(table.size(), kCommandCount);
   EXPECT_EQ(table.front().Name, "alb-configure");
   EXPECT_EQ(table.back().Name, "workers");
   std::set<std::string> unique;
@@ -39,13 +41,13 @@ TEST(CommandTable, HoldsFortyUniqueCommandsOfTheCsNamespaceInNameOrder) {
       EXPECT_FALSE(flag.Usage.empty()) << command.Name << " " << flag.Name;
     }
   }
-  EXPECT_EQ(unique.size(), 40u);
+  EXPECT_EQ(unique.size(), kCommandCount);
 }
 
 TEST(CommandTable, PluginCommandDefinitionSortsTheSharedTableByName) {
   const auto commands = GetPluginCommandDefinition();
   const auto sorted = names(commands);
-  ASSERT_EQ(sorted.size(), 40u);
+  ASSERT_EQ(sorted.size(), kCommandCount);
   EXPECT_EQ(sorted.front(), "alb-configure");
   EXPECT_EQ(sorted.back(), "workers");
   EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
@@ -93,6 +95,50 @@ TEST(FlagDefinition, AcceptsTheLongAndTheOneLetterName) {
   EXPECT_EQ(api.FindFlag("skip-ssl-validation"), &api.Flags[1]);
   EXPECT_EQ(api.FindFlag("skip"), nullptr);
   EXPECT_EQ(find(table, "cluster-services").FindFlag("n")->Name, "namespace, n");
+}
+
+TEST(CommandTable, TheBuiltTableIsWholeWithOneEntryPerCommandIdentity) {
+  const auto table = BuildCLICommands();
+  EXPECT_TRUE(CheckCommandTable(table).ok());
+  ASSERT_EQ(table.size(), kCommandCount);
+  std::set<CommandId> ids;
+  for (const auto& command : table) ids.insert(command.Id);
+  EXPECT_EQ(ids.size(), kCommandCount);
+  EXPECT_EQ(find(table, "logging-config-rm").Id, CommandId::kLoggingConfigRm);
+  EXPECT_EQ(find(table, "workers").Id, CommandId::kWorkers);
+}
+
+TEST(CommandTable, TheTableCheckNamesTheFirstFaultyEntry) {
+  using Table = std::vector<CommandDefinition>;
+  auto entry = [](Table& table, std::string_view name) -> CommandDefinition& {
+    return const_cast<CommandDefinition&>(find(table, name));
+  };
+  const std::pair<std::function<void(Table&)>, std::string> cases[] = {
+      {[&](Table& t) { entry(t, "clusters").Id = CommandId::kClusterGet; },
+       "'clusters' and 'cluster-get' share one command identity"},
+      {[&](Table& t) { entry(t, "clusters").Id = static_cast<CommandId>(kCommandCount); },
+       "'clusters' has no command identity"},
+      {[&](Table& t) { t.erase(t.begin() + 3); }, "no entry for command identity 3"},
+      {[&](Table& t) { entry(t, "clusters").Name = "workers"; },
+       "the command name 'workers' is not unique"},
+      {[&](Table& t) {
+         entry(t, "cluster-services").Flags.push_back({"n", "help", FlagKind::Text});
+       },
+       "'cluster-services' has two flags named 'n'"},
+      {[&](Table& t) {
+         for (auto& flag : entry(t, "logging-config-update").Flags) {
+           if (flag.Name == "port") flag.Kind = FlagKind::Text;
+         }
+       },
+       "the flag 'port' of 'logging-config-update' is of another kind"},
+  };
+  for (const auto& [spoil, fault] : cases) {
+    Table table = BuildCLICommands();
+    spoil(table);
+    const auto checked = CheckCommandTable(table);
+    ASSERT_FALSE(checked.ok()) << fault;
+    EXPECT_THAT(checked.error().Text(), testing::HasSubstr(fault));
+  }
 }
 
 TEST(CommandTable, NamespacesHoldOnlyCs) {

@@ -2,6 +2,7 @@
 // connection settings.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "plugin/resources/sanitize.h"
 #include "plugin/resources/service_path.h"
 #include "plugin/resources/service_transport.h"
+#include "sdk/base/base64.h"
 
 namespace cs::resources {
 namespace {
@@ -91,6 +93,29 @@ TEST(JWTTest, MalformedTokens) {
       ASSERT_FALSE(claims.ok()) << c.token;
       EXPECT_EQ(claims.error().message, c.error);
     }
+  }
+}
+
+// NumericDate claims may carry a fraction; dates beyond 64 bits stand at
+// the far end of the range instead of wrapping round.
+TEST(JWTTest, NumericDates) {
+  struct Case {
+    std::string claims;
+    std::int64_t expiresAt;
+  };
+  for (const auto& c : std::vector<Case>{
+           {R"({"exp":1700000000.75})", 1700000000},
+           {R"({"exp":-1.5})", -1},
+           {R"({"exp":1e300})", INT64_MAX},
+           {R"({"exp":-1e300})", INT64_MIN},
+           {R"({"exp":18446744073709551615})", INT64_MAX},
+           {R"({"exp":-9223372036854775808})", INT64_MIN},
+           {R"({"exp":null,"iat":2})", 0},
+       }) {
+    auto claims = parseJWTToken(
+        token(sdk::EncodeBase64(c.claims, sdk::Base64Alphabet::URL, sdk::Base64Padding::Unpadded)));
+    ASSERT_TRUE(claims.ok()) << c.claims;
+    EXPECT_EQ(claims->ExpiresAt, c.expiresAt) << c.claims;
   }
 }
 

@@ -177,7 +177,7 @@ TEST_F(KubeConfigDownloadTest, AdminArchiveGoesToTheAdminDirectoryWithTheFirstYa
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "GET");
   EXPECT_EQ(requests[0].target, "/v1/clusters/prod/config/admin");
-  EXPECT_EQ(requests[0].Header("Authorization"), endpoint.AccessToken);
+  EXPECT_EQ(requests[0].Header("Authorization"), endpoint.Identity().AccessToken);
   EXPECT_EQ(requests[0].Header("X-Auth-Refresh-Token"), "refresh-canary-4711");
   EXPECT_EQ(requests[0].Header("X-Auth-Resource-Account"), "account-guid");
   EXPECT_EQ(requests[0].Header("X-Region"), "us-south");

@@ -10,6 +10,7 @@
 #include "build_settings.h"
 #include "fakes/capturing_logger.h"
 #include "plugin/resources/service_fixture.h"
+#include "plugin/resources/zorvan_operations.h"
 
 namespace cs::resources {
 namespace {
@@ -24,29 +25,44 @@ class ZorvanEndpointTest : public ServiceTest {
   ZorvanEndpoint Endpoint(const std::string& user = "", const std::string& key = "") {
     return GetZorvanEndpoint(context_, user, key);
   }
+  // The context's endpoint with `change` applied to its identity.
+  ZorvanEndpoint Endpoint(const std::function<void(EndpointIdentity&)>& change) {
+    EndpointIdentity identity = Endpoint().Identity();
+    change(identity);
+    return ZorvanEndpoint(std::move(identity), &context_);
+  }
+  // The service's operations over `endpoint`.
+  static std::unique_ptr<ServiceApi> Service(ZorvanEndpoint endpoint) {
+    return MakeServiceApi(std::move(endpoint));
+  }
 };
+
+// POST /keys with no body and no result, straight through the endpoint.
+sdk::Status postKeys(ZorvanEndpoint& endpoint) {
+  return endpoint.makeRequest("POST", "/keys", std::nullopt, ResponseRecord());
+}
 
 TEST_F(ZorvanEndpointTest, TakesItsFieldsFromTheContext) {
   auto endpoint = Endpoint("infra-user", "infra-key");
-  EXPECT_EQ(endpoint.AccessToken, BearerJWT(R"({"exp":1900000000})"));
-  EXPECT_EQ(endpoint.BaseURL, service_.URL() + "/v1");
-  EXPECT_EQ(endpoint.RefreshToken, "refresh-canary-4711");
-  EXPECT_EQ(endpoint.AccountID, "account-guid");
-  EXPECT_EQ(endpoint.SpaceID, "space-guid");
-  EXPECT_EQ(endpoint.IronleafUsername, "infra-user");
-  EXPECT_EQ(endpoint.IronleafAPIKey, "infra-key");
-  EXPECT_EQ(endpoint.Context, &context_);
+  const EndpointIdentity& identity = endpoint.Identity();
+  EXPECT_EQ(identity.AccessToken, BearerJWT(R"({"exp":1900000000})"));
+  EXPECT_EQ(identity.BaseURL, service_.URL() + "/v1");
+  EXPECT_EQ(identity.RefreshToken, "refresh-canary-4711");
+  EXPECT_EQ(identity.AccountID, "account-guid");
+  EXPECT_EQ(identity.SpaceID, "space-guid");
+  EXPECT_EQ(identity.IronleafUsername, "infra-user");
+  EXPECT_EQ(identity.IronleafAPIKey, "infra-key");
+  EXPECT_EQ(endpoint.Context(), &context_);
 }
 
 TEST_F(ZorvanEndpointTest, SendsTheStandardHeaders) {
-  auto endpoint = Endpoint("infra-user", "infra-key");
-  ASSERT_TRUE(endpoint.ResetAPIKey().ok());
+  ASSERT_TRUE(Service(Endpoint("infra-user", "infra-key"))->Account().ResetAPIKey().ok());
   auto requests = service_.Requests();
   ASSERT_EQ(requests.size(), 1u);
   const Received& sent = requests[0];
   EXPECT_EQ(sent.method, "POST");
   EXPECT_EQ(sent.target, "/v1/keys");
-  EXPECT_EQ(sent.Header("Authorization"), endpoint.AccessToken);
+  EXPECT_EQ(sent.Header("Authorization"), Endpoint().Identity().AccessToken);
   EXPECT_EQ(sent.Header("X-Auth-Refresh-Token"), "refresh-canary-4711");
   EXPECT_EQ(sent.Header("X-Auth-Resource-Account"), "account-guid");
   EXPECT_EQ(sent.Header("X-Auth-Resource-Space"), "space-guid");
@@ -58,9 +74,10 @@ TEST_F(ZorvanEndpointTest, SendsTheStandardHeaders) {
 }
 
 TEST_F(ZorvanEndpointTest, HeadersGoOutInTheirFixedOrderWithCanonicalNames) {
-  auto endpoint = Endpoint();
-  endpoint.IronleafUsername = "infra-user";
-  endpoint.IronleafAPIKey = "infra-key";
+  auto endpoint = Endpoint([](EndpointIdentity& identity) {
+    identity.IronleafUsername = "infra-user";
+    identity.IronleafAPIKey = "infra-key";
+  });
   auto built = endpoint.newRequest("POST", "/clusters", model::OrderedJson{{"name", "c1"}}).Build();
   ASSERT_TRUE(built.ok()) << built.error().Text();
   std::vector<std::string> names;
@@ -72,9 +89,10 @@ TEST_F(ZorvanEndpointTest, HeadersGoOutInTheirFixedOrderWithCanonicalNames) {
 }
 
 TEST_F(ZorvanEndpointTest, OptionalHeadersAreLeftOutWhenEmptyButTheAccountIsNot) {
-  auto endpoint = Endpoint();
-  endpoint.SpaceID = "";
-  endpoint.AccountID = "";
+  auto endpoint = Endpoint([](EndpointIdentity& identity) {
+    identity.SpaceID = "";
+    identity.AccountID = "";
+  });
   auto request = endpoint.newRequest("GET", "/clusters", std::nullopt);
   std::vector<std::string> names;
   for (const auto& [name, values] : request.header()) names.push_back(name);
@@ -112,8 +130,7 @@ class StatusTest : public ZorvanEndpointTest, public testing::WithParamInterface
 
 TEST_P(StatusTest, AnswersBecomeResultsOrErrors) {
   service_.answer = [](const Received&) { return GetParam().answer; };
-  auto endpoint = Endpoint();
-  auto cluster = endpoint.GetCluster("mycluster", true);
+  auto cluster = Service(Endpoint())->Clusters().GetCluster("mycluster", true);
   if (std::string(GetParam().error).empty()) {
     ASSERT_TRUE(cluster.ok()) << cluster.error().message;
     EXPECT_EQ(cluster->Name, "mycluster");
@@ -151,7 +168,7 @@ TEST_F(ZorvanEndpointTest, AServiceErrorCarriesItsRecordAndStatus) {
     return Answer{403,
                   R"({"incidentID":"inc-2","code":"E0042","description":"no","recoveryCLI":"x"})"};
   };
-  auto cluster = Endpoint().GetCluster("mycluster", false);
+  auto cluster = Service(Endpoint())->Clusters().GetCluster("mycluster", false);
   ASSERT_FALSE(cluster.ok());
   const model::ServiceError* service = model::ServiceErrorOf(cluster.error());
   ASSERT_NE(service, nullptr) << cluster.error().Text();
@@ -171,7 +188,7 @@ TEST_F(ZorvanEndpointTest, AnErrorBodyIsTheRecordOnlyWhenItIsWholeJSON) {
   };
   for (const auto& [answer, expected] : cases) {
     service_.answer = [answer = answer](const Received&) { return answer; };
-    auto cluster = Endpoint().GetCluster("mycluster", false);
+    auto cluster = Service(Endpoint())->Clusters().GetCluster("mycluster", false);
     ASSERT_FALSE(cluster.ok());
     EXPECT_EQ(cluster.error().Text(), expected);
     EXPECT_EQ(cluster.error().Kind(), sdk::ErrorKind::HTTPStatus);
@@ -181,32 +198,36 @@ TEST_F(ZorvanEndpointTest, AnErrorBodyIsTheRecordOnlyWhenItIsWholeJSON) {
 
 TEST_F(ZorvanEndpointTest, NoContentIsFineWithoutAResultRecord) {
   service_.answer = [](const Received&) { return Answer{204, ""}; };
-  EXPECT_TRUE(Endpoint().RemoveCluster("c", "true").ok());
+  EXPECT_TRUE(Service(Endpoint())->Clusters().RemoveCluster("c", ResourceRemoval::kDelete).ok());
 }
 
 TEST_F(ZorvanEndpointTest, TransportFailureNamesTheURLAndTheCause) {
   fakes::CapturingLogger trace;
-  auto endpoint = Endpoint();
-  endpoint.BaseURL = "http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()) + "/v1";
-  auto clusters = endpoint.GetAllClusters();
+  const std::string baseURL =
+      "http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()) + "/v1";
+  auto clusters = Service(Endpoint([&](EndpointIdentity& identity) { identity.BaseURL = baseURL; }))
+                      ->Clusters()
+                      .GetAllClusters();
   ASSERT_FALSE(clusters.ok());
   EXPECT_EQ(clusters.error().message,
-            "unable to connect to " + endpoint.BaseURL +
+            "unable to connect to " + baseURL +
                 "/clusters\n127.0.0.1 refused the connection. Check the address and the port; the "
                 "service may not be running.");
   EXPECT_EQ(clusters.error().Kind(), sdk::ErrorKind::Connection);
   // A refused request never left: sent twice more, after waits on the clock.
   EXPECT_EQ(clock_.sleeps.size(), 2u);
-  EXPECT_NE(trace.Text().find("Retrying GET " + endpoint.BaseURL + "/clusters in "),
-            std::string::npos);
+  EXPECT_NE(trace.Text().find("Retrying GET " + baseURL + "/clusters in "), std::string::npos);
 }
 
 TEST_F(ZorvanEndpointTest, TraceMasksEverySecret) {
   service_.answer = [](const Received&) { return Answer{200, R"([{"id":"w1"}])"}; };
   fakes::CapturingLogger trace;
-  auto endpoint = Endpoint("infra-user", "apikey-canary-0815");
-  endpoint.AccessToken = "Bearer access-canary-1234";
-  ASSERT_TRUE(endpoint.GetClusterWorkers("c1").ok());
+  auto service = Service(Endpoint([](EndpointIdentity& identity) {
+    identity.IronleafUsername = "infra-user";
+    identity.IronleafAPIKey = "apikey-canary-0815";
+    identity.AccessToken = "Bearer access-canary-1234";
+  }));
+  ASSERT_TRUE(service->Workers().GetClusterWorkers("c1").ok());
 
   const std::string text = trace.Text();
   for (const char* canary : {"access-canary-1234", "refresh-canary-4711", "apikey-canary-0815"}) {
@@ -229,8 +250,13 @@ TEST_F(ZorvanEndpointTest, TraceMasksTheServiceKeyOfABinding) {
                        R"("secretName":"binding-db","binding":"a2V5LWNhbmFyeS05OTE3"})"};
   };
   fakes::CapturingLogger trace;
-  auto bound = Endpoint().BindDedicatedServiceToNamespace("c1", "ns", "db", "kube-db",
-                                                          R"({"apikey":"key-canary-9917"})");
+  auto bound = Service(Endpoint())
+                   ->Bindings()
+                   .BindDedicatedServiceToNamespace(
+                       "c1", {.ServiceInstanceGUID = "db",
+                              .NamespaceID = "ns",
+                              .ServiceKeyJSON = R"({"apikey":"key-canary-9917"})",
+                              .ServiceKeyGUID = "kube-db"});
   ASSERT_TRUE(bound.ok()) << bound.error().message;
   // The caller still gets the credentials; only the trace hides them.
   EXPECT_EQ(bound->Binding, "a2V5LWNhbmFyeS05OTE3");
@@ -253,11 +279,11 @@ TEST_F(TokenRefreshTest, ExpiredTokenIsRefreshedOnceThenUsed) {
   context_.refresh = [] { return sdk::Result<std::string>(std::string("Bearer fresh-token")); };
   fakes::CapturingLogger trace;
   auto endpoint = GetZorvanEndpoint(context_);
-  ASSERT_TRUE(endpoint.ResetAPIKey().ok());
+  ASSERT_TRUE(postKeys(endpoint).ok());
   EXPECT_EQ(context_.refreshes, 1);
   EXPECT_EQ(clock_.sleeps, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(1)}));
-  EXPECT_EQ(endpoint.AccessToken, "Bearer fresh-token");
-  EXPECT_EQ(endpoint.RefreshToken, "refresh-canary-4711");
+  EXPECT_EQ(endpoint.Identity().AccessToken, "Bearer fresh-token");
+  EXPECT_EQ(endpoint.Identity().RefreshToken, "refresh-canary-4711");
   ASSERT_EQ(service_.Requests().size(), 1u);
   EXPECT_EQ(service_.Requests()[0].Header("Authorization"), "Bearer fresh-token");
   EXPECT_EQ(trace.Text().find("fresh-token"), std::string::npos);
@@ -268,8 +294,7 @@ TEST_F(TokenRefreshTest, ExpiredTokenIsRefreshedOnceThenUsed) {
 
 TEST_F(TokenRefreshTest, FailedRefreshStopsTheRequest) {
   context_.refresh = [] { return sdk::Result<std::string>(sdk::Error("identity service down")); };
-  auto endpoint = GetZorvanEndpoint(context_);
-  auto status = endpoint.ResetAPIKey();
+  auto status = MakeServiceApi(GetZorvanEndpoint(context_))->Account().ResetAPIKey();
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message,
             "Login token is expired. Please update tokens using 'vk login' and try again");
@@ -294,7 +319,7 @@ TEST_F(TokenRefreshTest, OnlyTokensJudgedInvalidAreRefreshed) {
     auto endpoint = GetZorvanEndpoint(context_);
     ASSERT_TRUE(endpoint.refreshTokensIfNeeded().ok()) << c.token;
     EXPECT_EQ(context_.refreshes, c.refreshed ? 1 : 0) << c.token;
-    EXPECT_EQ(endpoint.AccessToken, c.refreshed ? "Bearer new" : c.token);
+    EXPECT_EQ(endpoint.Identity().AccessToken, c.refreshed ? "Bearer new" : c.token);
   }
 }
 
@@ -352,7 +377,7 @@ TEST_F(HostTokenRefreshTest, NewTokensAreStoredInBothHostFiles) {
   Install({200, R"({"access_token":"iam-2","refresh_token":"iam-refresh-2","uaa_token":"uaa-2",
                     "uaa_refresh_token":"uaa-refresh-2","token_type":"Bearer"})"});
   auto endpoint = GetZorvanEndpoint(context_);
-  ASSERT_TRUE(endpoint.ResetAPIKey().ok());
+  ASSERT_TRUE(postKeys(endpoint).ok());
   EXPECT_EQ(identity_->urls,
             (std::vector<std::string>{"https://iam.us-south.velmora.example/oidc/token"}));
   EXPECT_EQ(StoredTokens(), (std::vector<std::string>{"Bearer iam-2", "iam-refresh-2",
@@ -363,9 +388,9 @@ TEST_F(HostTokenRefreshTest, NewTokensAreStoredInBothHostFiles) {
 
 TEST_F(HostTokenRefreshTest, FailedRefreshLeavesTheStoredTokensAlone) {
   Install({400, R"({"errorCode":"VKNIM0407E","errorMessage":"refresh token expired"})"});
-  auto endpoint = GetZorvanEndpoint(context_);
+  auto service = MakeServiceApi(GetZorvanEndpoint(context_));
   auto before = StoredTokens();
-  auto status = endpoint.GetAllClusters();
+  auto status = service->Clusters().GetAllClusters();
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message, kLoginTokenExpired);
   EXPECT_EQ(identity_->urls.size(), 1u);

@@ -13,6 +13,7 @@
 #include "fakes/memory_persistor.h"
 #include "fakes/temp_velmora_home.h"
 #include "sdk/base/file_system.h"
+#include "sdk/json/value_parser.h"
 #include "sdk/plugin/fatal_error.h"
 
 namespace sdk::plugin {
@@ -210,8 +211,8 @@ TEST(PluginConfigTest, BatchWritesItsChangesOnceOverTheFileAsItIsThen) {
     TempVelmoraHome::Write(path, R"({"b": 1, "gone": true, "other": 3})");
   }
   EXPECT_EQ(files.Writes(path), 1);
-  EXPECT_EQ(nlohmann::json::parse(TempVelmoraHome::Read(path)),
-            nlohmann::json({{"a", "y"}, {"b", 2}, {"other", 3}}));
+  EXPECT_EQ(json::ParseValue(TempVelmoraHome::Read(path)).value(),
+            ConfigValue({{"a", "y"}, {"b", 2}, {"other", 3}}));
   EXPECT_EQ(*config->GetInt("other"), 3);
 
   {
@@ -287,8 +288,8 @@ TEST(PluginConfigTest, ConcurrentProcessesKeepEachOthersKeys) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  nlohmann::json written = nlohmann::json::parse(TempVelmoraHome::Read(path));
-  ASSERT_TRUE(written.is_object());
+  ConfigValue written = json::ParseValue(TempVelmoraHome::Read(path)).value();
+  ASSERT_TRUE(written.IsObject());
   for (int i = 0; i < kProcesses; ++i) EXPECT_EQ(written["key-" + std::to_string(i)], i) << i;
 }
 
@@ -325,9 +326,9 @@ TEST(PluginConfigTest, KilledWriterNeverLeavesInvalidJSON) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(pipeFds[0]);
 
-    nlohmann::json written = nlohmann::json::parse(TempVelmoraHome::Read(path), nullptr, false);
-    ASSERT_FALSE(written.is_discarded()) << "round " << round;
-    EXPECT_TRUE(written.contains("counter")) << "round " << round;
+    Result<ConfigValue> written = json::ParseValue(TempVelmoraHome::Read(path));
+    ASSERT_TRUE(written.ok()) << "round " << round;
+    EXPECT_NE(written->Find("counter"), nullptr) << "round " << round;
   }
   // The next writer removes the temporary files the killed ones left.
   ASSERT_TRUE(NewPluginConfig(path)->Set("after", true).ok());

@@ -46,6 +46,13 @@ TEST(FailureCause, ClassifiesWhatTheTransportReports) {
       {"unreadable trust", facts(CURLE_SSL_CACERT_BADFILE), FailureCause::kTrustUnreadable},
       {"handshake", facts(CURLE_SSL_CONNECT_ERROR, "wrong version number"),
        FailureCause::kTLSRefused},
+      // libcurl sets the check's result to 1 before the handshake starts.
+      {"version refused", facts(CURLE_SSL_CONNECT_ERROR, "tlsv1 alert protocol version", 1),
+       FailureCause::kTLSRefused},
+      {"client certificate (TLS 1.3, after the handshake)",
+       facts(CURLE_RECV_ERROR,
+             "OpenSSL SSL_read: error:0A00045C:SSL routines::tlsv13 alert certificate required"),
+       FailureCause::kClientCertificateRequired},
       {"client certificate",
        facts(CURLE_SSL_CONNECT_ERROR,
              "error:0A00045C:SSL routines::tlsv13 alert certificate required"),
@@ -71,6 +78,17 @@ TEST(FailureCause, ClassifiesWhatTheTransportReports) {
       {"timed out", facts(CURLE_OPERATION_TIMEDOUT), FailureCause::kTimedOut},
       {"dropped before answering", facts(CURLE_GOT_NOTHING), FailureCause::kConnectionDropped},
       {"reset before answering", facts(CURLE_RECV_ERROR), FailureCause::kConnectionDropped},
+      {"dropped after the server asked for a client certificate",
+       with(facts(CURLE_RECV_ERROR, "Connection reset by peer"),
+            [](auto& f) { f.clientCertificateAsked = true; }),
+       FailureCause::kClientCertificateRequired},
+      {"answered after asking for a client certificate",
+       with(facts(CURLE_RECV_ERROR),
+            [](auto& f) {
+              f.clientCertificateAsked = true;
+              f.answerBytes = 120;
+            }),
+       FailureCause::kUnknown},
       {"reset in the middle of an answer",
        with(facts(CURLE_RECV_ERROR), [](auto& f) { f.answerBytes = 120; }), FailureCause::kUnknown},
       {"anything else", facts(CURLE_BAD_CONTENT_ENCODING), FailureCause::kUnknown},

@@ -5,14 +5,14 @@
 
 #include <optional>
 
-#include "sdk/terminal/control_text.h"
+#include "sdk/terminal/renderer.h"
 #include "sdk/terminal/terminal_fakes.h"
 
 namespace sdk::terminal {
 namespace {
 
-// As the output boundary writes it to the terminal.
-std::string shown(std::string_view text) { return EscapeControls(text, OwnColors::kKeep); }
+// As the terminal gets it.
+std::string shown(const StyledText& text) { return Render(text); }
 
 TEST(ColorTest, DecisionFollowsEnvironmentThenTerminal) {
   struct Case {
@@ -85,7 +85,7 @@ TEST(ColorTest, TerminalCheckLooksAtStandardOutputOnly) {
 TEST(ColorTest, RolesUseTheirCodes) {
   ForceColorMode(ColorMode::kOn);
   struct Case {
-    std::string (*role)(std::string_view);
+    StyledText (*role)(StyledText);
     const char* code;
   };
   const Case cases[] = {
@@ -100,14 +100,17 @@ TEST(ColorTest, RolesUseTheirCodes) {
   }
   EXPECT_EQ(shown(ColorizeBold("", 31)), "\x1b[1;31m\x1b[0m");
 
+  // Made with colour on, written with it off: the renderer alone decides.
+  const StyledText made = EntityNameColor("x");
   ForceColorMode(ColorMode::kOff);
-  for (const auto& c : cases) EXPECT_EQ(c.role("x"), "x");
-  EXPECT_EQ(ColorizeBold("", 31), "");
+  for (const auto& c : cases) EXPECT_EQ(shown(c.role("x")), "x");
+  EXPECT_EQ(shown(ColorizeBold("", 31)), "");
+  EXPECT_EQ(shown(made), "x");
 }
 
 TEST(ColorTest, DecolorizeRemovesShortSequencesOnly) {
   ForceColorMode(ColorMode::kOn);
-  EXPECT_EQ(Decolorize(EntityNameColor("mycluster") + " and " + FailureColor("FAILED")),
+  EXPECT_EQ(Decolorize(shown(EntityNameColor("mycluster") + " and " + FailureColor("FAILED"))),
             "mycluster and FAILED");
   struct Case {
     const char* input;

@@ -7,6 +7,7 @@
 
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/printable_table.h"
+#include "sdk/terminal/renderer.h"
 #include "sdk/terminal/ui.h"
 
 namespace sdk::terminal {
@@ -37,45 +38,36 @@ TEST(EscapeControlsTest, ShowsControlsInAVisibleForm) {
   EXPECT_EQ(EscapeControls(EscapeControls("\x1b[2J")), "\\x1b[2J");
 }
 
-// As the output boundary writes it to the terminal.
-std::string shown(std::string_view text) { return EscapeControls(text, OwnColors::kKeep); }
-
-TEST(EscapeControlsTest, OnlySequencesTheColourFunctionsMadePassTheBoundary) {
+// Colour only ever comes from the colour functions: outside text that
+// forges their sequences, or any other, is shown escaped, inside a colour,
+// beside one or in colours nested in colour.
+TEST(EscapeControlsTest, OnlyTheColourFunctionsColour) {
   ForceColorMode(ColorMode::kOn);
   struct Case {
-    std::string in;
+    StyledText in;
     std::string out;
   };
   const Case cases[] = {
       {EntityNameColor("name"), "\x1b[1;36mname\x1b[0m"},
       {ColorizeBold("x", 1000), "\x1b[1;39mx\x1b[0m"},  // out of range: default colour
-      // Outside text that no colour function wrapped, forging exactly their
-      // sequences, a guessed mark, or others.
       {"\x1b[1;31mred\x1b[0m", "\\x1b[1;31mred\\x1b[0m"},
       {"\x1b"
        "ABCDEFGHJKLMNPQR[1;31mx",
        "\\x1bABCDEFGHJKLMNPQR[1;31mx"},
       {"\x1b[31mx\x1b[2J", "\\x1b[31mx\\x1b[2J"},
-      // Forged inside a colour, beside one, and colours nested in colour.
       {EntityNameColor("\x1b[1;32mfake"), "\x1b[1;36m\\x1b[1;32mfake\x1b[0m"},
       {"evil\x1b[1;31m " + SuccessColor("OK") + "\x1b[0m",
        "evil\\x1b[1;31m \x1b[1;32mOK\x1b[0m\\x1b[0m"},
       {WarningColor("a " + EntityNameColor("b\x07")), "\x1b[1;35ma \x1b[1;36mb\\x07\x1b[0m\x1b[0m"},
   };
-  for (const auto& c : cases) EXPECT_EQ(shown(c.in), c.out) << c.in;
-  // Until the boundary the colour functions' text holds no terminal sequence;
-  // elsewhere their sequences go and the text shows uncoloured.
-  const std::string own = "<" + FailureColor("F") + ">";
-  EXPECT_EQ(own.find("\x1b["), std::string::npos);
-  EXPECT_EQ(EscapeControls(own), "<F>");
-  EXPECT_EQ(Decolorize(own), "<F>");
-  EXPECT_EQ(Decolorize(shown(own)), "<F>");
+  for (const auto& c : cases) EXPECT_EQ(Render(c.in), c.out) << c.out;
+  // The characters never hold a terminal sequence; the colour is beside them.
+  const StyledText own = "<" + FailureColor("F") + ">";
+  EXPECT_EQ(own.Text(), "<F>");
   ForceColorMode(ColorMode::kOff);
-  // With colour off nothing is coloured, whenever the text was made.
-  EXPECT_EQ(shown(own), "<F>");
-  EXPECT_EQ(shown("\x1b[1;36mname\x1b[0m"), "\\x1b[1;36mname\\x1b[0m");
-  EXPECT_EQ(EntityNameColor("a\x1b"
-                            "b"),
+  EXPECT_EQ(Render(own), "<F>");
+  EXPECT_EQ(Render(EntityNameColor("a\x1b"
+                                   "b")),
             "a\\x1bb");
 }
 

@@ -78,7 +78,7 @@ TEST_F(PrintableTableTest, Layouts) {
     SCOPED_TRACE(c.name);
     out_.str("");
     PrintableTable table(out_, c.headers);
-    for (const auto& row : c.rows) table.Add(row);
+    for (const auto& row : c.rows) table.Add({row.begin(), row.end()});
     table.Print();
     EXPECT_EQ(out_.str(), c.expected);
   }
@@ -122,6 +122,34 @@ TEST_F(PrintableTableTest, HeaderWithAControlIsMeasuredAsShownEscaped) {
             "a       b   \n");
 }
 
+// A cell is escaped wherever its control sits: first, last or in between,
+// a raw C1 byte and an encoded C1 control alike.
+TEST_F(PrintableTableTest, EscapesAControlAtAnyPlaceOfACell) {
+  struct Case {
+    std::string cell;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\x01"
+       "bcdefghijklmno",
+       "\\x01bcdefghijklmno"},
+      {"abcdefg\x1b", "abcdefg\\x1b"},
+      {"abcdefgh\x7f", "abcdefgh\\x7f"},
+      {"abcdefghijk\x9bmnop", "abcdefghijk\\x9bmnop"},
+      {"abcdefghijklmn\xc2\x9b", "abcdefghijklmn\\u009b"},
+      {"abcdefgh ~ ijklmnop", "abcdefgh ~ ijklmnop"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    out_.str("");
+    PrintableTable table(out_, {"A", "B"});
+    table.Add({c.cell, "b"});
+    table.Print();
+    EXPECT_EQ(out_.str(),
+              "A" + std::string(c.shown.size() + 2, ' ') + "B   \n" + c.shown + "   b   \n");
+  }
+}
+
 TEST_F(PrintableTableTest, SecondPrintContinuesColumns) {
   PrintableTable table(out_, {"ID", "Name"});
   table.Add({"abcd", "x"});
@@ -156,9 +184,12 @@ TEST(VisibleWidthTest, CountsColumns) {
       {"\xe6\x97", 2},      // truncated three-byte sequence
       {"\xed\xa0\x80", 3},  // encoded surrogate is invalid
       {"\xe0\x80\x80", 3},  // overlong form is invalid
-      {"\x1b[1;36m日本\x1b[0m", 4},
   };
   for (const auto& c : cases) EXPECT_EQ(VisibleWidth(c.text), c.width) << c.text;
+  // Colour takes no column: a cell's width is that of its characters.
+  ForceColorMode(ColorMode::kOn);
+  EXPECT_EQ((EntityNameColor("日本") + "x").Width(), 5u);
+  ForceColorMode(ColorMode::kOff);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "sdk/terminal/color.h"
+#include "sdk/terminal/renderer.h"
+
 namespace sdk::terminal {
 namespace {
 
@@ -37,6 +40,38 @@ TEST(SprintfTest, AFormatThatDoesNotFitItsValuesStaysVisible) {
     EXPECT_EQ(text.rfind(std::string(format) + "%!(", 0), 0u) << text;
   }
   EXPECT_EQ(Sprintf("only", {"x", 2}), "only");
+}
+
+TEST(SprintfTest, StyledValuesKeepTheirColourInStyledFormatting) {
+  ForceColorMode(ColorMode::kOn);
+  const std::string cyan = "\x1b[1;36m", end = "\x1b[0m";
+  struct Case {
+    const char* format;
+    FormatValues values;
+    std::string rendered;
+  };
+  const Case cases[] = {
+      {"Retrieving cluster %s...",
+       {EntityNameColor("c1")},
+       "Retrieving cluster " + cyan + "c1" + end + "..."},
+      {"%s of %v: %d%%",
+       {EntityNameColor("a"), EntityNameColor("b"), 5},
+       cyan + "a" + end + " of " + cyan + "b" + end + ": 5%"},
+      // The format and the plain values are outside text, whatever they hold.
+      {"%s \x01"
+       "0\x01 \x1b[31m%s",
+       {EntityNameColor("n"),
+        "v\x01"
+        "0\x01"},
+       cyan + "n" + end + " \\x010\\x01 \\x1b[31mv\\x010\\x01"},
+      {"no values %s", {}, "no values %s%!(argument not found)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Render(SprintfStyled(c.format, c.values)), c.rendered) << c.format;
+  }
+  // Plain formatting takes the characters.
+  EXPECT_EQ(Sprintf("[%s]", {EntityNameColor("n")}), "[n]");
+  ForceColorMode(ColorMode::kOff);
 }
 
 TEST(FormatValueTest, TextForms) {

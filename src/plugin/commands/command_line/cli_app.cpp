@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <stdexcept>
 
 #include "plugin/commands/command_line/command_suggestion.h"
 #include "plugin/models/help_template.h"
@@ -28,34 +29,30 @@ const std::string& ParseContext::Command() const {
   return command_ ? command_->Name() : none;
 }
 
-const std::string* ParseContext::rawValue(std::string_view name, FlagKind kind) const {
-  if (!command_) return nullptr;
-  const FlagDefinition* flag = command_->FindFlag(name);
-  if (!flag || flag->Kind != kind) return nullptr;
-  auto it = values_.find(flag->Name);
+void ParseContext::undefinedFlag(std::string_view names) const {
+  throw std::logic_error("the command '" + Command() + "' has no flag '" + std::string(names) +
+                         "' of that kind");
+}
+
+const std::string* ParseContext::rawValue(const FlagDefinition& flag) const {
+  auto it = values_.find(flag.Name);
   return it == values_.end() ? nullptr : &it->second;
 }
 
-std::string ParseContext::String(std::string_view name) const {
-  const std::string* value = rawValue(name, FlagKind::Text);
+std::string ParseContext::String(models::TextFlag flag) const {
+  const std::string* value = rawValue(definedFlag(flag));
   return value ? *value : std::string();
 }
 
-bool ParseContext::Bool(std::string_view name) const {
-  const std::string* value = rawValue(name, FlagKind::Switch);
+bool ParseContext::Bool(models::SwitchFlag flag) const {
+  const std::string* value = rawValue(definedFlag(flag));
   return value && *value == "true";
 }
 
-long long ParseContext::Int(std::string_view name) const {
-  const std::string* value = rawValue(name, FlagKind::Integer);
+long long ParseContext::Int(models::IntegerFlag flag) const {
+  const std::string* value = rawValue(definedFlag(flag));
   if (!value) return 0;
   return sdk::ParseInteger(*value).value_or(0);
-}
-
-bool ParseContext::IsSet(std::string_view name) const {
-  if (!command_) return false;
-  const FlagDefinition* flag = command_->FindFlag(name);
-  return flag && values_.count(flag->Name) > 0;
 }
 
 void ParseContext::ShowCommandHelp(std::string_view name) const {

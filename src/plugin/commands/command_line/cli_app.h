@@ -33,6 +33,7 @@ namespace cs::commands {
 
 using models::FlagDefinition;
 using models::FlagKind;
+namespace flags = models::flags;
 
 class ParseContext;
 using CommandAction = std::function<void(const ParseContext&)>;
@@ -51,8 +52,11 @@ struct CliCommand {
 class CliApp;
 
 // What a handler gets: the command word, the positional arguments and typed
-// flag lookups. A lookup by a name the command does not define, or of the
-// wrong kind, yields the empty value.
+// flag lookups. A flag is named by its constant (models::flags), whose type
+// picks the lookup, so a misspelt flag or one of the wrong kind does not
+// compile. Reading a flag that the command's table entry does not list is a
+// fault of the caller and throws std::logic_error; code shared by commands
+// with and without a flag asks Defines first.
 class ParseContext {
  public:
   ParseContext() = default;
@@ -61,16 +65,35 @@ class ParseContext {
 
   const std::string& Command() const;
   const std::vector<std::string>& Args() const { return args_; }
-  std::string String(std::string_view name) const;
-  bool Bool(std::string_view name) const;
-  long long Int(std::string_view name) const;
+  // The text given, "" when not given.
+  std::string String(models::TextFlag flag) const;
+  // Whether the switch was given (and not as "=false").
+  bool Bool(models::SwitchFlag flag) const;
+  // The integer given, 0 when not given.
+  long long Int(models::IntegerFlag flag) const;
   // Whether the flag appeared on the command line at all.
-  bool IsSet(std::string_view name) const;
+  template <FlagKind K>
+  bool IsSet(models::FlagName<K> flag) const {
+    return rawValue(definedFlag(flag)) != nullptr;
+  }
+  // Whether the command's table entry lists the flag.
+  template <FlagKind K>
+  bool Defines(models::FlagName<K> flag) const {
+    return command_ && command_->definition->FindFlag(flag);
+  }
   // Prints the help text of the named command to the app's output.
   void ShowCommandHelp(std::string_view command) const;
 
  private:
-  const std::string* rawValue(std::string_view name, FlagKind kind) const;
+  // The command's flag of these names and kind; throws when it has none.
+  template <FlagKind K>
+  const FlagDefinition& definedFlag(models::FlagName<K> flag) const {
+    const FlagDefinition* found = command_ ? command_->definition->FindFlag(flag) : nullptr;
+    if (!found) undefinedFlag(flag.names);
+    return *found;
+  }
+  [[noreturn]] void undefinedFlag(std::string_view names) const;
+  const std::string* rawValue(const FlagDefinition& flag) const;
 
   const CliCommand* command_ = nullptr;
   std::vector<std::string> args_;

@@ -3,7 +3,6 @@
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/commands/output/failure.h"
 #include "plugin/resources/endpoint_settings.h"
-#include "plugin/resources/zorvan_endpoint.h"
 #include "sdk/base/bool_text.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/trace/logger.h"
@@ -28,7 +27,7 @@ bool isDedicated(sdk::plugin::PluginContext& context, sdk::terminal::UI& /*ui*/)
   }
   std::string domain, dnsIP;
   auto endpoint = MakeEndpoint(context, "", "");
-  if (auto answer = endpoint->IsDedicated(); answer) {
+  if (auto answer = endpoint->Account().IsDedicated(); answer) {
     domain = answer->Domain;
     dnsIP = answer->DNSIP;
   } else {
@@ -41,9 +40,9 @@ bool isDedicated(sdk::plugin::PluginContext& context, sdk::terminal::UI& /*ui*/)
 }
 
 sdk::Result<std::string> GetDatacenterForAcct(bool dedicated, const std::vector<std::string>& args,
-                                              resources::ZorvanEndpoint& endpoint) {
+                                              resources::OfferingApi& offerings) {
   if (dedicated) {
-    auto locations = endpoint.GetDedicatedDataCenters();
+    auto locations = offerings.GetDedicatedDataCenters();
     if (!locations) return locations.error();
     if (locations->empty()) {
       return sdk::Error("No location is available for this Dedicated account");

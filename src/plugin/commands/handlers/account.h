@@ -23,7 +23,7 @@ namespace sdk::plugin {
 class PluginContext;
 }
 namespace cs::resources {
-class ZorvanEndpoint;
+class OfferingApi;
 }
 
 namespace cs::commands {
@@ -40,6 +40,6 @@ void AssertConfigured(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui
 bool isDedicated(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui);
 
 sdk::Result<std::string> GetDatacenterForAcct(bool dedicated, const std::vector<std::string>& args,
-                                              resources::ZorvanEndpoint& endpoint);
+                                              resources::OfferingApi& offerings);
 
 }  // namespace cs::commands

@@ -6,10 +6,12 @@
 #include "model/alb.h"
 #include "plugin/commands/handlers/account.h"
 #include "plugin/commands/handlers/endpoint_factory.h"
+#include "plugin/commands/output/display_parameter.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/commands/output/required_flag.h"
+#include "plugin/commands/output/write_json.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/base/bool_text.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
@@ -23,38 +25,21 @@ using sdk::terminal::EntityNameColor;
 // The ALB ID of alb-get and alb-configure. Every ALB ID the service hands
 // out contains "alb"; anything else is a usage error and never reaches it.
 std::string albIDFrom(const ParseContext& parseContext, sdk::terminal::UI& ui) {
-  std::string id = GetRequiredString("albID", std::nullopt, parseContext, ui);
+  std::string id = GetRequiredString(flags::kAlbID, std::nullopt, parseContext, ui);
   if (id.empty() || id.find("alb") == std::string::npos) FailWithUsage(parseContext, ui);
   return id;
 }
 
-std::string enabledCell(const model::ALBConfig& alb) {
+sdk::terminal::StyledText enabledCell(const model::ALBConfig& alb) {
   return GetDisplayParameter(sdk::BoolText(alb.Enable));
 }
 
 }  // namespace
 
-CommandAction AlbHandler::Action(std::string_view word) {
-  return bind<AlbHandler>(word, &AlbHandler::prologue,
-                          {
-                              {"listTypes", &AlbHandler::listTypes},
-                              {"listALBs", &AlbHandler::listALBs},
-                              {"getALB", &AlbHandler::getALB},
-                              {"configureALB", &AlbHandler::configureALB},
-                          });
-}
-
-void AlbHandler::prologue(const ParseContext& parseContext) {
-  AssertConfigured(context_, ui_);
-  endpoint_ = MakeEndpoint(context_);
-  json_ = parseContext.Bool("json");
-  quiet_ = parseContext.Bool("s");
-}
-
 void AlbHandler::listTypes(const ParseContext&) {
   static const Columns<std::string> columns = {
       {"ALBs", [](const std::string& type) { return type; }}};
-  ShowListing(endpoint_->GetALBTypes(), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Albs().GetALBTypes(), columns, json_, quiet_, ui_);
 }
 
 void AlbHandler::listALBs(const ParseContext& parseContext) {
@@ -64,15 +49,15 @@ void AlbHandler::listALBs(const ParseContext& parseContext) {
       {"Status", Shown(&ALBConfig::State)}, {"Type", Shown(&ALBConfig::ALBType)},
       {"ALB IP", Shown(&ALBConfig::ALBIP)},
   };
-  const std::string cluster = GetRequiredString("cluster", std::nullopt, parseContext, ui_);
+  const std::string cluster = GetRequiredString(flags::kCluster, std::nullopt, parseContext, ui_);
   if (cluster.empty()) FailWithUsage(parseContext, ui_);
-  ShowListing(endpoint_->GetClusterALBs(cluster), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Albs().GetClusterALBs(cluster), columns, json_, quiet_, ui_);
 }
 
 void AlbHandler::getALB(const ParseContext& parseContext) {
   const std::string id = albIDFrom(parseContext, ui_);
   if (!json_) ui_.Say("Retrieving alb %s...", {EntityNameColor(id)});
-  auto found = endpoint_->GetClusterALB(id);
+  auto found = endpoint_->Albs().GetClusterALB(id);
   if (!found) FailWithError(found.error(), ui_);
   const model::ALBConfig& alb = *found;
   if (json_) {
@@ -95,16 +80,16 @@ void AlbHandler::getALB(const ParseContext& parseContext) {
 void AlbHandler::configureALB(const ParseContext& parseContext) {
   ui_.Say("Configuring ALB...");
   const std::string id = albIDFrom(parseContext, ui_);
-  const bool enable = parseContext.Bool("enable");
-  if (enable == parseContext.Bool("disable")) FailWithUsage(parseContext, ui_);
+  const bool enable = parseContext.Bool(flags::kEnable);
+  if (enable == parseContext.Bool(flags::kDisable)) FailWithUsage(parseContext, ui_);
   const model::ALBConfig config{
       .ALBID = id,
       .Enable = enable,
       .NumOfInstances = "2",
-      .ALBIP = GetRequiredString("user-ip", std::string(), parseContext, ui_),
+      .ALBIP = GetRequiredString(flags::kUserIP, std::string(), parseContext, ui_),
   };
   sdk::trace::Logger().Println("Configuring ALB", model::ToJSON(config).dump());
-  sdk::Status done = endpoint_->ConfigureALB(id, config);
+  sdk::Status done = endpoint_->Albs().ConfigureALB(id, config);
   if (!done) FailWithError(done.error(), ui_);
   ui_.Ok();
 }

@@ -1,31 +1,23 @@
 // AlbHandler: the handler of "alb-types", "albs", "alb-get" and "alb-configure".
+// Every command first runs the service prologue (prologue.h); none depends
+// on the account kind.
 #pragma once
 
 #include <memory>
 
 #include "plugin/commands/handlers/handler.h"
 
-namespace cs::resources {
-class ZorvanEndpoint;
-}
-
 namespace cs::commands {
 
-class AlbHandler : public Handler {
+class AlbHandler : public ServiceHandler {
  public:
-  using Handler::Handler;
-  CommandAction Action(std::string_view word) override;
+  static constexpr AccountCheck kAccountCheck = AccountCheck::kSkip;
+  using ServiceHandler::ServiceHandler;
 
- private:
-  void prologue(const ParseContext& parseContext);
   void listTypes(const ParseContext& parseContext);
   void listALBs(const ParseContext& parseContext);
   void getALB(const ParseContext& parseContext);
   void configureALB(const ParseContext& parseContext);
-
-  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
-  bool json_ = false;
-  bool quiet_ = false;
 };
 
 }  // namespace cs::commands

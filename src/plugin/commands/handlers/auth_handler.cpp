@@ -3,30 +3,20 @@
 #include "plugin/commands/handlers/account.h"
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/commands/handlers/init_handler.h"
+#include "plugin/commands/output/confirm_operation.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/required_flag.h"
 #include "plugin/commands/output/translate_filled.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/cause_line.h"
 #include "plugin/resources/endpoint_settings.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
 
 namespace cs::commands {
-
-// "api" works without an account, so each operation checks for one itself.
-CommandAction AuthHandler::Action(std::string_view word) {
-  return bind<AuthHandler>(word, &AuthHandler::noPrologue,
-                           {
-                               {"api", &AuthHandler::api},
-                               {"apiKeyReset", &AuthHandler::apiKeyReset},
-                               {"credentialsSet", &AuthHandler::credentialsSet},
-                               {"credentialsUnset", &AuthHandler::credentialsUnset},
-                           });
-}
 
 void AuthHandler::api(const ParseContext& parseContext) {
   auto& config = context_.PluginConfig();
@@ -50,7 +40,7 @@ void AuthHandler::api(const ParseContext& parseContext) {
   // the terminal.
   const std::string shown = sdk::rest::RedactURLPassword(endpoint);
   if (endpoint.substr(0, 5) != "https") {
-    if (!parseContext.Bool("insecure")) {
+    if (!parseContext.Bool(flags::kInsecure)) {
       FailWithError(
           TranslateFilled(
               "Endpoint insecure requires --insecure argument to attempt to connect, endpoint is "
@@ -60,10 +50,10 @@ void AuthHandler::api(const ParseContext& parseContext) {
     }
     ui_.Say(i18n::T("Insecure argument present..."));
   }
-  ui_.Say(TranslateFilled("Setting api endpoint to {{.Endpoint}}...",
+  ui_.Say(TranslateStyled("Setting api endpoint to {{.Endpoint}}...",
                           {{"Endpoint", sdk::terminal::EntityNameColor(shown)}}));
-  resources::SetConfig(kSkipSSLKey, parseContext.Bool("skip-ssl-validation"), config);
-  const std::string version = parseContext.String("api-version");
+  resources::SetConfig(kSkipSSLKey, parseContext.Bool(flags::kSkipSSLValidation), config);
+  const std::string version = parseContext.String(flags::kAPIVersion);
   resources::SetConfig(kAPIVersionKey, version.empty() ? kAPIVersionDefault : version, config);
   // An empty argument stands for the default endpoint; its failure marker is
   // then the empty text instead of the key's name.
@@ -88,25 +78,26 @@ void AuthHandler::apiKeyReset(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   ConfirmOperation("Reset account API key?", parseContext, ui_);
   auto endpoint = MakeEndpoint(context_, "", "");
-  if (auto reset = endpoint->ResetAPIKey(); !reset) FailWithError(reset.error(), ui_);
+  if (auto reset = endpoint->Account().ResetAPIKey(); !reset) FailWithError(reset.error(), ui_);
   ui_.Ok();
 }
 
 void AuthHandler::credentialsSet(const ParseContext& parseContext) {
   AssertConfigured(context_, ui_);
   const std::string username =
-      GetRequiredString("infrastructure-username", std::nullopt, parseContext, ui_);
+      GetRequiredString(flags::kInfrastructureUsername, std::nullopt, parseContext, ui_);
   const std::string apiKey =
-      GetRequiredString("infrastructure-api-key", std::nullopt, parseContext, ui_);
+      GetRequiredString(flags::kInfrastructureAPIKey, std::nullopt, parseContext, ui_);
   auto endpoint = MakeEndpoint(context_, username, apiKey);
-  if (auto set = endpoint->SetCredentials(); !set) FailWithError(set.error(), ui_);
+  if (auto set = endpoint->Account().SetCredentials(); !set) FailWithError(set.error(), ui_);
   ui_.Ok();
 }
 
 void AuthHandler::credentialsUnset(const ParseContext&) {
   AssertConfigured(context_, ui_);
   auto endpoint = MakeEndpoint(context_, "", "");
-  if (auto unset = endpoint->UnsetCredentials(); !unset) FailWithError(unset.error(), ui_);
+  if (auto unset = endpoint->Account().UnsetCredentials(); !unset)
+    FailWithError(unset.error(), ui_);
   ui_.Ok();
 }
 

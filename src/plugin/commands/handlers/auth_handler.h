@@ -18,12 +18,12 @@ inline constexpr const char* kAPIVersionKey = resources::kAPIVersionKey;
 inline constexpr const char* kSkipSSLKey = resources::kSkipSSLValidationKey;
 inline constexpr const char* kAPIVersionDefault = resources::kDefaultAPIVersion;
 
+// No shared prologue: "api" works without an account, so each operation
+// checks for one itself.
 class AuthHandler : public Handler {
  public:
   using Handler::Handler;
-  CommandAction Action(std::string_view word) override;
 
- private:
   void api(const ParseContext& parseContext);
   void apiKeyReset(const ParseContext& parseContext);
   void credentialsSet(const ParseContext& parseContext);

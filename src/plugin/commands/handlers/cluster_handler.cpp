@@ -2,19 +2,25 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "build_settings.h"
 #include "plugin/commands/handlers/account.h"
 #include "plugin/commands/handlers/cluster_lifecycle.h"
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/commands/handlers/kube_config_export.h"
+#include "plugin/commands/output/display_parameter.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/humanize_date.h"
 #include "plugin/commands/output/output.h"
+#include "plugin/commands/output/translate_filled.h"
+#include "plugin/commands/output/write_json.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/cluster_name_cache.h"
-#include "plugin/resources/kube_config_download.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/base/bool_text.h"
 #include "sdk/base/environment.h"
 #include "sdk/plugin/plugin_context.h"
@@ -59,51 +65,30 @@ const sdk::json::FieldSet& clusterTableFields() {
 
 }  // namespace
 
-CommandAction ClusterHandler::Action(std::string_view word) {
-  return bind<ClusterHandler>(
-      word, &ClusterHandler::prologue,
-      {
-          {"listClusters", &ClusterHandler::listClusters},
-          {"getCluster", &ClusterHandler::getCluster},
-          {"clusterConfig", &ClusterHandler::clusterConfig},
-          {"listKubeVersions", &ClusterHandler::listKubeVersions},
-          {"createCluster", &ClusterHandler::createCluster},
-          {"removeCluster", &ClusterHandler::removeCluster},
-          {"updateCluster", &ClusterHandler::updateCluster},
-          {"createClusterSubnet", &ClusterHandler::createClusterSubnet},
-          {"addClusterSubnet", &ClusterHandler::addClusterSubnet},
-          {"addClusterUserSubnet", &ClusterHandler::addClusterUserSubnet},
-          {"removeClusterUserSubnet", &ClusterHandler::removeClusterUserSubnet},
-          {"getLoggingConfigs", &ClusterHandler::getLoggingConfigs},
-          {"createLoggingConfig", &ClusterHandler::createLoggingConfig},
-          {"updateLoggingConfig", &ClusterHandler::updateLoggingConfig},
-          {"removeLoggingConfig", &ClusterHandler::removeLoggingConfig},
-      });
-}
-
-void ClusterHandler::prologue(const ParseContext& parseContext) {
-  AssertConfigured(context_, ui_);
-  dedicated_ = isDedicated(context_, ui_);
-  endpoint_ = MakeEndpoint(context_, "", "");
-  json_ = parseContext.Bool("json");
-  quiet_ = parseContext.Bool("s");
-}
-
 void ClusterHandler::listClusters(const ParseContext&) {
-  if (!json_) endpoint_->DecodeOnly(&clusterTableFields());
-  auto clusters = endpoint_->GetAllClusters();
-  if (!clusters) FailWithError(clusters.error(), ui_);
-  resources::RememberClusterNames(context_, *clusters);  // for shell completion
   if (json_) {
+    auto clusters = endpoint_->Clusters().GetAllClusters();
+    if (!clusters) FailWithError(clusters.error(), ui_);
+    resources::RememberClusterNames(context_, *clusters);  // for shell completion
     WriteJSON(*clusters, ui_);
     return;
   }
+  // The table takes each cluster as it is decoded: of a long listing only
+  // the rows, the names and the last cluster with an update are kept.
+  TableRows<model::Cluster> rows(clusterColumns(), ui_, quiet_ ? Headers::Blank : Headers::Shown);
+  std::vector<std::string> names;
+  std::optional<model::Cluster> lastWithUpdate;
+  auto listed =
+      endpoint_->Clusters().EachCluster(clusterTableFields(), [&](const model::Cluster& cluster) {
+        rows.Add(cluster);
+        names.push_back(cluster.Name);
+        if (HasUpdate(cluster)) lastWithUpdate = cluster;
+      });
+  if (!listed) FailWithError(listed.error(), ui_);
+  resources::RememberClusterNames(context_, std::move(names));  // for shell completion
   if (quiet_) sdk::trace::Logger().Println("Set header to blank");
-  PrintListing(*clusters, clusterColumns(), quiet_, ui_);
-  const model::Cluster* lastWithUpdate = nullptr;
-  for (const auto& cluster : *clusters) {
-    if (HasUpdate(cluster)) lastWithUpdate = &cluster;
-  }
+  if (!quiet_) ui_.Ok();
+  rows.Print();
   if (lastWithUpdate) {
     ui_.Say("");
     ui_.Say(UpdateHint(*lastWithUpdate));
@@ -116,14 +101,14 @@ void ClusterHandler::getCluster(const ParseContext& parseContext) {
   const std::string& name = parseContext.Args().front();
   bool showResources = false;
   if (!json_) {
-    showResources = parseContext.Bool("showResources");
+    showResources = parseContext.Bool(flags::kShowResources);
     if (showResources) {
       ui_.Say("Retrieving cluster %s and all it's resources...", {EntityNameColor(name)});
     } else {
       ui_.Say("Retrieving cluster %s...", {EntityNameColor(name)});
     }
   }
-  auto found = endpoint_->GetCluster(name, showResources);
+  auto found = endpoint_->Clusters().GetCluster(name, showResources);
   if (!found) FailWithError(found.error(), ui_);
   const model::Cluster& cluster = *found;
   resources::RememberClusterName(context_, cluster.Name);  // for shell completion
@@ -176,26 +161,27 @@ void ClusterHandler::listKubeVersions(const ParseContext&) {
          return fmt::format("{}.{}.{}{}", version.Major, version.Minor, version.Patch,
                             version.Default ? " (default)" : "");
        }}};
-  ShowListing(endpoint_->GetKubeVersions(), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetKubeVersions(), columns, json_, quiet_, ui_);
 }
 
 void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithError(i18n::T("cluster name or id is required"), ui_);
   const std::string& cluster = parseContext.Args().front();
-  const bool yaml = parseContext.Bool("yaml");
-  const bool exportOnly = parseContext.Bool("export");
-  const auto access = parseContext.Bool("admin") ? resources::KubeConfigAccess::kAdmin
-                                                 : resources::KubeConfigAccess::kUser;
+  const bool yaml = parseContext.Bool(flags::kYaml);
+  const bool exportOnly = parseContext.Bool(flags::kExport);
+  const auto access = parseContext.Bool(flags::kAdmin) ? resources::KubeConfigAccess::kAdmin
+                                                       : resources::KubeConfigAccess::kUser;
   const std::string base = context_.PluginDirectory() + "/clusters";
-  auto stored = yaml ? resources::StoreKubeConfigYAML(*endpoint_, cluster, base, access)
-                     : resources::StoreKubeConfig(*endpoint_, cluster, base, access);
+  auto& kubeConfigs = endpoint_->KubeConfigs();
+  auto stored = yaml ? kubeConfigs.StoreKubeConfigYAML(cluster, base, access)
+                     : kubeConfigs.StoreKubeConfig(cluster, base, access);
   if (!stored) FailWithError(stored.error(), ui_);
   if (!exportOnly) {
     ui_.Ok();
-    ui_.Say(
-        i18n::T("Cluster {{.Cluster}} configured successfully. Export environment variables "
-                "to start using Kubernetes.",
-                {{"Cluster", EntityNameColor(cluster)}}));
+    ui_.Say(TranslateStyled(
+        "Cluster {{.Cluster}} configured successfully. Export environment variables "
+        "to start using Kubernetes.",
+        {{"Cluster", EntityNameColor(cluster)}}));
     ui_.Say("");
   }
   sdk::trace::Logger().Printf("Current OS version detected: {}", OperatingSystemName());
@@ -203,33 +189,32 @@ void ClusterHandler::clusterConfig(const ParseContext& parseContext) {
 }
 
 void ClusterHandler::createCluster(const ParseContext& parseContext) {
-  RunClusterCreate(*endpoint_, parseContext,
-                   dedicated_ ? AccountKind::Dedicated : AccountKind::Public, ui_);
+  RunClusterCreate(endpoint_->Clusters(), parseContext, account_.value(), ui_);
 }
 
 void ClusterHandler::removeCluster(const ParseContext& parseContext) {
-  RunClusterRemove(*endpoint_, parseContext, ui_);
+  RunClusterRemove(endpoint_->Clusters(), parseContext, ui_);
 }
 
 void ClusterHandler::updateCluster(const ParseContext& parseContext) {
-  RunClusterUpdate(*endpoint_, parseContext, ui_);
+  RunClusterUpdate(endpoint_->Clusters(), parseContext, ui_);
 }
 
 bool HasUpdate(const model::Cluster& cluster) {
   return cluster.MasterKubeVersion.find(cluster.TargetVersion) == std::string::npos;
 }
 
-std::string ListVersionCell(const model::Cluster& cluster) {
+sdk::terminal::StyledText ListVersionCell(const model::Cluster& cluster) {
   if (!HasUpdate(cluster)) return cluster.MasterKubeVersion;
   return AdvisoryColor(cluster.MasterKubeVersion) + "*";
 }
 
-std::string DetailVersionValue(const model::Cluster& cluster) {
+sdk::terminal::StyledText DetailVersionValue(const model::Cluster& cluster) {
   if (!HasUpdate(cluster)) return cluster.MasterKubeVersion;
   return cluster.MasterKubeVersion + "* (" + AdvisoryColor(cluster.TargetVersion) + " latest)";
 }
 
-std::string UpdateHint(const model::Cluster& cluster) {
+sdk::terminal::StyledText UpdateHint(const model::Cluster& cluster) {
   return "* " + AdvisoryColor(i18n::T(
                     "Run cluster-update to update to version {{.TargetVersion}}. For update steps "
                     "and Kubernetes version notes, see the docs: {{.ClusterReleaseNotesURL}}",

@@ -1,9 +1,8 @@
 // ClusterHandler: the handler of the commands that act on a cluster as a whole.
 //
-// Every command first runs the prologue: AssertConfigured, the dedicated
-// check, one service client without infrastructure credentials, and the
-// switches `json` and `s`. cluster-create, cluster-rm and cluster-update are
-// performed by cluster_lifecycle.h, the subnet commands by cluster_subnets.h
+// Every command first runs the service prologue (prologue.h), with the
+// account kind: only cluster creation tells Dedicated accounts apart. cluster-create, cluster-rm
+// and cluster-update are performed by cluster_lifecycle.h, the subnet commands by cluster_subnets.h
 // and the log forwarding commands by logging_config.h.
 //
 // Version rules: a cluster has an update when its target version is not a
@@ -18,20 +17,15 @@
 
 #include "model/cluster.h"
 #include "plugin/commands/handlers/handler.h"
-
-namespace cs::resources {
-class ZorvanEndpoint;
-}
+#include "sdk/terminal/styled_text.h"
 
 namespace cs::commands {
 
-class ClusterHandler : public Handler {
+class ClusterHandler : public ServiceHandler {
  public:
-  using Handler::Handler;
-  CommandAction Action(std::string_view word) override;
+  static constexpr AccountCheck kAccountCheck = AccountCheck::kAsk;
+  using ServiceHandler::ServiceHandler;
 
- private:
-  void prologue(const ParseContext& parseContext);
   void listClusters(const ParseContext& parseContext);
   void getCluster(const ParseContext& parseContext);
   void listKubeVersions(const ParseContext& parseContext);
@@ -49,20 +43,15 @@ class ClusterHandler : public Handler {
   void createLoggingConfig(const ParseContext& parseContext);
   void updateLoggingConfig(const ParseContext& parseContext);
   void removeLoggingConfig(const ParseContext& parseContext);
-
-  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
-  bool dedicated_ = false;  // only cluster creation tells Dedicated accounts apart
-  bool json_ = false;
-  bool quiet_ = false;
 };
 
 // Whether `cluster` has a Kubernetes update available.
 bool HasUpdate(const model::Cluster& cluster);
 // The version cell of the cluster listing.
-std::string ListVersionCell(const model::Cluster& cluster);
+sdk::terminal::StyledText ListVersionCell(const model::Cluster& cluster);
 // The version value of the cluster details.
-std::string DetailVersionValue(const model::Cluster& cluster);
+sdk::terminal::StyledText DetailVersionValue(const model::Cluster& cluster);
 // "* Run cluster-update to update to version ...", the text advisory-coloured.
-std::string UpdateHint(const model::Cluster& cluster);
+sdk::terminal::StyledText UpdateHint(const model::Cluster& cluster);
 
 }  // namespace cs::commands

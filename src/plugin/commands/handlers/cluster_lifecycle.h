@@ -25,24 +25,24 @@
 #include "sdk/terminal/ui.h"
 
 namespace cs::resources {
-class ZorvanEndpoint;
+class ClusterApi;
 }
 
 namespace cs::commands {
 
-void RunClusterCreate(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
+void RunClusterCreate(resources::ClusterApi& clusters, const ParseContext& parseContext,
                       AccountKind account, sdk::terminal::UI& ui);
 
-void RunClusterRemove(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
+void RunClusterRemove(resources::ClusterApi& clusters, const ParseContext& parseContext,
                       sdk::terminal::UI& ui);
 
 // The removal dialogue and request for `cluster`: the error of the removal
 // request, or none. Ends the command itself when the cluster cannot be read
 // or the removal is declined.
-sdk::Status DeleteCluster(resources::ZorvanEndpoint& endpoint, const std::string& cluster,
+sdk::Status DeleteCluster(resources::ClusterApi& clusters, const std::string& cluster,
                           const ParseContext& parseContext, sdk::terminal::UI& ui);
 
-void RunClusterUpdate(resources::ZorvanEndpoint& endpoint, const ParseContext& parseContext,
+void RunClusterUpdate(resources::ClusterApi& clusters, const ParseContext& parseContext,
                       sdk::terminal::UI& ui);
 
 }  // namespace cs::commands

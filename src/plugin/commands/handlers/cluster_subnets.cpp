@@ -5,7 +5,7 @@
 #include "plugin/commands/handlers/cluster_handler.h"
 #include "plugin/commands/output/failure.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 
 namespace cs::commands {
 
@@ -52,29 +52,30 @@ void ClusterHandler::createClusterSubnet(const ParseContext& parseContext) {
                           "It should be 8, 16, 32 or 64."),
                   ui_);
   }
-  finish(endpoint_->CreateClusterSubnet(args[0], size, args[2]), ui_);
+  finish(endpoint_->Subnets().CreateClusterSubnet(args[0], size, args[2]), ui_);
 }
 
 void ClusterHandler::addClusterSubnet(const ParseContext& parseContext) {
   const auto& args = exactArgs(parseContext, 2, ui_);
-  finish(endpoint_->AddClusterSubnet(args[0], args[1]), ui_);
+  finish(endpoint_->Subnets().AddClusterSubnet(args[0], args[1]), ui_);
 }
 
 void ClusterHandler::addClusterUserSubnet(const ParseContext& parseContext) {
   const auto& args = exactArgs(parseContext, 3, ui_);
-  finish(endpoint_->AddClusterUserSubnet(args[0], args[1], args[2]), ui_);
+  finish(endpoint_->Subnets().AddClusterUserSubnet(args[0], {.CIDR = args[1], .VlanID = args[2]}),
+         ui_);
 }
 
 void ClusterHandler::removeClusterUserSubnet(const ParseContext& parseContext) {
   const auto& args = exactArgs(parseContext, 3, ui_);
   const std::string& cluster = args[0];
-  auto vlans = endpoint_->GetClusterUserSubnet(cluster);
+  auto vlans = endpoint_->Subnets().GetClusterUserSubnet(cluster);
   if (!vlans) FailWithError(vlans.error(), ui_);
   auto subnetID = FindUserSubnetID(*vlans, args[1], args[2]);
   if (!subnetID) {
     FailWithError(i18n::T("cidr or vlan incorrect {{.ClusterID}}", {{"ClusterID", cluster}}), ui_);
   }
-  finish(endpoint_->RmClusterUserSubnet(cluster, *subnetID, args[2]), ui_);
+  finish(endpoint_->Subnets().RmClusterUserSubnet(cluster, *subnetID, args[2]), ui_);
 }
 
 }  // namespace cs::commands

@@ -1,6 +1,7 @@
 #include "plugin/commands/handlers/endpoint_factory.h"
 
 #include "plugin/resources/endpoint_settings.h"
+#include "plugin/resources/zorvan_operations.h"
 #include "sdk/plugin/plugin_context.h"
 
 namespace cs::commands {
@@ -12,16 +13,16 @@ EndpointFactory& factory() {
 }
 }  // namespace
 
-std::unique_ptr<resources::ZorvanEndpoint> MakeEndpoint(sdk::plugin::PluginContext& context,
-                                                        const std::string& ironleafUsername,
-                                                        const std::string& ironleafAPIKey) {
+std::shared_ptr<resources::ServiceApi> MakeEndpoint(sdk::plugin::PluginContext& context,
+                                                    const std::string& ironleafUsername,
+                                                    const std::string& ironleafAPIKey) {
   if (factory()) return factory()(context, ironleafUsername, ironleafAPIKey);
-  return std::make_unique<resources::ZorvanEndpoint>(
+  return resources::MakeServiceApi(
       resources::GetZorvanEndpoint(context, ironleafUsername, ironleafAPIKey));
 }
 
 std::string EndpointBaseURL(sdk::plugin::PluginContext& context) {
-  if (factory()) return factory()(context, "", "")->BaseURL;
+  if (factory()) return factory()(context, "", "")->BaseURL();
   return resources::GetZorvanAPIBaseURL(context.PluginConfig());
 }
 

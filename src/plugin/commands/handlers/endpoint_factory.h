@@ -1,24 +1,32 @@
-// MakeEndpoint: how the command handlers obtain their service client.
+// MakeEndpoint: how the command handlers obtain the container service.
 //
-// By default this is resources::GetZorvanEndpoint; handler tests install a
-// factory that returns a client with the service operations replaced.
+// By default this is resources::MakeServiceApi over
+// resources::GetZorvanEndpoint; handler tests install a factory that hands
+// out fakes instead.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
+
+namespace sdk::plugin {
+class PluginContext;
+}
 
 namespace cs::commands {
 
-using EndpointFactory = std::function<std::unique_ptr<resources::ZorvanEndpoint>(
+using EndpointFactory = std::function<std::shared_ptr<resources::ServiceApi>(
     sdk::plugin::PluginContext&, const std::string& ironleafUsername,
     const std::string& ironleafAPIKey)>;
 
-std::unique_ptr<resources::ZorvanEndpoint> MakeEndpoint(sdk::plugin::PluginContext& context,
-                                                        const std::string& ironleafUsername = "",
-                                                        const std::string& ironleafAPIKey = "");
+// The service for the context's user, account and configured endpoint,
+// with the given infrastructure credentials (empty for all commands but
+// credentials-set).
+std::shared_ptr<resources::ServiceApi> MakeEndpoint(sdk::plugin::PluginContext& context,
+                                                    const std::string& ironleafUsername = "",
+                                                    const std::string& ironleafAPIKey = "");
 
 // The service address an endpoint made now would have. Without a factory
 // it is read from the plug-in configuration alone, while making the

@@ -3,29 +3,20 @@
 #include "plugin/commands/handlers/account.h"
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/commands/output/required_flag.h"
+#include "plugin/resources/service_api.h"
 
 namespace cs::commands {
 
-CommandAction EventHandler::Action(std::string_view word) {
-  return bind<EventHandler>(word, &EventHandler::prologue,
-                            {{"createWebhook", &EventHandler::createWebhook}});
-}
-
-void EventHandler::prologue(const ParseContext&) {
-  AssertConfigured(context_, ui_);
-  endpoint_ = MakeEndpoint(context_, "", "");
-}
-
 void EventHandler::createWebhook(const ParseContext& parseContext) {
-  const std::string cluster = GetRequiredString("cluster", std::nullopt, parseContext, ui_);
-  const std::string type = GetRequiredString("type", std::nullopt, parseContext, ui_);
-  const std::string url = GetRequiredString("url", std::nullopt, parseContext, ui_);
+  const std::string cluster = GetRequiredString(flags::kCluster, std::nullopt, parseContext, ui_);
+  const std::string type = GetRequiredString(flags::kType, std::nullopt, parseContext, ui_);
+  const std::string url = GetRequiredString(flags::kURL, std::nullopt, parseContext, ui_);
   const std::string level =
-      GetRequiredString("level", std::string(kDefaultWebhookLevel), parseContext, ui_);
-  if (auto registered = endpoint_->RegisterWebhook(cluster, cluster, type, url, level);
-      !registered) {
+      GetRequiredString(flags::kLevel, std::string(kDefaultWebhookLevel), parseContext, ui_);
+  const model::ClusterWebhook webhook{
+      .ClusterID = cluster, .Type = type, .URL = url, .Level = level};
+  if (auto registered = endpoint_->Webhooks().RegisterWebhook(cluster, webhook); !registered) {
     FailWithError(registered.error(), ui_);
   }
   ui_.Ok();

@@ -1,4 +1,5 @@
-// EventHandler: the "webhook-create" command.
+// EventHandler: the "webhook-create" command, after the service prologue
+// (prologue.h) without the account kind.
 //
 // Reads --cluster, --type and --url (required, in that order, so only the
 // first missing one is reported) and --level (default "Warning"), trimmed,
@@ -11,24 +12,16 @@
 #include "plugin/commands/handlers/handler.h"
 #include "plugin/resources/endpoint_settings.h"
 
-namespace cs::resources {
-class ZorvanEndpoint;
-}
-
 namespace cs::commands {
 
 inline constexpr const char* kDefaultWebhookLevel = resources::kDefaultWebhookLevel;
 
-class EventHandler : public Handler {
+class EventHandler : public ServiceHandler {
  public:
-  using Handler::Handler;
-  CommandAction Action(std::string_view word) override;
+  static constexpr AccountCheck kAccountCheck = AccountCheck::kSkip;
+  using ServiceHandler::ServiceHandler;
 
- private:
-  void prologue(const ParseContext& parseContext);
   void createWebhook(const ParseContext& parseContext);
-
-  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
 };
 
 }  // namespace cs::commands

@@ -1,81 +1,70 @@
-// Handler: what the seven command handler classes share.
+// The command handler classes and what runs one of their operations.
 //
-// Each handler holds the terminal UI and the plug-in context it was built
-// over. It lists its operations as a small map from the operation word of
-// the command table (models::Action) to a member function, and has one
-// prologue that runs before every operation (account check, service client,
-// the `json` and `s` switches, as the class needs). Action(word) binds the
-// prologue and that operation into the parser's action; a word the handler
-// does not list throws std::logic_error, so a table entry without a real
-// operation stops GetCLIApp for every command, not just its own.
+// A handler class groups the commands that share a prologue. Its object
+// lives for one command: RunOperation<H, &H::op> builds it (for a
+// ServiceHandler from the value OpenService returns, asking for the account
+// kind as H::kAccountCheck says) and calls the operation. A route of the
+// dispatcher holds that function, so no operation is looked up by name when
+// a command runs.
 //
 // An operation returns nothing: a failed command ends through
 // FailWithError/FailWithUsage.
-//
-// Adding a command: give its table entry the action {HandlerKind::X,
-// "memberName"}, then add the member function and its line in X::Action.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
-#include <stdexcept>
-#include <string>
-#include <string_view>
-#include <utility>
+#include <optional>
+#include <type_traits>
 
 #include "plugin/commands/command_line/cli_app.h"
-#include "plugin/models/command_definition.h"
+#include "plugin/commands/handlers/prologue.h"
 #include "sdk/terminal/ui.h"
-
-namespace sdk::plugin {
-class PluginContext;
-}
 
 namespace cs::commands {
 
-class Handler : public std::enable_shared_from_this<Handler> {
+// The base of every handler: the terminal and the plug-in context.
+class Handler {
  public:
-  Handler(sdk::terminal::UI& ui, sdk::plugin::PluginContext& context)
-      : ui_(ui), context_(context) {}
-  virtual ~Handler() = default;
-
-  // The action that runs the prologue, then the operation listed as `word`.
-  virtual CommandAction Action(std::string_view word) = 0;
+  explicit Handler(const Invocation& in) : ui_(in.ui), context_(in.context) {}
 
  protected:
-  template <typename Self>
-  using Operation = void (Self::*)(const ParseContext&);
-
-  // The binding every Action override returns: `operations` is the class's
-  // word -> member function map, `prologue` its shared first step.
-  template <typename Self>
-  CommandAction bind(
-      std::string_view word, Operation<Self> prologue,
-      std::initializer_list<std::pair<std::string_view, Operation<Self>>> operations);
-
-  // The prologue of a class whose operations share none.
-  void noPrologue(const ParseContext&) {}
-
   sdk::terminal::UI& ui_;
   sdk::plugin::PluginContext& context_;
 };
 
-template <typename Self>
-CommandAction Handler::bind(
-    std::string_view word, Operation<Self> prologue,
-    std::initializer_list<std::pair<std::string_view, Operation<Self>>> operations) {
-  Operation<Self> operation = nullptr;
-  for (const auto& [listed, member] : operations) {
-    if (listed == word) operation = member;
+// The base of the handlers whose commands talk to the service: what the
+// prologue returned, fixed for the object's life.
+class ServiceHandler : public Handler {
+ public:
+  ServiceHandler(const Invocation& in, ServiceScope scope)
+      : Handler(in),
+        endpoint_(std::move(scope.endpoint)),
+        account_(scope.account),
+        json_(scope.output.json),
+        quiet_(scope.output.quiet) {}
+
+ protected:
+  const std::shared_ptr<resources::ServiceApi> endpoint_;
+  // Set for handlers with AccountCheck::kAsk.
+  const std::optional<AccountKind> account_;
+  const bool json_;
+  const bool quiet_;
+};
+
+// What a route holds: runs one command.
+using CommandRun = void (*)(const Invocation&, const ParseContext&);
+
+template <typename H>
+using Operation = void (H::*)(const ParseContext&);
+
+template <typename H, Operation<H> operation>
+void RunOperation(const Invocation& in, const ParseContext& line) {
+  if constexpr (std::is_base_of_v<ServiceHandler, H>) {
+    H handler(in, OpenService(in, line, H::kAccountCheck));
+    (handler.*operation)(line);
+  } else {
+    H handler(in);
+    (handler.*operation)(line);
   }
-  if (!operation) {
-    throw std::logic_error("command table: no handler operation '" + std::string(word) + "'");
-  }
-  auto self = std::static_pointer_cast<Self>(shared_from_this());
-  return [self, prologue, operation](const ParseContext& parseContext) {
-    ((*self).*prologue)(parseContext);
-    ((*self).*operation)(parseContext);
-  };
 }
 
 }  // namespace cs::commands

@@ -105,13 +105,9 @@ bool IsInit(sdk::plugin::PluginContext& context) {
   return value.value_or(false);
 }
 
-CommandAction InitHandler::Action(std::string_view word) {
-  return bind<InitHandler>(word, &InitHandler::noPrologue, {{"init", &InitHandler::init}});
-}
-
 void InitHandler::init(const ParseContext& parseContext) {
-  const std::string host = parseContext.String("host");
-  const bool insecure = parseContext.Bool("insecure");
+  const std::string host = parseContext.String(flags::kHost);
+  const bool insecure = parseContext.Bool(flags::kInsecure);
   ValidateZorvanEndpoint(context_, ui_, host, insecure ? Insecure::Allowed : Insecure::Refused,
                          Quiet::No);
   auto& config = context_.PluginConfig();

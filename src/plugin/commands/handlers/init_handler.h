@@ -35,9 +35,7 @@ enum class StoreEndpoint { kBeforeCheck, kOnSuccess };
 class InitHandler : public Handler {
  public:
   using Handler::Handler;
-  CommandAction Action(std::string_view word) override;
 
- private:
   void init(const ParseContext& parseContext);
 };
 

@@ -3,11 +3,12 @@
 #include <fmt/format.h>
 
 #include "plugin/commands/handlers/cluster_handler.h"
+#include "plugin/commands/output/display_parameter.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
+#include "plugin/commands/output/required_flag.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/base/ascii_case.h"
 #include "sdk/terminal/color.h"
 
@@ -22,7 +23,7 @@ constexpr const char* kNamespacesSource = "namespaces";
 constexpr const char* kAllNamespaces = "*";
 constexpr long long kSyslogPort = 514;
 
-std::string portCell(const LoggingConfigExtension& config) {
+sdk::terminal::StyledText portCell(const LoggingConfigExtension& config) {
   return GetDisplayParameter(std::to_string(config.RemoteLogPort));
 }
 
@@ -63,7 +64,7 @@ const std::string& clusterArg(const ParseContext& parseContext, sdk::terminal::U
 }
 
 std::string requiredType(const ParseContext& parseContext, sdk::terminal::UI& ui) {
-  return sdk::AsciiLower(GetRequiredString("type", std::nullopt, parseContext, ui));
+  return sdk::AsciiLower(GetRequiredString(flags::kType, std::nullopt, parseContext, ui));
 }
 
 struct Collector {
@@ -75,8 +76,8 @@ Collector collectorSettings(const std::string& type, const ParseContext& parseCo
                             sdk::terminal::UI& ui) {
   if (type != "syslog") return {};
   Collector collector;
-  collector.host = GetRequiredString("hostname", std::nullopt, parseContext, ui);
-  collector.port = GetRequiredInt("port", kSyslogPort, parseContext, ui);
+  collector.host = GetRequiredString(flags::kHostname, std::nullopt, parseContext, ui);
+  collector.port = GetRequiredInt(flags::kPort, kSyslogPort, parseContext, ui);
   return collector;
 }
 
@@ -94,9 +95,9 @@ bool IsNamespaceConfig(const model::NamespaceConfig& config) {
 
 void ClusterHandler::getLoggingConfigs(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
-  const std::string filter = GetRequiredString("logsource", std::string(), parseContext, ui_);
+  const std::string filter = GetRequiredString(flags::kLogSource, std::string(), parseContext, ui_);
   ui_.Say("Retrieving cluster %s logging configurations...", {EntityNameColor(cluster)});
-  auto configs = endpoint_->GetLoggingConfig(cluster);
+  auto configs = endpoint_->Logging().GetLoggingConfig(cluster);
   if (!configs) FailWithError(configs.error(), ui_);
   ui_.Ok();
   const bool showNamespaces = filter.empty() || filter == kNamespacesSource;
@@ -124,29 +125,33 @@ void ClusterHandler::createLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string type = requiredType(parseContext, ui_);
   const std::string namespaceName =
-      GetRequiredString("namespace", std::string(), parseContext, ui_);
+      GetRequiredString(flags::kNamespace, std::string(), parseContext, ui_);
   const std::string logSource =
-      namespaceName.empty() ? GetRequiredString("logsource", std::nullopt, parseContext, ui_)
+      namespaceName.empty() ? GetRequiredString(flags::kLogSource, std::nullopt, parseContext, ui_)
                             : kNamespacesSource;
   const Collector collector = collectorSettings(type, parseContext, ui_);
   ui_.Say("Creating logging configuration for %s logs in cluster %s...",
           {logSource, EntityNameColor(cluster)});
   // A namespace configuration is written whether or not the namespace has
   // one already, so it goes through the update operation.
-  auto stored = logSource == kNamespacesSource
-                    ? endpoint_->UpdateLoggingConfig(cluster, namespaceName, type, collector.host,
-                                                     collector.port, logSource, "")
-                    : endpoint_->CreateLoggingConfig(cluster, namespaceName, type, collector.host,
-                                                     collector.port, logSource, "");
+  const model::NamespaceConfig config{.Namespace = namespaceName,
+                                      .LoggingType = type,
+                                      .RemoteLogServer = collector.host,
+                                      .RemoteLogPort = collector.port,
+                                      .LogSource = logSource};
+  auto& logging = endpoint_->Logging();
+  auto stored = logSource == kNamespacesSource ? logging.UpdateLoggingConfig(cluster, config)
+                                               : logging.CreateLoggingConfig(cluster, config);
   showStored(stored, ui_);
 }
 
 void ClusterHandler::updateLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string type = requiredType(parseContext, ui_);
-  const std::string id = GetRequiredString("id", std::string(), parseContext, ui_);
-  std::string namespaceName = GetRequiredString("namespace", std::string(), parseContext, ui_);
-  std::string logSource = GetRequiredString("logsource", std::string(), parseContext, ui_);
+  const std::string id = GetRequiredString(flags::kID, std::string(), parseContext, ui_);
+  std::string namespaceName =
+      GetRequiredString(flags::kNamespace, std::string(), parseContext, ui_);
+  std::string logSource = GetRequiredString(flags::kLogSource, std::string(), parseContext, ui_);
   if (id.empty()) {
     // Without an ID only namespace configurations can be named.
     if (!logSource.empty() && logSource != kNamespacesSource) FailWithUsage(parseContext, ui_);
@@ -167,27 +172,33 @@ void ClusterHandler::updateLoggingConfig(const ParseContext& parseContext) {
   if (!namespaceName.empty()) logSource = kNamespacesSource;
   ui_.Say("Updating log forwarding configuration for %s in cluster %s...",
           {EntityNameColor(namespaceName.empty() ? id : namespaceName), EntityNameColor(cluster)});
-  showStored(endpoint_->UpdateLoggingConfig(cluster, namespaceName, type, collector.host,
-                                            collector.port, logSource, id),
-             ui_);
+  const model::NamespaceConfig config{.Namespace = namespaceName,
+                                      .LoggingType = type,
+                                      .RemoteLogServer = collector.host,
+                                      .RemoteLogPort = collector.port,
+                                      .LogSource = logSource,
+                                      .ID = id};
+  showStored(endpoint_->Logging().UpdateLoggingConfig(cluster, config), ui_);
 }
 
 void ClusterHandler::removeLoggingConfig(const ParseContext& parseContext) {
   const std::string& cluster = clusterArg(parseContext, ui_);
   const std::string namespaceName =
-      GetRequiredString("namespace", std::string(), parseContext, ui_);
-  const std::string id = GetRequiredString("id", std::string(), parseContext, ui_);
+      GetRequiredString(flags::kNamespace, std::string(), parseContext, ui_);
+  const std::string id = GetRequiredString(flags::kID, std::string(), parseContext, ui_);
   sdk::Status removed = sdk::Ok();
   if (!namespaceName.empty()) {
     ui_.Say("Deleting log forwarding configuration for %s in cluster %s...",
             {EntityNameColor(namespaceName), EntityNameColor(cluster)});
-    removed = endpoint_->DeleteNamespaceLoggingConfig(cluster, namespaceName);
+    removed = endpoint_->Logging().DeleteNamespaceLoggingConfig(cluster, namespaceName);
   } else if (id.empty()) {
-    FailWithError(fmt::format("Parameter --{} or --{} is required", "namespace", "id"), ui_);
+    FailWithError(fmt::format("Parameter --{} or --{} is required", flags::kNamespace.LongName(),
+                              flags::kID.LongName()),
+                  ui_);
   } else {
     ui_.Say("Deleting logging configuration %s in cluster %s...",
             {EntityNameColor(id), EntityNameColor(cluster)});
-    removed = endpoint_->DeleteLoggingConfig(cluster, id);
+    removed = endpoint_->Logging().DeleteLoggingConfig(cluster, id);
   }
   if (!removed) FailWithError(removed.error(), ui_);
   ui_.Ok();

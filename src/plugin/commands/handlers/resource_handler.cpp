@@ -8,38 +8,16 @@
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/commands/handlers/service_binding.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
 #include "plugin/i18n/translate.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/terminal/color.h"
 
 namespace cs::commands {
 
-CommandAction ResourceHandler::Action(std::string_view word) {
-  return bind<ResourceHandler>(word, &ResourceHandler::prologue,
-                               {
-                                   {"listLocations", &ResourceHandler::listLocations},
-                                   {"listMachineTypes", &ResourceHandler::listMachineTypes},
-                                   {"listVLANs", &ResourceHandler::listVLANs},
-                                   {"listSubnets", &ResourceHandler::listSubnets},
-                                   {"showMessages", &ResourceHandler::showMessages},
-                                   {"listBoundServices", &ResourceHandler::listBoundServices},
-                                   {"bindService", &ResourceHandler::bindService},
-                                   {"unbindService", &ResourceHandler::unbindService},
-                               });
-}
-
-void ResourceHandler::prologue(const ParseContext& parseContext) {
-  AssertConfigured(context_, ui_);
-  dedicated_ = isDedicated(context_, ui_);
-  endpoint_ = MakeEndpoint(context_, "", "");
-  json_ = parseContext.Bool("json");
-  quiet_ = parseContext.Bool("s");
-}
-
 std::string ResourceHandler::locationFor(const ParseContext& parseContext) {
-  auto location = GetDatacenterForAcct(dedicated_, parseContext.Args(), *endpoint_);
+  auto location = GetDatacenterForAcct(account_ == AccountKind::Dedicated, parseContext.Args(),
+                                       endpoint_->Offerings());
   if (!location) FailWithUsage(parseContext, ui_);
   return *location;
 }
@@ -48,7 +26,9 @@ std::string ResourceHandler::locationFor(const ParseContext& parseContext) {
 void ResourceHandler::listLocations(const ParseContext&) {
   static const Columns<std::string> columns = {
       {"Location", [](const std::string& location) { return location; }}};
-  ShowListing(dedicated_ ? endpoint_->GetDedicatedDataCenters() : endpoint_->GetDataCenters(),
+  auto& offerings = endpoint_->Offerings();
+  ShowListing(account_ == AccountKind::Dedicated ? offerings.GetDedicatedDataCenters()
+                                                 : offerings.GetDataCenters(),
               columns, json_, quiet_, ui_);
 }
 
@@ -65,7 +45,8 @@ void ResourceHandler::listMachineTypes(const ParseContext& parseContext) {
       {"Secondary Storage", Field(&MachineType::SecondaryStorage)},
   };
   const std::string location = locationFor(parseContext);
-  ShowListing(endpoint_->GetDataCenterMachineTypes(location), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetDataCenterMachineTypes(location), columns, json_, quiet_,
+              ui_);
 }
 
 void ResourceHandler::listVLANs(const ParseContext& parseContext) {
@@ -78,7 +59,7 @@ void ResourceHandler::listVLANs(const ParseContext& parseContext) {
       {"Router", [](const VLAN& vlan) { return vlan.Properties.PrimaryRouter; }},
   };
   const std::string location = locationFor(parseContext);
-  ShowListing(endpoint_->GetDataCenterVLANs(location), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetDataCenterVLANs(location), columns, json_, quiet_, ui_);
 }
 
 void ResourceHandler::listSubnets(const ParseContext&) {
@@ -91,13 +72,13 @@ void ResourceHandler::listSubnets(const ParseContext&) {
       {"Type", Field(&Subnet::Type)},
       {"Bound Cluster", [](const Subnet& subnet) { return subnet.Properties.BoundCluster; }},
   };
-  ShowListing(endpoint_->GetSubnets(), columns, json_, quiet_, ui_);
+  ShowListing(endpoint_->Offerings().GetSubnets(), columns, json_, quiet_, ui_);
 }
 
 // Announcements are informational: a service that cannot be asked is told
 // to the user, but the command still succeeds.
 void ResourceHandler::showMessages(const ParseContext&) {
-  auto messages = endpoint_->GetMessages();
+  auto messages = endpoint_->Account().GetMessages();
   if (!messages) {
     ui_.Say(i18n::T("User Messages Problem"));
     return;
@@ -112,20 +93,16 @@ void ResourceHandler::showMessages(const ParseContext&) {
 }
 
 // The service-binding commands live in service_binding.cpp.
-AccountKind ResourceHandler::account() const {
-  return dedicated_ ? AccountKind::Dedicated : AccountKind::Public;
-}
-
 void ResourceHandler::listBoundServices(const ParseContext& parseContext) {
-  ClusterServices(parseContext, account(), *endpoint_, json_, quiet_, ui_);
+  ClusterServices(parseContext, account_.value(), endpoint_->Bindings(), json_, quiet_, ui_);
 }
 
 void ResourceHandler::bindService(const ParseContext& parseContext) {
-  ClusterServiceBind(parseContext, account(), *endpoint_, ui_);
+  ClusterServiceBind(parseContext, account_.value(), endpoint_->Bindings(), ui_);
 }
 
 void ResourceHandler::unbindService(const ParseContext& parseContext) {
-  ClusterServiceUnbind(parseContext, account(), *endpoint_, ui_);
+  ClusterServiceUnbind(parseContext, account_.value(), endpoint_->Bindings(), ui_);
 }
 
 }  // namespace cs::commands

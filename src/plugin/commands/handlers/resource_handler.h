@@ -2,9 +2,8 @@
 // "cluster-service-unbind", "locations", "machine-types", "vlans", "subnets"
 // and "messages".
 //
-// Every command first runs the prologue: AssertConfigured, the dedicated
-// check, one service client without infrastructure credentials, and the
-// switches `json` and `s`. The four listings print "OK" and a table of the
+// Every command first runs the service prologue (prologue.h), with the
+// account kind. The four listings print "OK" and a table of the
 // service's records in its order (`-s`: no "OK", blank headers; `--json`: the
 // records as indented JSON). machine-types and vlans work in the account's
 // first Dedicated location, or else in the location given as argument; a
@@ -20,19 +19,13 @@
 #include "plugin/commands/handlers/handler.h"
 #include "plugin/commands/handlers/service_binding.h"
 
-namespace cs::resources {
-class ZorvanEndpoint;
-}
-
 namespace cs::commands {
 
-class ResourceHandler : public Handler {
+class ResourceHandler : public ServiceHandler {
  public:
-  using Handler::Handler;
-  CommandAction Action(std::string_view word) override;
+  static constexpr AccountCheck kAccountCheck = AccountCheck::kAsk;
+  using ServiceHandler::ServiceHandler;
 
- private:
-  void prologue(const ParseContext& parseContext);
   void listLocations(const ParseContext& parseContext);
   void listMachineTypes(const ParseContext& parseContext);
   void listVLANs(const ParseContext& parseContext);
@@ -41,15 +34,11 @@ class ResourceHandler : public Handler {
   void listBoundServices(const ParseContext& parseContext);
   void bindService(const ParseContext& parseContext);
   void unbindService(const ParseContext& parseContext);
-  AccountKind account() const;
+
+ private:
   // The location machine-types and vlans work in; a missing one (or a
   // failed Dedicated lookup) is a usage error.
   std::string locationFor(const ParseContext& parseContext);
-
-  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
-  bool dedicated_ = false;
-  bool json_ = false;
-  bool quiet_ = false;
 };
 
 }  // namespace cs::commands

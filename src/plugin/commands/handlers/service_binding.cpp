@@ -5,8 +5,9 @@
 
 #include "plugin/commands/host_cli/service_keys.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
 #include "plugin/commands/output/output.h"
+#include "plugin/commands/output/required_flag.h"
+#include "plugin/commands/output/write_json.h"
 #include "plugin/i18n/translate.h"
 #include "sdk/terminal/color.h"
 
@@ -27,15 +28,16 @@ void requireHostOperand(const std::string& instance, sdk::terminal::UI& ui) {
 }  // namespace
 
 void ClusterServices(const ParseContext& parseContext, AccountKind account,
-                     resources::ZorvanEndpoint& endpoint, bool json, bool quiet,
+                     resources::BindingApi& bindings, bool json, bool quiet,
                      sdk::terminal::UI& ui) {
   const auto& args = parseContext.Args();
   if (args.size() != 1) FailWithUsage(parseContext, ui);
-  const bool allNamespaces = parseContext.Bool("all-namespaces");
+  const bool allNamespaces = parseContext.Bool(flags::kAllNamespaces);
   const std::string nameSpace =
-      allNamespaces ? std::string() : GetRequiredString("namespace", "default", parseContext, ui);
+      allNamespaces ? std::string()
+                    : GetRequiredString(flags::kNamespace, "default", parseContext, ui);
 
-  auto listed = endpoint.ListBoundServices(args[0], nameSpace);
+  auto listed = bindings.ListBoundServices(args[0], nameSpace);
   if (!listed) FailWithError(listed.error(), ui);
   std::vector<model::BoundService> services = std::move(*listed);
   if (services.empty()) {
@@ -62,7 +64,7 @@ void ClusterServices(const ParseContext& parseContext, AccountKind account,
 }
 
 void ClusterServiceBind(const ParseContext& parseContext, AccountKind account,
-                        resources::ZorvanEndpoint& endpoint, sdk::terminal::UI& ui) {
+                        resources::BindingApi& bindings, sdk::terminal::UI& ui) {
   const auto& args = parseContext.Args();
   if (args.size() < 3) FailWithUsage(parseContext, ui);
   const std::string& cluster = args[0];
@@ -75,10 +77,13 @@ void ClusterServiceBind(const ParseContext& parseContext, AccountKind account,
     requireHostOperand(instance, ui);
     auto key = dedicatedVelmoraCliKeyCreate(instance, std::string(kBindKeyPrefix) + instance);
     if (!key.failure.empty()) FailWithError(key.failure, ui);
-    bound = endpoint.BindDedicatedServiceToNamespace(cluster, nameSpace, instance, key.keyName,
-                                                     key.keyJSON);
+    bound = bindings.BindDedicatedServiceToNamespace(cluster, {.ServiceInstanceGUID = instance,
+                                                               .NamespaceID = nameSpace,
+                                                               .ServiceKeyJSON = key.keyJSON,
+                                                               .ServiceKeyGUID = key.keyName});
   } else {
-    bound = endpoint.BindServiceToNamespace(cluster, nameSpace, instance);
+    bound = bindings.BindServiceToNamespace(
+        cluster, {.ServiceInstanceGUID = instance, .NamespaceID = nameSpace});
   }
   if (!bound) FailWithError(bound.error(), ui);
   ui.Ok();
@@ -87,7 +92,7 @@ void ClusterServiceBind(const ParseContext& parseContext, AccountKind account,
 }
 
 void ClusterServiceUnbind(const ParseContext& parseContext, AccountKind account,
-                          resources::ZorvanEndpoint& endpoint, sdk::terminal::UI& ui) {
+                          resources::BindingApi& bindings, sdk::terminal::UI& ui) {
   ui.Say("Unbinding service instance...");
   const auto& args = parseContext.Args();
   if (args.size() < 3) FailWithUsage(parseContext, ui);
@@ -96,13 +101,13 @@ void ClusterServiceUnbind(const ParseContext& parseContext, AccountKind account,
   const std::string& instance = args[2];
 
   if (account == AccountKind::Public) {
-    if (auto unbound = endpoint.UnbindServiceFromNamespace(cluster, nameSpace, instance); !unbound)
+    if (auto unbound = bindings.UnbindServiceFromNamespace(cluster, nameSpace, instance); !unbound)
       FailWithError(unbound.error(), ui);
     ui.Ok();
     return;
   }
   requireHostOperand(instance, ui);
-  auto unbound = endpoint.UnbindDedicatedServiceFromNamespace(cluster, nameSpace, instance);
+  auto unbound = bindings.UnbindDedicatedServiceFromNamespace(cluster, nameSpace, instance);
   if (!unbound) FailWithError(unbound.error(), ui);
   if (!unbound->ServiceKeyShouldBeDeleted) {
     ui.Ok();

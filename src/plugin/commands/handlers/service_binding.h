@@ -19,19 +19,18 @@
 
 #include "plugin/commands/command_line/cli_app.h"
 #include "plugin/commands/handlers/account.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/binding_api.h"
 #include "sdk/terminal/ui.h"
 
 namespace cs::commands {
 
 void ClusterServices(const ParseContext& parseContext, AccountKind account,
-                     resources::ZorvanEndpoint& endpoint, bool json, bool quiet,
-                     sdk::terminal::UI& ui);
+                     resources::BindingApi& bindings, bool json, bool quiet, sdk::terminal::UI& ui);
 
 void ClusterServiceBind(const ParseContext& parseContext, AccountKind account,
-                        resources::ZorvanEndpoint& endpoint, sdk::terminal::UI& ui);
+                        resources::BindingApi& bindings, sdk::terminal::UI& ui);
 
 void ClusterServiceUnbind(const ParseContext& parseContext, AccountKind account,
-                          resources::ZorvanEndpoint& endpoint, sdk::terminal::UI& ui);
+                          resources::BindingApi& bindings, sdk::terminal::UI& ui);
 
 }  // namespace cs::commands

@@ -4,18 +4,23 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "build_settings.h"
 #include "plugin/commands/handlers/account.h"
 #include "plugin/commands/handlers/endpoint_factory.h"
 #include "plugin/commands/handlers/yaml_config.h"
+#include "plugin/commands/output/confirm_operation.h"
+#include "plugin/commands/output/display_parameter.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/hardware_isolation.h"
 #include "plugin/commands/output/output.h"
+#include "plugin/commands/output/required_flag.h"
+#include "plugin/commands/output/write_json.h"
 #include "plugin/i18n/translate.h"
 #include "plugin/models/command_table.h"
-#include "plugin/resources/zorvan_endpoint.h"
+#include "plugin/resources/service_api.h"
 #include "sdk/base/ascii_case.h"
 #include "sdk/base/text_parsing.h"
 #include "sdk/terminal/color.h"
@@ -31,7 +36,7 @@ using sdk::terminal::FailureColor;
 
 bool hasError(const model::Worker& worker) { return !worker.ErrorMessage.empty(); }
 
-std::string workerStatusCell(const model::Worker& worker) {
+sdk::terminal::StyledText workerStatusCell(const model::Worker& worker) {
   return GetDisplayParameter(hasError(worker) ? FailureColor("error") + "*" : worker.Status);
 }
 
@@ -84,17 +89,17 @@ bool IsVersionCurrent(const model::Worker& worker) {
   return worker.KubeVersion.find(worker.TargetVersion) != std::string::npos;
 }
 
-std::string WorkerListVersionCell(const model::Worker& worker) {
+sdk::terminal::StyledText WorkerListVersionCell(const model::Worker& worker) {
   if (IsVersionCurrent(worker)) return worker.KubeVersion;
   return AdvisoryColor(worker.KubeVersion) + "*";
 }
 
-std::string WorkerDetailVersionValue(const model::Worker& worker) {
+sdk::terminal::StyledText WorkerDetailVersionValue(const model::Worker& worker) {
   if (IsVersionCurrent(worker)) return worker.KubeVersion;
   return worker.KubeVersion + "* (" + AdvisoryColor(worker.TargetVersion) + " latest)";
 }
 
-std::string WorkerUpdateHint(const std::string& targetVersion) {
+sdk::terminal::StyledText WorkerUpdateHint(const std::string& targetVersion) {
   return "* " + AdvisoryColor(i18n::T(
                     "Run worker-update to update to version {{.TargetVersion}}. For update steps "
                     "and Kubernetes version notes, see the docs: {{.WorkerReleaseNotesURL}}",
@@ -107,41 +112,32 @@ struct WorkerHandler::Change {
   const char* question;         // for one worker
   const char* questionSeveral;  // for more than one
   const char* progress;
-  std::string action;  // the update action; empty removes the worker
+  std::optional<resources::WorkerAction> action;  // none removes the worker
 };
-
-CommandAction WorkerHandler::Action(std::string_view word) {
-  return bind<WorkerHandler>(word, &WorkerHandler::prologue,
-                             {
-                                 {"listWorkers", &WorkerHandler::listWorkers},
-                                 {"getWorker", &WorkerHandler::getWorker},
-                                 {"rebootWorkers", &WorkerHandler::rebootWorkers},
-                                 {"reloadWorkers", &WorkerHandler::reloadWorkers},
-                                 {"removeWorkers", &WorkerHandler::removeWorkers},
-                                 {"updateWorkers", &WorkerHandler::updateWorkers},
-                                 {"addWorkers", &WorkerHandler::addWorkers},
-                             });
-}
-
-void WorkerHandler::prologue(const ParseContext& parseContext) {
-  AssertConfigured(context_, ui_);
-  endpoint_ = MakeEndpoint(context_, "", "");
-  dedicated_ = isDedicated(context_, ui_);
-  json_ = parseContext.Bool("json");
-  quiet_ = parseContext.Bool("s");
-}
 
 void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
-  if (!json_) endpoint_->DecodeOnly(&workerTableFields());
-  auto workers = endpoint_->GetClusterWorkers(parseContext.Args().back());
-  if (ShowListing(workers, workerColumns(), json_, quiet_, ui_) == Listed::AsJson) return;
+  const std::string& cluster = parseContext.Args().back();
+  if (json_) {
+    auto workers = endpoint_->Workers().GetClusterWorkers(cluster);
+    if (!workers) FailWithError(workers.error(), ui_);
+    WriteJSON(*workers, ui_);
+    return;
+  }
+  // The table takes each worker as it is decoded; only the rows are kept.
+  TableRows<model::Worker> rows(workerColumns(), ui_, quiet_ ? Headers::Blank : Headers::Shown);
   std::string pendingTarget;
   bool anyError = false;
-  for (const auto& worker : *workers) {
-    if (!IsVersionCurrent(worker)) pendingTarget = worker.TargetVersion;
-    anyError = anyError || hasError(worker);
-  }
+  auto listed = endpoint_->Workers().EachWorker(cluster, workerTableFields(),
+                                                [&](const model::Worker& worker) {
+                                                  rows.Add(worker);
+                                                  if (!IsVersionCurrent(worker))
+                                                    pendingTarget = worker.TargetVersion;
+                                                  anyError = anyError || hasError(worker);
+                                                });
+  if (!listed) FailWithError(listed.error(), ui_);
+  if (!quiet_) ui_.Ok();
+  rows.Print();
   if (!pendingTarget.empty()) {
     ui_.Say("");
     ui_.Say(WorkerUpdateHint(pendingTarget));
@@ -156,7 +152,7 @@ void WorkerHandler::getWorker(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
   const std::string& id = parseContext.Args().front();
   if (!json_) ui_.Say("Retrieving worker %s...", {EntityNameColor(id)});
-  auto found = endpoint_->GetWorker(id);
+  auto found = endpoint_->Workers().GetWorker(id);
   if (!found) FailWithError(found.error(), ui_);
   const model::Worker& worker = *found;
   if (json_) {
@@ -184,16 +180,20 @@ void WorkerHandler::getWorker(const ParseContext& parseContext) {
 }
 
 void WorkerHandler::rebootWorkers(const ParseContext& parseContext) {
-  changeWorkers(parseContext, {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
-                               parseContext.Bool("hard") ? "power_cycle" : "os_reboot"});
+  changeWorkers(parseContext,
+                {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
+                 parseContext.Bool(flags::kHard) ? resources::WorkerAction::kPowerCycle
+                                                 : resources::WorkerAction::kOsReboot});
 }
 
 void WorkerHandler::reloadWorkers(const ParseContext& parseContext) {
-  changeWorkers(parseContext, {"Reload worker?", "Reload workers?", "Reloading %s...", "reload"});
+  changeWorkers(parseContext, {"Reload worker?", "Reload workers?", "Reloading %s...",
+                               resources::WorkerAction::kReload});
 }
 
 void WorkerHandler::removeWorkers(const ParseContext& parseContext) {
-  changeWorkers(parseContext, {"Remove worker?", "Remove workers?", "Removing %s...", ""});
+  changeWorkers(parseContext,
+                {"Remove worker?", "Remove workers?", "Removing %s...", std::nullopt});
 }
 
 // One confirmation for all listed workers, then each worker in turn; the
@@ -205,11 +205,12 @@ void WorkerHandler::changeWorkers(const ParseContext& parseContext, const Change
   const char* question = args.size() > 2 ? change.questionSeveral : change.question;
   ConfirmOperation(std::string(question) + " " + bracketedList(args.begin() + 1, args.end()),
                    parseContext, ui_);
+  auto& workers = endpoint_->Workers();
   for (auto worker = args.begin() + 1; worker != args.end(); ++worker) {
     ui_.Say(change.progress, {*worker});
-    sdk::Status done = change.action.empty()
-                           ? endpoint_->RemoveClusterWorker(cluster, *worker)
-                           : endpoint_->UpdateClusterWorker(cluster, *worker, change.action);
+    sdk::Status done = !change.action
+                           ? workers.RemoveClusterWorker(cluster, *worker)
+                           : workers.UpdateClusterWorker(cluster, *worker, *change.action);
     if (!done) FailWithError(done.error(), ui_);
     ui_.Ok();
   }
@@ -221,8 +222,8 @@ void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
   const auto& args = parseContext.Args();
   if (args.size() < 2) FailWithUsage(parseContext, ui_);
   const std::string& cluster = args.front();
-  if (!parseContext.Bool("f")) {
-    auto first = endpoint_->GetWorker(args[1]);
+  if (!parseContext.Bool(flags::kForce)) {
+    auto first = endpoint_->Workers().GetWorker(args[1]);
     if (!first) FailWithError(first.error(), ui_);
     const std::string message = i18n::T(
         "Updating the worker node version can cause downtime for your apps and services. During "
@@ -239,7 +240,8 @@ void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
   }
   for (auto worker = args.begin() + 1; worker != args.end(); ++worker) {
     ui_.Say("Updating worker %v...", {EntityNameColor(*worker)});
-    sdk::Status done = endpoint_->UpdateClusterWorker(cluster, *worker, "update");
+    sdk::Status done = endpoint_->Workers().UpdateClusterWorker(cluster, *worker,
+                                                                resources::WorkerAction::kUpdate);
     if (!done) FailWithError(done.error(), ui_);
     ui_.Ok();
   }
@@ -249,14 +251,14 @@ void WorkerHandler::updateWorkers(const ParseContext& parseContext) {
 // first, then the hardware isolation of public accounts.
 void WorkerHandler::addWorkers(const ParseContext& parseContext) {
   YamlConfig file;
-  const std::string fileName(sdk::TrimSpace(parseContext.String("file")));
+  const std::string fileName(sdk::TrimSpace(parseContext.String(flags::kFile)));
   if (!fileName.empty()) {
     auto loaded = LoadYamlConfig(fileName);
     if (!loaded) FailWithError(loaded.error(), ui_);
     file = *loaded;
   }
 
-  std::int64_t workerNum = ParseWorkerCount(parseContext.String("workers"));
+  std::int64_t workerNum = ParseWorkerCount(parseContext.String(flags::kWorkers));
   if (workerNum == 0) workerNum = file.WorkerNum;
   if (workerNum == 0) {
     workerNum = models::DefaultWorkerNum;
@@ -264,7 +266,7 @@ void WorkerHandler::addWorkers(const ParseContext& parseContext) {
                     {{"DefaultWorkerNum", std::to_string(models::DefaultWorkerNum)}}));
   }
 
-  std::string cluster = GetRequiredString("cluster", file.Cluster, parseContext, ui_);
+  std::string cluster = GetRequiredString(flags::kCluster, file.Cluster, parseContext, ui_);
   if (cluster.empty()) cluster = file.Name;
   if (cluster.empty()) {
     ui_.Say(i18n::T("cluster name or id is required"));
@@ -272,23 +274,22 @@ void WorkerHandler::addWorkers(const ParseContext& parseContext) {
   }
 
   model::WorkerConfig config;
-  config.MachineType = GetRequiredString("machine-type", file.MachineType, parseContext, ui_);
+  config.MachineType = GetRequiredString(flags::kMachineType, file.MachineType, parseContext, ui_);
   config.WorkerNum = workerNum;
-  if (dedicated_) {
+  if (account_ == AccountKind::Dedicated) {
     config.Isolation = "private";
   } else {
-    config.PublicVlan = GetRequiredString("public-vlan", file.PublicVlan, parseContext, ui_);
-    config.PrivateVlan = GetRequiredString("private-vlan", file.PrivateVlan, parseContext, ui_);
+    config.PublicVlan = GetRequiredString(flags::kPublicVlan, file.PublicVlan, parseContext, ui_);
+    config.PrivateVlan =
+        GetRequiredString(flags::kPrivateVlan, file.PrivateVlan, parseContext, ui_);
     const std::string hardware = GetRequiredString(
-        "hardware", file.Isolation.empty() ? models::DefaultHardware : file.Isolation, parseContext,
-        ui_);
+        flags::kHardware, file.Isolation.empty() ? models::DefaultHardware : file.Isolation,
+        parseContext, ui_);
     config.Isolation = IsolationForHardware(hardware, ui_);
   }
   sdk::trace::Logger().Println("Adding workers", model::ToJSON(config).dump(), "to cluster",
                                cluster);
-  sdk::Status added = endpoint_->AddClusterWorkers(cluster, config.MachineType, config.PrivateVlan,
-                                                   config.PublicVlan, config.Isolation,
-                                                   config.WorkerNum, config.Prefix);
+  sdk::Status added = endpoint_->Workers().AddClusterWorkers(cluster, config);
   if (!added) FailWithError(added.error(), ui_);
   ui_.Ok();
 }

@@ -1,11 +1,8 @@
 // WorkerHandler: the handler of "worker-add", "workers", "worker-get", "worker-reboot",
 // "worker-reload", "worker-rm" and "worker-update".
 //
-// Every command first runs the prologue: AssertConfigured, one service
-// client without infrastructure credentials, the dedicated check, and the
-// switches `json` and `s`, then performs one of "workers", "worker-get",
-// "worker-add", "worker-reboot", "worker-reload", "worker-rm" and
-// "worker-update".
+// Every command first runs the service prologue (prologue.h), with the
+// account kind, which worker-add needs.
 //
 // Version rules: a worker's version is current when its target version is a
 // substring of its Kubernetes version (an empty target always is). The
@@ -21,35 +18,27 @@
 
 #include "model/worker.h"
 #include "plugin/commands/handlers/handler.h"
-
-namespace cs::resources {
-class ZorvanEndpoint;
-}
+#include "sdk/terminal/styled_text.h"
 
 namespace cs::commands {
 
-class WorkerHandler : public Handler {
+class WorkerHandler : public ServiceHandler {
  public:
-  using Handler::Handler;
-  CommandAction Action(std::string_view word) override;
+  static constexpr AccountCheck kAccountCheck = AccountCheck::kAsk;
+  using ServiceHandler::ServiceHandler;
 
- private:
-  struct Change;
-
-  void prologue(const ParseContext& parseContext);
   void listWorkers(const ParseContext& parseContext);
   void getWorker(const ParseContext& parseContext);
   void rebootWorkers(const ParseContext& parseContext);
   void reloadWorkers(const ParseContext& parseContext);
   void removeWorkers(const ParseContext& parseContext);
-  void changeWorkers(const ParseContext& parseContext, const Change& change);
   void updateWorkers(const ParseContext& parseContext);
   void addWorkers(const ParseContext& parseContext);
 
-  std::shared_ptr<resources::ZorvanEndpoint> endpoint_;
-  bool dedicated_ = false;
-  bool json_ = false;
-  bool quiet_ = false;
+ private:
+  struct Change;
+
+  void changeWorkers(const ParseContext& parseContext, const Change& change);
 };
 
 // The `--workers` value of worker-add: decimal, hexadecimal after "0x" or
@@ -58,11 +47,11 @@ std::int64_t ParseWorkerCount(const std::string& text);
 // Whether `worker` runs its target Kubernetes version (or has none).
 bool IsVersionCurrent(const model::Worker& worker);
 // The version cell of the worker listing.
-std::string WorkerListVersionCell(const model::Worker& worker);
+sdk::terminal::StyledText WorkerListVersionCell(const model::Worker& worker);
 // The version value of the worker details.
-std::string WorkerDetailVersionValue(const model::Worker& worker);
+sdk::terminal::StyledText WorkerDetailVersionValue(const model::Worker& worker);
 // "* Run worker-update to update to version <target>. ...", the text
 // advisory-coloured.
-std::string WorkerUpdateHint(const std::string& targetVersion);
+sdk::terminal::StyledText WorkerUpdateHint(const std::string& targetVersion);
 
 }  // namespace cs::commands

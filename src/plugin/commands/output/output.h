@@ -13,13 +13,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "plugin/commands/output/display_parameter.h"
 #include "plugin/commands/output/failure.h"
-#include "plugin/commands/output/helpers.h"
+#include "plugin/commands/output/write_json.h"
 #include "sdk/base/result.h"
+#include "sdk/terminal/styled_text.h"
 #include "sdk/terminal/ui.h"
 
 namespace cs::commands {
@@ -27,7 +30,7 @@ namespace cs::commands {
 template <typename Record>
 struct Column {
   std::string header;
-  std::function<std::string(const Record&)> cell;
+  std::function<sdk::terminal::StyledText(const Record&)> cell;
 };
 
 template <typename Record>
@@ -35,35 +38,57 @@ using Columns = std::vector<Column<Record>>;
 
 // A cell that shows a text member of the record as the service sent it.
 template <typename Record>
-std::function<std::string(const Record&)> Field(std::string Record::*member) {
+std::function<sdk::terminal::StyledText(const Record&)> Field(std::string Record::*member) {
   return [member](const Record& record) { return record.*member; };
 }
 
 // A cell that shows a text member through GetDisplayParameter.
 template <typename Record>
-std::function<std::string(const Record&)> Shown(std::string Record::*member) {
+std::function<sdk::terminal::StyledText(const Record&)> Shown(std::string Record::*member) {
   return [member](const Record& record) { return GetDisplayParameter(record.*member); };
 }
 
 enum class Headers { Shown, Blank };
+
+// The table of `columns` filled record by record, for a listing handed
+// over as it is decoded: only the rows are kept, and nothing is written
+// before Print.
+template <typename Record>
+class TableRows {
+ public:
+  TableRows(const Columns<Record>& columns, sdk::terminal::UI& ui,
+            Headers headerCells = Headers::Shown)
+      : columns_(columns), row_(columns.size()) {
+    std::vector<std::string> headers;
+    headers.reserve(columns.size());
+    for (const auto& column : columns) {
+      headers.push_back(headerCells == Headers::Blank ? std::string() : column.header);
+    }
+    table_ = ui.Table(headers);
+  }
+
+  // Queues the row of `record`.
+  void Add(const Record& record) {
+    for (size_t k = 0; k < columns_.size(); ++k) row_[k] = columns_[k].cell(record);
+    table_->Add(row_);
+  }
+  // The header line, then the rows queued.
+  void Print() { table_->Print(); }
+
+ private:
+  const Columns<Record>& columns_;
+  std::vector<sdk::terminal::StyledText> row_;  // reused: the cells of one record
+  std::unique_ptr<sdk::terminal::Table> table_;
+};
 
 // Prints the table of `columns` over `records`, nothing before it: the
 // header line (blank cells for Headers::Blank), then one row per record.
 template <typename Record>
 void PrintTable(const std::vector<Record>& records, const Columns<Record>& columns,
                 sdk::terminal::UI& ui, Headers headerCells = Headers::Shown) {
-  std::vector<std::string> headers;
-  headers.reserve(columns.size());
-  for (const auto& column : columns)
-    headers.push_back(headerCells == Headers::Blank ? std::string() : column.header);
-  auto table = ui.Table(headers);
-  for (const auto& record : records) {
-    std::vector<std::string> row;
-    row.reserve(columns.size());
-    for (const auto& column : columns) row.push_back(column.cell(record));
-    table->Add(row);
-  }
-  table->Print();
+  TableRows<Record> rows(columns, ui, headerCells);
+  for (const auto& record : records) rows.Add(record);
+  rows.Print();
 }
 
 // Prints `records` as the listing of `columns`.
@@ -93,7 +118,7 @@ Listed ShowListing(const sdk::Result<std::vector<Record>>& records, const Column
 struct Detail {
   std::string_view label;
   int tabs;
-  std::string value;
+  sdk::terminal::StyledText value;
 };
 
 // One line per detail.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 namespace cs::commands {
 namespace {
@@ -65,27 +67,49 @@ TEST(ParseCommandLineTest, FlagsAndArgumentsInEveryPosition) {
     ParseContext context(invoke->command, invoke->args, invoke->values);
     EXPECT_EQ(context.Command(), "cluster-services");
     EXPECT_EQ(context.Args(), c.args);
-    EXPECT_EQ(context.String("cluster"), c.cluster);
-    EXPECT_EQ(context.String("namespace"), c.ns);
-    EXPECT_EQ(context.String("n"), c.ns);
-    EXPECT_EQ(context.Bool("all-namespaces"), c.all);
-    EXPECT_EQ(context.Bool("s"), c.quiet);
-    EXPECT_EQ(context.Int("port"), c.port);
+    EXPECT_EQ(context.String(flags::kCluster), c.cluster);
+    EXPECT_EQ(context.String(flags::kNamespace), c.ns);
+    EXPECT_EQ(context.Bool(flags::kAllNamespaces), c.all);
+    EXPECT_EQ(context.Bool(flags::kQuiet), c.quiet);
+    EXPECT_EQ(context.Int(flags::kPort), c.port);
   }
 }
 
-TEST(ParseCommandLineTest, LookupsOutsideTheCommandOrOfAnotherKindAreEmpty) {
+// A flag is read through its constant: a name as text, or a constant of
+// another kind, does not compile.
+template <typename Flag>
+concept ReadsAsText = requires(const ParseContext& c, Flag flag) {
+  c.String(flag);
+};
+template <typename Flag>
+concept ReadsAsSwitch = requires(const ParseContext& c, Flag flag) {
+  c.Bool(flag);
+};
+template <typename Flag>
+concept ReadsAsInteger = requires(const ParseContext& c, Flag flag) {
+  c.Int(flag);
+};
+static_assert(ReadsAsText<models::TextFlag> && ReadsAsSwitch<models::SwitchFlag> &&
+              ReadsAsInteger<models::IntegerFlag>);
+static_assert(!ReadsAsText<const char*> && !ReadsAsSwitch<const char*> &&
+              !ReadsAsInteger<const char*> && !ReadsAsText<std::string_view>);
+static_assert(!ReadsAsText<models::SwitchFlag> && !ReadsAsSwitch<models::TextFlag> &&
+              !ReadsAsInteger<models::TextFlag> && !ReadsAsText<models::IntegerFlag>);
+
+TEST(ParseCommandLineTest, ReadingAFlagTheCommandDoesNotListIsAFault) {
   auto commands = table();
   auto outcome = ParseCommandLine(commands, {"cluster-services", "--cluster", "c1", "--port", "9"});
   auto& invoke = std::get<Invoke>(outcome);
   ParseContext context(invoke.command, invoke.args, invoke.values);
-  EXPECT_EQ(context.String("json"), "");
-  EXPECT_FALSE(context.Bool("json"));
-  EXPECT_FALSE(context.Bool("cluster"));
-  EXPECT_EQ(context.String("port"), "");
-  EXPECT_EQ(context.Int("cluster"), 0);
-  EXPECT_TRUE(context.IsSet("port"));
-  EXPECT_FALSE(context.IsSet("s"));
+  EXPECT_TRUE(context.IsSet(flags::kPort));
+  EXPECT_FALSE(context.IsSet(flags::kQuiet));
+  EXPECT_TRUE(context.Defines(flags::kQuiet));
+  EXPECT_FALSE(context.Defines(flags::kJson));
+  EXPECT_THROW(context.Bool(flags::kJson), std::logic_error);
+  EXPECT_THROW(context.String(flags::kID), std::logic_error);
+  // Without a command nothing is listed.
+  EXPECT_FALSE(ParseContext().Defines(flags::kQuiet));
+  EXPECT_THROW(ParseContext().Bool(flags::kQuiet), std::logic_error);
 }
 
 TEST(ParseCommandLineTest, UsageErrorsNameTheReason) {

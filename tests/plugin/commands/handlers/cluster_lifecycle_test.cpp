@@ -1,7 +1,6 @@
 // cluster-create, cluster-rm and cluster-update through the dispatcher, over
-// an in-memory context and a service client whose cluster operations are
-// replaced: flag and file combinations against the request or the failure,
-// and the removal and update dialogues with piped answers.
+// an in-memory context and the fake container service: flag and file combinations against the
+// request or the failure, and the removal and update dialogues with piped answers.
 #include "plugin/commands/handlers/cluster_lifecycle.h"
 
 #include <gmock/gmock.h>
@@ -21,62 +20,14 @@
 #include "model/cluster_config.h"
 #include "plugin/commands/command_line/command_failure.h"
 #include "plugin/commands/dispatcher.h"
-#include "plugin/commands/handlers/endpoint_factory.h"
-#include "plugin/resources/zorvan_endpoint.h"
 
 namespace cs::commands {
 namespace {
 
-struct Calls {
-  std::vector<std::string> log;
-  std::optional<model::ClusterConfig> created;
-  bool paid = true;
-  std::string failure;  // the service's answer to every change, when set
-};
-
-class FakeEndpoint : public resources::ZorvanEndpoint {
- public:
-  explicit FakeEndpoint(Calls& calls) : calls_(calls) {}
-
-  sdk::Result<model::Cluster> GetCluster(const std::string& name, bool showResources) override {
-    calls_.log.push_back("GetCluster " + name + (showResources ? " resources" : ""));
-    if (name == "missing") return sdk::Error("no cluster " + name);
-    model::Cluster cluster;
-    cluster.Name = name;
-    cluster.IsPaid = calls_.paid;
-    return cluster;
-  }
-  sdk::Status CreateCluster(const model::ClusterConfig& config) override {
-    calls_.log.push_back("CreateCluster");
-    calls_.created = config;
-    return change();
-  }
-  sdk::Status RemoveCluster(const std::string& name, const std::string& deleteResources) override {
-    calls_.log.push_back("RemoveCluster " + name + " " + deleteResources);
-    return change();
-  }
-  sdk::Status UpdateCluster(const std::string& name, const std::string& action,
-                            const std::string& version, bool force) override {
-    calls_.log.push_back("UpdateCluster " + name + " " + action + " [" + version + "] " +
-                         (force ? "force" : "no-force"));
-    return change();
-  }
-  sdk::Result<model::DedicatedConfig> IsDedicated() override { return model::DedicatedConfig{}; }
-
- private:
-  sdk::Status change() {
-    if (calls_.failure.empty()) return sdk::Ok();
-    return sdk::Error(calls_.failure);
-  }
-  Calls& calls_;
-};
-
 class ClusterLifecycle : public fakes::CommandFixture {
  protected:
   ClusterLifecycle() {
-    serveEndpoint([this](const std::string&, const std::string&) {
-      return std::make_unique<FakeEndpoint>(calls_);
-    });
+    setPaid(true);
     dir_ = testing::TempDir() + "/cluster-lifecycle-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir_);
   }
@@ -84,8 +35,8 @@ class ClusterLifecycle : public fakes::CommandFixture {
 
   // Every run starts with an empty call log.
   int run(std::vector<std::string> line, std::string input = "") {
-    calls_.log.clear();
-    calls_.created.reset();
+    service_.calls.log.clear();
+    service_.clusters.created.clear();
     return CommandFixture::run(std::move(line), std::move(input));
   }
   std::string file(const std::string& name, const std::string& text) {
@@ -98,7 +49,24 @@ class ClusterLifecycle : public fakes::CommandFixture {
         context_.PluginConfig().Set("api-is-dedicated", std::string(dedicated ? "true" : "false")));
   }
 
-  Calls calls_;
+  // The clusters the tests name, all paid or all lite.
+  void setPaid(bool paid) {
+    service_.clusters.list.clear();
+    for (const char* name : {"c1", "c%d"}) {
+      model::Cluster cluster;
+      cluster.Name = name;
+      cluster.IsPaid = paid;
+      service_.clusters.list.push_back(cluster);
+    }
+  }
+  // Every change the commands ask for fails with `text`.
+  void failChanges(const std::string& text) {
+    for (const char* change : {"CreateCluster", "RemoveCluster", "UpdateCluster"}) {
+      service_.calls.Fail(change, text);
+    }
+  }
+  const std::vector<std::string>& log() const { return service_.calls.log; }
+
   std::string dir_;
 };
 
@@ -256,10 +224,10 @@ TEST_F(ClusterLifecycle, CreateOnAPublicAccount) {
         break;
     }
     if (c.request) {
-      ASSERT_TRUE(calls_.created.has_value()) << c.what;
-      EXPECT_EQ(json(*calls_.created), json(*c.request)) << c.what;
+      ASSERT_EQ(service_.clusters.created.size(), 1u) << c.what;
+      EXPECT_EQ(json(service_.clusters.created[0]), json(*c.request)) << c.what;
     } else {
-      EXPECT_TRUE(calls_.log.empty()) << c.what;
+      EXPECT_TRUE(log().empty()) << c.what;
     }
   }
 }
@@ -271,8 +239,8 @@ TEST_F(ClusterLifecycle, CreateOnADedicatedAccount) {
                  "dal10", "--hardware", "bare", "--public-vlan", "100"}),
             0);
   EXPECT_EQ(output(), kCreating + kDefaultCount + "OK\n");
-  ASSERT_TRUE(calls_.created.has_value());
-  EXPECT_EQ(json(*calls_.created),
+  ASSERT_EQ(service_.clusters.created.size(), 1u);
+  EXPECT_EQ(json(service_.clusters.created[0]),
             json(model::ClusterConfig{
                 .Name = "d1", .MachineType = "b2c.4x16", .Isolation = "private", .WorkerNum = 1}));
 
@@ -284,7 +252,7 @@ TEST_F(ClusterLifecycle, CreateOnADedicatedAccount) {
         std::vector<std::string>{"cluster-create", "--file", fromFile}}) {
     EXPECT_EQ(run(line), 1);
     EXPECT_EQ(output(), kCreating + "FAILED\nParameter --machine-type is required\n\n");
-    EXPECT_TRUE(calls_.log.empty());
+    EXPECT_TRUE(log().empty());
   }
 }
 
@@ -301,7 +269,7 @@ TEST_F(ClusterLifecycle, CreateTracesTheFileAndTheRequestAndReportsTheService) {
                         "\"prefix\":\"\"}"))
       << text;
 
-  calls_.failure = R"({"incidentID":"i-1","code":"E0012","description":"Taken.","type":"x"})";
+  failChanges(R"({"incidentID":"i-1","code":"E0012","description":"Taken.","type":"x"})");
   EXPECT_EQ(run({"cluster-create", "--name", "c1"}), 1);
   EXPECT_EQ(output(), kCreating + kLite + "FAILED\n\nTaken. (E0012)\nIncident ID: i-1\n");
 }
@@ -329,14 +297,14 @@ TEST_F(ClusterLifecycle, RemoveDialogues) {
        "yes\nyes\n",
        {kStorageQuestion, removeQuestion},
        "Removing cluster [c1], persistent storage...\nOK\n",
-       "RemoveCluster c1 true"},
+       "RemoveCluster c1 delete"},
       {"paid, no then yes",
        true,
        {},
        "n\ny\n",
        {kStorageQuestion, removeQuestion},
        "Removing cluster c1...\nOK\n",
-       "RemoveCluster c1 false"},
+       "RemoveCluster c1 keep"},
       {"paid, yes then no",
        true,
        {},
@@ -350,17 +318,17 @@ TEST_F(ClusterLifecycle, RemoveDialogues) {
        "",
        {},
        "Removing cluster c1...\nOK\n",
-       "RemoveCluster c1 false"},
+       "RemoveCluster c1 keep"},
       {"lite: only the removal question",
        false,
        {},
        "y\n",
        {removeQuestion},
        "Removing cluster c1...\nOK\n",
-       "RemoveCluster c1 false"},
+       "RemoveCluster c1 keep"},
   };
   for (const auto& c : cases) {
-    calls_.paid = c.paid;
+    setPaid(c.paid);
     std::vector<std::string> line = {"cluster-rm", "c1", "ignored"};
     line.insert(line.end(), c.flags.begin(), c.flags.end());
     EXPECT_EQ(run(line, c.answers), c.removal.empty() ? 1 : 0) << c.what;
@@ -370,13 +338,13 @@ TEST_F(ClusterLifecycle, RemoveDialogues) {
       rest = rest.substr(rest.find('\n', prompt.size()) + 1);
     }
     EXPECT_EQ(rest, c.rest) << c.what;
-    std::vector<std::string> expected = {"GetCluster c1"};
+    std::vector<std::string> expected = {"GetCluster c1 false"};
     if (!c.removal.empty()) expected.push_back(c.removal);
-    EXPECT_EQ(calls_.log, expected) << c.what;
+    EXPECT_EQ(log(), expected) << c.what;
   }
 
   // A name with a format directive is shown as typed.
-  calls_.paid = true;
+  setPaid(true);
   EXPECT_EQ(run({"cluster-rm", "c%d"}, "n\ny\n"), 0);
   EXPECT_THAT(output(), testing::HasSubstr("(Y/N)> n\nRemove the cluster? [c%d] (Y/N)"))
       << output();
@@ -385,10 +353,10 @@ TEST_F(ClusterLifecycle, RemoveDialogues) {
   // No argument, an unknown cluster, a refused removal.
   EXPECT_EQ(run({"cluster-rm"}), 1);
   EXPECT_EQ(output(), "FAILED\nCluster name or id is required.\n\n");
-  EXPECT_TRUE(calls_.log.empty());
+  EXPECT_TRUE(log().empty());
   EXPECT_EQ(run({"cluster-rm", "missing"}, "y\ny\n"), 1);
   EXPECT_EQ(output(), "FAILED\nno cluster missing\n\n");
-  calls_.failure = "removal refused";
+  failChanges("removal refused");
   EXPECT_EQ(run({"cluster-rm", "c1", "-f"}), 1);
   EXPECT_EQ(output(), "Removing cluster c1...\nFAILED\nremoval refused\n\n");
 }
@@ -407,12 +375,12 @@ TEST_F(ClusterLifecycle, UpdateConfirmsWithTheVersionAndSendsOnlyWhatIsGiven) {
   ASSERT_THAT(output(), testing::StartsWith(prompt));
   EXPECT_EQ(output().substr(output().find('\n', prompt.size()) + 1),
             "Updating cluster c1...\nOK\n");
-  EXPECT_EQ(calls_.log, std::vector<std::string>{"UpdateCluster c1 update [] no-force"});
+  EXPECT_EQ(log(), std::vector<std::string>{"UpdateCluster c1 [] no-force"});
   EXPECT_THAT(trace.Text(), testing::HasSubstr("printedversionthe default version"));
 
   EXPECT_EQ(run({"cluster-update", "c1", "--kube-version", " 1.10 ", "--force-update"}, "y\n"), 0);
   EXPECT_THAT(output(), testing::HasSubstr("API server c1 to 1.10? (Y/N)")) << output();
-  EXPECT_EQ(calls_.log, std::vector<std::string>{"UpdateCluster c1 update [1.10] force"});
+  EXPECT_EQ(log(), std::vector<std::string>{"UpdateCluster c1 [1.10] force"});
 
   EXPECT_EQ(run({"cluster-update", "c%s%d", "--kube-version", "1.%d"}, "y\n"), 0);
   EXPECT_THAT(output(), testing::HasSubstr("API server c%s%d to 1.%d? (Y/N)")) << output();
@@ -421,13 +389,13 @@ TEST_F(ClusterLifecycle, UpdateConfirmsWithTheVersionAndSendsOnlyWhatIsGiven) {
   // Declined: nothing is sent.
   EXPECT_EQ(run({"cluster-update", "c1"}, "no\n"), 1);
   EXPECT_THAT(output(), testing::HasSubstr("FAILED\nOperation cancelled\n"));
-  EXPECT_TRUE(calls_.log.empty());
+  EXPECT_TRUE(log().empty());
 
   // -f and -s: no prompt, no progress line, no OK; a failure still shows.
   EXPECT_EQ(run({"cluster-update", "c1", "-f", "-s"}), 0);
   EXPECT_EQ(output(), "");
-  EXPECT_EQ(calls_.log, std::vector<std::string>{"UpdateCluster c1 update [] no-force"});
-  calls_.failure = "version jump too large";
+  EXPECT_EQ(log(), std::vector<std::string>{"UpdateCluster c1 [] no-force"});
+  failChanges("version jump too large");
   EXPECT_EQ(run({"cluster-update", "c1", "-f", "-s"}), 1);
   EXPECT_EQ(output(), "FAILED\nversion jump too large\n\n");
 
@@ -437,7 +405,7 @@ TEST_F(ClusterLifecycle, UpdateConfirmsWithTheVersionAndSendsOnlyWhatIsGiven) {
         std::vector<std::string>{"cluster-update", "c1", "c2", "-f"}}) {
     EXPECT_EQ(run(line), 1);
     EXPECT_THAT(output(), testing::StartsWith(kUsage));
-    EXPECT_TRUE(calls_.log.empty());
+    EXPECT_TRUE(log().empty());
   }
 }
 

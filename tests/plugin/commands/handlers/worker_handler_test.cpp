@@ -1,5 +1,5 @@
 // The worker commands through the dispatcher, over an in-memory context and
-// a service client whose worker operations are replaced.
+// the fake container service.
 #include "plugin/commands/handlers/worker_handler.h"
 
 #include <gmock/gmock.h>
@@ -18,7 +18,6 @@
 #include "fakes/string_ui.h"
 #include "plugin/commands/command_line/command_failure.h"
 #include "plugin/commands/dispatcher.h"
-#include "plugin/commands/handlers/endpoint_factory.h"
 
 namespace cs::commands {
 namespace {
@@ -38,60 +37,29 @@ model::Worker worker(std::string id, std::string version, std::string target,
   return w;
 }
 
-struct Calls {
-  std::vector<std::string> log;
-  std::vector<model::Worker> workers;
-  std::set<std::string> failingWorkers;  // worker IDs whose change fails
-};
-
-class FakeEndpoint : public resources::ZorvanEndpoint {
- public:
-  explicit FakeEndpoint(Calls& calls) : calls_(calls) {}
-
-  sdk::Result<std::vector<model::Worker>> GetClusterWorkers(const std::string& cluster) override {
-    calls_.log.push_back("GetClusterWorkers " + cluster);
-    return calls_.workers;
-  }
-  sdk::Status UpdateClusterWorker(const std::string& cluster, const std::string& id,
-                                  const std::string& action) override {
-    calls_.log.push_back("UpdateClusterWorker " + cluster + " " + id + " " + action);
-    if (calls_.failingWorkers.count(id)) return sdk::Error("cannot change " + id);
-    return sdk::Ok();
-  }
-  sdk::Result<model::Worker> GetWorker(const std::string& id) override {
-    calls_.log.push_back("GetWorker " + id);
-    if (calls_.failingWorkers.count(id)) return sdk::Error("no worker " + id);
-    return worker(id, "1.8.11_1509", "1.9.7_1510");
-  }
-  sdk::Status RemoveClusterWorker(const std::string& cluster, const std::string& id) override {
-    calls_.log.push_back("RemoveClusterWorker " + cluster + " " + id);
-    if (calls_.failingWorkers.count(id)) return sdk::Error("cannot change " + id);
-    return sdk::Ok();
-  }
-  sdk::Status AddClusterWorkers(const std::string& cluster, const std::string& machineType,
-                                const std::string& privateVlan, const std::string& publicVlan,
-                                const std::string& isolation, std::int64_t workerNum,
-                                const std::string& prefix) override {
-    calls_.log.push_back("AddClusterWorkers " + cluster + "|" + machineType + "|" + privateVlan +
-                         "|" + publicVlan + "|" + isolation + "|" + std::to_string(workerNum) +
-                         "|" + prefix);
-    return sdk::Ok();
-  }
-  sdk::Result<model::DedicatedConfig> IsDedicated() override { return model::DedicatedConfig{}; }
-
- private:
-  Calls& calls_;
-};
-
 class WorkerCommands : public fakes::CommandFixture {
  protected:
   WorkerCommands() {
-    serveEndpoint([this](const std::string&, const std::string&) {
-      return std::make_unique<FakeEndpoint>(calls_);
-    });
+    service_.workers.list = {worker("w1", "1.8.11_1509", "1.9.7_1510"),
+                             worker("w2", "1.8.11_1509", "1.9.7_1510")};
   }
 
-  Calls calls_;
+  void clear() {
+    service_.calls.log.clear();
+    service_.workers.added.clear();
+  }
+  const std::vector<std::string>& log() const { return service_.calls.log; }
+  // The orders for new workers, "AddClusterWorkers cluster|machine type|private
+  // VLAN|public VLAN|isolation|count|prefix" each.
+  std::vector<std::string> orders() const {
+    std::vector<std::string> lines;
+    for (const auto& [cluster, c] : service_.workers.added) {
+      lines.push_back("AddClusterWorkers " + cluster + "|" + c.MachineType + "|" + c.PrivateVlan +
+                      "|" + c.PublicVlan + "|" + c.Isolation + "|" + std::to_string(c.WorkerNum) +
+                      "|" + c.Prefix);
+    }
+    return lines;
+  }
 };
 
 TEST(WorkerVersion, CurrentWhenTheTargetIsPartOfTheVersion) {
@@ -105,15 +73,16 @@ TEST(WorkerVersion, CurrentWhenTheTargetIsPartOfTheVersion) {
                         Case{"1.7.4_1503", "1.8.2_1504", false}, Case{"", "1.8.2", false}}) {
     model::Worker w = worker("w", c.version, c.target);
     EXPECT_EQ(IsVersionCurrent(w), c.current) << c.version << " / " << c.target;
-    EXPECT_EQ(WorkerListVersionCell(w), c.current ? c.version : std::string(c.version) + "*");
+    EXPECT_EQ(WorkerListVersionCell(w).Text(),
+              c.current ? c.version : std::string(c.version) + "*");
   }
 }
 
 TEST_F(WorkerCommands, ListingNamesTheLastPendingTargetAndOneErrorNote) {
-  calls_.workers = {worker("w1", "1.7.4_1503", "1.8.2_1504", "disk full"),
-                    worker("w2", "1.8.2_1504", ""), worker("w3", "1.7.4_1503", "1.9.0_1505"),
-                    worker("w4", "1.9.0_1505", "1.9.0", "not responding")};
-  calls_.workers[1].PublicIP = "";
+  service_.workers.list = {worker("w1", "1.7.4_1503", "1.8.2_1504", "disk full"),
+                           worker("w2", "1.8.2_1504", ""), worker("w3", "1.7.4_1503", "1.9.0_1505"),
+                           worker("w4", "1.9.0_1505", "1.9.0", "not responding")};
+  service_.workers.list[1].PublicIP = "";
   EXPECT_EQ(run({"workers", "c1"}), 0);
   EXPECT_EQ(output(),
             "OK\n"
@@ -128,7 +97,7 @@ TEST_F(WorkerCommands, ListingNamesTheLastPendingTargetAndOneErrorNote) {
                 "\n"
                 "\n* Execute `worker-get` for more details on error status.\n");
 
-  calls_.workers.clear();
+  service_.workers.list.clear();
   EXPECT_EQ(run({"workers", "c1"}), 0);
   EXPECT_EQ(output(),
             "OK\nID   Public IP   Private IP   Machine Type   State   Status   Version   \n");
@@ -160,36 +129,36 @@ TEST_F(WorkerCommands, ChangeCommandsAskOnceForAllWorkers) {
        {"RemoveClusterWorker c1 w1", "RemoveClusterWorker c1 w%d"}},
   };
   for (const auto& c : cases) {
-    calls_.log.clear();
+    clear();
     EXPECT_EQ(run(c.line, "yes\n"), 0) << c.prompt;
     ASSERT_THAT(output(), testing::StartsWith(c.prompt));
     EXPECT_EQ(output().substr(output().find('\n') + 1), c.progress) << output();
-    EXPECT_EQ(calls_.log, c.calls) << c.prompt;
+    EXPECT_EQ(log(), c.calls) << c.prompt;
   }
 }
 
 TEST_F(WorkerCommands, DeclinedOrFailedChanges) {
   // Declined, empty or ended input: nothing is changed.
   for (const char* answer : {"n\n", "\n", "maybe\n", ""}) {
-    calls_.log.clear();
+    clear();
     EXPECT_EQ(run({"worker-reload", "c1", "w1"}, answer), 1) << answer;
     EXPECT_THAT(output(), testing::HasSubstr("FAILED\nOperation cancelled\n")) << output();
-    EXPECT_TRUE(calls_.log.empty()) << answer;
+    EXPECT_TRUE(log().empty()) << answer;
   }
 
   // The second of three fails: the first stays changed, the third is never asked for.
-  calls_.log.clear();
-  calls_.failingWorkers = {"w2"};
+  clear();
+  service_.calls.Fail("RemoveClusterWorker c1 w2", "cannot change w2");
   EXPECT_EQ(run({"worker-rm", "c1", "w1", "w2", "w3", "-f"}), 1);
   EXPECT_EQ(output(), "Removing w1...\nOK\nRemoving w2...\nFAILED\ncannot change w2\n\n");
-  EXPECT_EQ(calls_.log,
+  EXPECT_EQ(log(),
             (std::vector<std::string>{"RemoveClusterWorker c1 w1", "RemoveClusterWorker c1 w2"}));
 
   // Fewer than a cluster and one worker: usage, no request.
-  calls_.log.clear();
+  clear();
   EXPECT_EQ(run({"worker-reboot", "c1", "-f"}), 1);
   EXPECT_THAT(output(), testing::StartsWith("FAILED\nIncorrect Usage.\n"));
-  EXPECT_TRUE(calls_.log.empty());
+  EXPECT_TRUE(log().empty());
 }
 
 TEST_F(WorkerCommands, UpdateWarnsWithTheFirstWorkersTargetUnlessForced) {
@@ -206,24 +175,22 @@ TEST_F(WorkerCommands, UpdateWarnsWithTheFirstWorkersTargetUnlessForced) {
       << output();
   EXPECT_EQ(output().substr(output().find('\n', output().find("(Y/N)")) + 1),
             "Updating worker w1...\nOK\nUpdating worker w2...\nOK\n");
-  EXPECT_EQ(calls_.log,
-            (std::vector<std::string>{"GetWorker w1", "UpdateClusterWorker c1 w1 update",
-                                      "UpdateClusterWorker c1 w2 update"}));
+  EXPECT_EQ(log(), (std::vector<std::string>{"GetWorker w1", "UpdateClusterWorker c1 w1 update",
+                                             "UpdateClusterWorker c1 w2 update"}));
 
   // Forced: no details are fetched, nothing is asked.
-  calls_.log.clear();
+  clear();
   EXPECT_EQ(run({"worker-update", "c1", "w1", "-f"}), 0);
   EXPECT_EQ(output(), "Updating worker w1...\nOK\n");
-  EXPECT_EQ(calls_.log, std::vector<std::string>{"UpdateClusterWorker c1 w1 update"});
+  EXPECT_EQ(log(), std::vector<std::string>{"UpdateClusterWorker c1 w1 update"});
 
   // Declined, or the first worker cannot be read: nothing is updated.
-  calls_.log.clear();
+  clear();
   EXPECT_EQ(run({"worker-update", "c1", "w1"}, "no\n"), 1);
   EXPECT_THAT(output(), testing::HasSubstr("FAILED\nOperation cancelled\n"));
-  calls_.failingWorkers = {"w9"};
   EXPECT_EQ(run({"worker-update", "c1", "w9", "w1"}, "y\n"), 1);
   EXPECT_EQ(output(), "FAILED\nno worker w9\n\n");
-  EXPECT_EQ(calls_.log, (std::vector<std::string>{"GetWorker w1", "GetWorker w9"}));
+  EXPECT_EQ(log(), (std::vector<std::string>{"GetWorker w1", "GetWorker w9"}));
 }
 
 TEST(WorkerCount, DecimalHexadecimalOrOctalElseZero) {
@@ -256,32 +223,32 @@ TEST_F(WorkerCommands, AddResolvesCountClusterAndHardwareFromFlags) {
        ""},
   };
   for (const auto& c : cases) {
-    calls_.log.clear();
+    clear();
     std::vector<std::string> line = {"worker-add"};
     line.insert(line.end(), c.flags.begin(), c.flags.end());
     EXPECT_EQ(run(line), c.call.empty() ? 1 : 0) << c.output;
     EXPECT_EQ(output(), c.output);
-    EXPECT_EQ(calls_.log,
+    EXPECT_EQ(orders(),
               c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call});
   }
 
   // Nothing given: the default count, then the missing cluster, then usage.
-  calls_.log.clear();
+  clear();
   EXPECT_EQ(run({"worker-add"}), 1);
   EXPECT_EQ(output().rfind(kDefaultCount + "Cluster name or id is required.\nFAILED\n"
                                            "Incorrect Usage.\n",
                            0),
             0u)
       << output();
-  EXPECT_TRUE(calls_.log.empty());
+  EXPECT_TRUE(log().empty());
 
   // A Dedicated account always asks for private hardware and no VLANs.
   ASSERT_TRUE(context_.PluginConfig().Set("api-is-dedicated", std::string("true")));
-  calls_.log.clear();
+  clear();
   EXPECT_EQ(run({"worker-add", "--cluster", "c1", "--workers", "2", "--hardware", "shared",
                  "--public-vlan", "pub", "--machine-type", "m"}),
             0);
-  EXPECT_EQ(calls_.log, std::vector<std::string>{"AddClusterWorkers c1|m|||private|2|"});
+  EXPECT_EQ(orders(), std::vector<std::string>{"AddClusterWorkers c1|m|||private|2|"});
 }
 
 TEST_F(WorkerCommands, AddTakesWhatTheFlagsLeaveOpenFromTheFile) {
@@ -295,23 +262,21 @@ TEST_F(WorkerCommands, AddTakesWhatTheFlagsLeaveOpenFromTheFile) {
 
   // The file's "name" stands in for the cluster; flags win over file values.
   EXPECT_EQ(run({"worker-add", "--file", " " + good + " "}), 0);
-  EXPECT_EQ(calls_.log,
-            std::vector<std::string>{"AddClusterWorkers c1|b2c.4x16|200|100|private|3|"});
-  calls_.log.clear();
+  EXPECT_EQ(orders(), std::vector<std::string>{"AddClusterWorkers c1|b2c.4x16|200|100|private|3|"});
+  clear();
   EXPECT_EQ(run({"worker-add", "--file", good, "--cluster", "c2", "--workers", "5",
                  "--private-vlan", "201", "--hardware", "shared"}),
             0);
-  EXPECT_EQ(calls_.log,
-            std::vector<std::string>{"AddClusterWorkers c2|b2c.4x16|201|100|public|5|"});
+  EXPECT_EQ(orders(), std::vector<std::string>{"AddClusterWorkers c2|b2c.4x16|201|100|public|5|"});
 
   // A word for the count, or a missing file: the reader's error, no request.
-  calls_.log.clear();
+  clear();
   EXPECT_EQ(run({"worker-add", "--file", bad}), 1);
   EXPECT_THAT(output(), testing::StartsWith("FAILED\n"));
   EXPECT_GT(output().size(), std::string("FAILED\n\n\n").size());
   EXPECT_EQ(run({"worker-add", "--file", dir + "/missing.yml"}), 1);
   EXPECT_THAT(output(), testing::StartsWith("FAILED\n"));
-  EXPECT_TRUE(calls_.log.empty());
+  EXPECT_TRUE(log().empty());
   std::filesystem::remove_all(dir);
 }
 
