@@ -147,9 +147,14 @@ BENCHMARK(BM_YajlInPieces)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeRecordsInPieces(benchmark::State& state) {
   const std::string& text = listing();
-  static const sdk::json::FieldSet table = {
-      "name", "id", "state", "createdDate", "workerCount", "dataCenter", "masterKubeVersion",
-      "targetVersion"};
+  static const sdk::json::FieldSet table = {"name",
+                                            "id",
+                                            "state",
+                                            "createdDate",
+                                            "workerCount",
+                                            "dataCenter",
+                                            "masterKubeVersion",
+                                            "targetVersion"};
   for (auto _ : state) {
     fakes::PieceSource source(text, {kPiece});
     std::vector<model::Cluster> clusters;
@@ -160,6 +165,10 @@ void BM_DecodeRecordsInPieces(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_DecodeRecordsInPieces)->Arg(0)->Arg(1)->ArgName("table")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeRecordsInPieces)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("table")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
