@@ -10,9 +10,8 @@ size from wait4; the table shows medians and the ratio (or the difference,
 for start-up). Every run has a private home; nothing of the user's is read.
 
 With --reference, the container-service of another build (say, the main
-branch before a change) runs interleaved beside this one in the clusters
-and large-listing figures, in the same homes, and its ratio shows next to
-it.
+branch before a change) runs interleaved beside this one in every figure,
+in the same homes, and its ratio or difference shows next to it.
 
 Figures:
   start-up        SendMetadata, general help, help <command> vs /bin/true;
@@ -23,6 +22,10 @@ Figures:
   large listings  10,000 / 50,000 clusters and 10,000 workers, served as
                   prepared bytes by a small static server, table and --json,
                   vs curl -s -o /dev/null of the same URLs
+
+The run ends with the figures that have targets, one line each: measured,
+target, and whether it is met (with --reference, the reference's value
+beside it).
 """
 import argparse
 import http.server
@@ -87,6 +90,47 @@ def checks_due(plugin, env, work, rounds):
         else:
             times.append(run_once([plugin], henv))
     return statistics.median(times), max(rss)
+
+
+class Figures:
+    """The figures with targets, gathered for the closing table."""
+
+    def __init__(self):
+        self.rows = []
+
+    def ratio(self, name, results, case, base, max_ratio, max_mib=None, reference=None):
+        """`case` against `base` in `results`: time ratio and peak, each held
+        to its bound (max_mib None: no memory bound)."""
+        ratio = results[case][0] / results[base][0]
+        mib = results[case][1] / 1024
+        met = ratio <= max_ratio and (max_mib is None or mib <= max_mib)
+        target = f"<= {max_ratio:.2f}x" + (f", <= {max_mib:.1f} MiB" if max_mib else "")
+        ref = ""
+        if reference and reference in results:
+            ref = f"{results[reference][0] / results[base][0]:.2f}x, {results[reference][1] / 1024:.1f} MiB"
+        self.rows.append((name, f"{ratio:.2f}x, {mib:.1f} MiB", target, met, ref))
+
+    def diff(self, name, results, case, base, max_ms, max_mib, reference=None):
+        ms = (results[case][0] - results[base][0]) * 1e3
+        mib = results[case][1] / 1024
+        met = ms <= max_ms and mib <= max_mib
+        ref = ""
+        if reference and reference in results:
+            ref = (f"{(results[reference][0] - results[base][0]) * 1e3:+.2f} ms, "
+                   f"{results[reference][1] / 1024:.1f} MiB")
+        self.rows.append((name, f"{ms:+.2f} ms, {mib:.1f} MiB",
+                          f"<= +{max_ms:g} ms, < {max_mib:g} MiB", met, ref))
+
+    def print(self):
+        if not self.rows:
+            return
+        with_ref = any(row[4] for row in self.rows)
+        print("\nfigures")
+        print("| Figure | Measured | Target | Met |" + (" Reference |" if with_ref else ""))
+        print("|---|---|---|---|" + ("---|" if with_ref else ""))
+        for name, measured, target, met, ref in self.rows:
+            line = f"| {name} | {measured} | {target} | {'yes' if met else 'NO'} |"
+            print(line + (f" {ref} |" if with_ref else ""))
 
 
 def show(title, results, reference, mode="ratio", targets=None):
@@ -213,6 +257,7 @@ def main():
 
     work = pathlib.Path(tempfile.mkdtemp(prefix="cs-bench-"))
     procs = []
+    figures = Figures()
     try:
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(work),
                "VELMORA_HOME": str(work), "LANG": "C.UTF-8"}
@@ -234,13 +279,21 @@ def main():
             # first run settles it; the due run has its own line below.
             subprocess.run([plugin], env=senv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, check=True)
-            results = interleaved([("/bin/true", ["/bin/true"]),
-                                   ("SendMetadata", [plugin, "SendMetadata"]),
-                                   ("general help", [plugin]),
-                                   ("help clusters", [plugin, "help", "clusters"])],
-                                  senv, rounds * 4)
+            cases = [("/bin/true", ["/bin/true"])]
+            for name, argv in (("SendMetadata", [plugin, "SendMetadata"]),
+                               ("general help", [plugin]),
+                               ("help clusters", [plugin, "help", "clusters"])):
+                cases += [(name, argv)] + beside(name, argv)
+            if reference:
+                # The reference's own settled state too.
+                subprocess.run([reference], env=senv, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+            results = interleaved(cases, senv, rounds * 4)
             show("start-up (difference to /bin/true; target <= +1 ms, help <command> <= +1.5 ms, "
                  "< 4 MiB)", results, "/bin/true", mode="diff")
+            for name, max_ms in (("SendMetadata", 1), ("general help", 1), ("help clusters", 1.5)):
+                figures.diff(f"start-up: {name}", results, name, "/bin/true", max_ms, 4,
+                             reference=f"{name} (reference)")
             due = checks_due(plugin, env, work, max(5, rounds // 2))
             show("general help with the checks due (a fresh home each run: both checks ask the "
                  "network)", {"/bin/true": results["/bin/true"], "general help, checks due": due},
@@ -278,6 +331,8 @@ def main():
                                       beside("clusters", [plugin, "clusters"]), henv, rounds)
                     show(f"clusters of 50 over {scheme}, disk {disk} (target <= 1.10x)", res,
                          "curl -s")
+                    figures.ratio(f"50 clusters, {scheme}, disk {disk}", res, "clusters", "curl -s",
+                                  1.10, reference="clusters (reference)")
             finally:
                 if dd:
                     dd.kill()
@@ -307,9 +362,16 @@ def main():
             cases += beside("clusters", [plugin, "clusters"])
             cases += beside("clusters --json", [plugin, "clusters", "--json"])
             res = interleaved(cases, lenv, max(5, rounds // 3))
-            show(f"{size:,} clusters, {len(Listing.files['clusters']) / 2**20:.1f} MiB body "
+            body_mib = len(Listing.files['clusters']) / 2**20
+            show(f"{size:,} clusters, {body_mib:.1f} MiB body "
                  f"(table target <= 3.5x curl, <= {budget} MiB; --json <= 5x curl, "
                  f"<= 2x the body + 24 MiB)", res, "curl -s -o /dev/null")
+            figures.ratio(f"{size:,} clusters, table", res, "clusters", "curl -s -o /dev/null",
+                          3.5, float(budget), reference="clusters (reference)")
+            if size == 10000:
+                figures.ratio(f"{size:,} clusters, --json", res, "clusters --json",
+                              "curl -s -o /dev/null", 5, 2 * body_mib + 24,
+                              reference="clusters --json (reference)")
             if size == 10000:
                 cases = [("curl -s -o /dev/null", curl(base + "/clusters/bench-000000/workers",
                                                        lheaders, True)),
@@ -319,12 +381,15 @@ def main():
                 res = interleaved(cases, lenv, max(5, rounds // 3))
                 show(f"10,000 workers, {len(Listing.files['workers']) / 2**20:.1f} MiB body "
                      "(table target <= 3x curl, <= 16 MiB)", res, "curl -s -o /dev/null")
+                figures.ratio("10,000 workers, table", res, "workers", "curl -s -o /dev/null", 3,
+                              16, reference="workers (reference)")
             server.shutdown()
     finally:
         for proc in procs:
             proc.terminate()
             proc.wait()
         shutil.rmtree(work, ignore_errors=True)
+        figures.print()
 
 
 if __name__ == "__main__":

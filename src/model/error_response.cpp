@@ -1,6 +1,7 @@
 #include "model/error_response.h"
 
 #include "model/record_json.h"
+#include "sdk/json/value_codec.h"
 
 namespace model {
 namespace {
@@ -25,14 +26,13 @@ sdk::Error ServiceErrorValue(ErrorResponse response, int statusCode) {
 }
 
 ErrorBody DecodeErrorBody(std::string_view body, ErrorResponse& out) {
-  // The record decoder repairs invalid UTF-8 and stops after the first
-  // value; an error body is held to the stricter rule of the whole text.
-  if (!sdk::IsValidUTF8(body)) return ErrorBody::kNotTheRecord;
-  Json document;
-  if (!Parse(body, document)) return ErrorBody::kNotTheRecord;
-  if (document.is_null()) return ErrorBody::kNull;
+  // One pass over the text: the parse itself holds the body to one JSON
+  // value in valid UTF-8, and the record is filled from the value.
+  sdk::Result<sdk::json::Value> document = sdk::json::ParseValue(body);
+  if (!document.ok()) return ErrorBody::kNotTheRecord;
+  if (document->IsNull()) return ErrorBody::kNull;
   ErrorResponse decoded;
-  if (!Decode(body, decoded)) return ErrorBody::kNotTheRecord;
+  if (!sdk::json::FromValue(*document, decoded)) return ErrorBody::kNotTheRecord;
   out = std::move(decoded);
   return ErrorBody::kRecord;
 }

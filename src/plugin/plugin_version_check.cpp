@@ -109,14 +109,12 @@ sdk::Result<VersionType> lookUp(const std::string& url, const EnvironmentKeys& k
   // same client keep theirs.
   auto limited = std::make_shared<sdk::rest::HTTPClient>(
       sdk::rest::DefaultHTTPClient().WithTimeout(kPluginRepositoryTimeout));
+  // A longer listing is refused as it arrives, not read whole first.
+  limited->SetSuccessBodyLimit(kMaxPluginListingBytes);
   sdk::rest::Client client(limited);
   std::string body;
   const auto answer = client.Do(sdk::rest::NewRequest(url), sdk::rest::Target::Bytes(body));
   if (!answer.ok()) return answer.error();
-  if (body.size() > kMaxPluginListingBytes) {
-    return sdk::Error("the plugin list holds more than " + std::to_string(kMaxPluginListingBytes) +
-                      " bytes");
-  }
   auto listing = decodeListing(body);
   if (!listing) return listing.error();
   trace.Printf("located cs versions: {}", describe(*listing));

@@ -55,8 +55,8 @@ inline constexpr const char* LatestStageVersionFailedFlag = "latest-stage-versio
 inline constexpr std::chrono::seconds LatestVersionCheckThresh{21600};
 inline constexpr std::chrono::seconds kPluginRepositoryTimeout{3};
 // The largest listing read and the longest version text kept; more counts
-// as a failed lookup (nothing stored), and a longer cached version text is
-// dropped when read.
+// as a failed lookup (nothing stored; the transfer stops at the listing's
+// limit), and a longer cached version text is dropped when read.
 inline constexpr std::size_t kMaxPluginListingBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxVersionTextBytes = 64;
 

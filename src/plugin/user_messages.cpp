@@ -78,6 +78,8 @@ std::vector<model::UserMessage> getMessages(sdk::plugin::PluginContext& context)
   auto endpoint = commands::MakeEndpoint(context);
 
   endpoint->LimitRequestTime(kMessagesTimeout);
+  // A longer list is refused as it arrives, not read whole first.
+  endpoint->LimitSuccessBody(kMaxMessageListBytes);
   auto fetched = endpoint->Account().GetMessages();
   if (fetched) {
     if (auto bounded = withinBounds(*fetched); !bounded) fetched = bounded.error();

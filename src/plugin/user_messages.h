@@ -46,8 +46,9 @@ inline constexpr const char* UserMessagesFailedAt = "user-messages-failed-at";
 inline constexpr std::chrono::seconds UserMessagesCacheExpiresPeriod{300};
 inline constexpr std::chrono::seconds kMessagesTimeout{3};
 // What a message list may hold; a larger answer counts as a failed fetch
-// and nothing of it is stored or shown, and a cached list beyond the limit
-// is dropped when read.
+// and nothing of it is stored or shown (its transfer stops once the body
+// passes kMaxMessageListBytes), and a cached list beyond the limit is
+// dropped when read.
 inline constexpr std::size_t kMaxMessageListBytes = std::size_t{64} << 10;
 inline constexpr std::size_t kMaxMessages = 20;
 inline constexpr std::size_t kMaxMessageBytes = std::size_t{4} << 10;

@@ -1,7 +1,8 @@
 // The housekeeping before a command against the emulator: the message of the
 // day and the update reminder shown once before the command's output, the
-// next command showing neither and asking nobody, the quiet switches, and a
-// repository and service that accept connections but never answer.
+// next command showing neither and asking nobody, the quiet switches, a
+// repository and service that accept connections but never answer, and
+// answers without end.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 
 #include "e2e/commands_e2e.h"
+#include "fakes/hostile_server.h"
 
 namespace {
 
@@ -158,6 +160,56 @@ TEST_F(Housekeeping, SilentRepositoryOrServiceCostsOneCommandTheCapOncePerPeriod
     RecordProperty(std::string(c.name) + "_second_run_seconds", std::to_string(elapsed[1]));
     std::printf("silent %s: first run %.2f s, second run %.2f s\n", c.name, elapsed[0], elapsed[1]);
   }
+}
+
+// The repository and the service answering a list without end: each
+// transfer stops at its bound (1 MiB, 64 KiB) instead of reading up to the
+// 256 MiB of a success body, the command goes on, and nothing is stored.
+TEST_F(Housekeeping, EndlessAnswersStopAtTheirBoundAndNothingIsStored) {
+  const std::vector<std::string> init = {"init", "--host", emulator_->HostURL("containers")};
+  const auto expected = home_->Cs(init);
+  fakes::HostileServer endless;
+  std::atomic<size_t> sent[2] = {0, 0};
+  const std::pair<const char*, std::string> lists[2] = {
+      {kListing, R"({"version":"0.1.404","updated":"2026-12-18T10:00:00Z"},)"},
+      {"/v1/messages", R"({"id":"motd","message":"Scheduled maintenance."},)"}};
+  for (int i = 0; i < 2; ++i) {
+    std::string chunk;
+    while (chunk.size() < 65536) chunk += lists[i].second;
+    endless.Route(lists[i].first, [&count = sent[i], chunk](auto& connection) {
+      if (!connection.Write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                            "Connection: close\r\n\r\n[")) {
+        return;
+      }
+      while (connection.Write(chunk)) count += chunk.size();
+    });
+  }
+  endless.Start();
+
+  const auto start = steady_clock::now();
+  const auto run = home_->Cs(init, "",
+                             {{"latest-prod-version", ""},
+                              {"latest-prod-version-checked", ""},
+                              {"VELMORA_CS_PLUGIN_REPO_URL", endless.URL() + kListing},
+                              {"user-messages", ""},
+                              {"user-messages-expires-at", ""},
+                              {"api-cs-endpoint", endless.URL()}});
+  const double seconds = std::chrono::duration<double>(steady_clock::now() - start).count();
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, expected.out);
+  EXPECT_LT(seconds, 5.0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(endless.Requests(lists[i].first), 1) << lists[i].first;
+    // What left the server is the bound and the sockets' buffers.
+    EXPECT_LT(sent[i].load(), size_t{32} << 20) << lists[i].first;
+  }
+  const auto config = home_->PluginConfig();
+  EXPECT_EQ(config.value("latest-prod-version", ""), "");
+  EXPECT_EQ(config.value("user-messages", ""), "");
+  EXPECT_NE(config.value("latest-prod-version-failed", ""), "");
+  EXPECT_NE(config.value("user-messages-failed-at", ""), "");
+  std::printf("endless listing: %zu bytes sent, messages: %zu bytes sent, run %.2f s\n",
+              sent[0].load(), sent[1].load(), seconds);
 }
 
 }  // namespace

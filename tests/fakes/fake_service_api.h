@@ -50,6 +50,7 @@ class FakeServiceApi : public cs::resources::ServiceApi {
 
   const std::string& BaseURL() const override { return baseURL; }
   void LimitRequestTime(std::chrono::milliseconds limit) override { requestTimeLimit = limit; }
+  void LimitSuccessBody(std::size_t bytes) override { successBodyLimit = bytes; }
 
   // A pointer for the endpoint factory; this object must outlive its use.
   std::shared_ptr<cs::resources::ServiceApi> Shared() {
@@ -70,6 +71,7 @@ class FakeServiceApi : public cs::resources::ServiceApi {
 
   std::string baseURL = "https://containers.test/v1";
   std::optional<std::chrono::milliseconds> requestTimeLimit;
+  std::optional<std::size_t> successBodyLimit;
   // The infrastructure credentials the commands' last client was made with.
   std::string ironleafUsername;
   std::string ironleafAPIKey;

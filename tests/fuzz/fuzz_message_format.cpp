@@ -1,12 +1,15 @@
 // Printf formatting of messages and template filling of catalog texts. The
 // input holds a format text (or catalog document) and values, separated by
 // NUL bytes; the first byte chooses what is exercised:
-//   0  Sprintf(format, values), values as texts, integers, floats, booleans
+//   0  Sprintf(format, values), values as texts, integers, floats, booleans;
+//      and SprintfStyled with some of the texts coloured, colour on and off
 //   1  Fill(text, {Name: value, ...}) as the catalogs' placeholders use it
 //   2  a catalog document parsed, packed, unpacked and every entry filled
 //   3  the same packed form read back from damaged bytes
 //
 // Invariants: nothing throws; Sprintf of a text without "%" is that text;
+// styled formatting writes no control of the format or the values raw, with
+// colour on only the colours' own sequences, with it off none;
 // Fill of a text without "{{" is that text; Pack -> Unpack gives the same
 // entries.
 #include <cstddef>
@@ -18,7 +21,9 @@
 
 #include "fuzz_check.h"
 #include "sdk/i18n/catalog.h"
+#include "sdk/terminal/color.h"
 #include "sdk/terminal/printf_format.h"
+#include "sdk/terminal/renderer.h"
 
 namespace {
 
@@ -68,6 +73,40 @@ void formatMessage(const std::vector<std::string>& parts) {
   }
 }
 
+// No raw control but tab and line feed once the colours' own sequences are
+// taken out.
+bool onlyOwnSequences(std::string text) {
+  for (const std::string_view own : {"\x1b[1;36m", "\x1b[0m"}) {
+    for (std::size_t at = text.find(own); at != std::string::npos; at = text.find(own, at)) {
+      text.erase(at, own.size());
+    }
+  }
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7f) return false;
+  }
+  return true;
+}
+
+void formatStyled(const std::vector<std::string>& parts) {
+  sdk::terminal::FormatValues values;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (i % 3 == 1) {
+      values.emplace_back(sdk::terminal::EntityNameColor(parts[i]));
+    } else {
+      values.push_back(valueOf(parts[i], i));
+    }
+  }
+  const sdk::terminal::StyledText text = sdk::terminal::SprintfStyled(parts.front(), values);
+  sdk::terminal::ForceColorMode(sdk::terminal::ColorMode::kOn);
+  FUZZ_CHECK(onlyOwnSequences(sdk::terminal::Render(text)), "colour on: only our sequences");
+  sdk::terminal::ForceColorMode(sdk::terminal::ColorMode::kOff);
+  const std::string plain = sdk::terminal::Render(text);
+  FUZZ_CHECK(plain == text.Text(), "colour off: the characters alone");
+  FUZZ_CHECK(plain.find('\x1b') == std::string::npos && onlyOwnSequences(plain),
+             "colour off: no control at all");
+}
+
 void fillTemplate(const std::vector<std::string>& parts) {
   sdk::i18n::Values values;
   for (std::size_t i = 1; i + 1 < parts.size(); i += 2) values[parts[i]] = parts[i + 1];
@@ -108,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (data[0] % 4) {
     case 0:
       formatMessage(split(rest));
+      formatStyled(split(rest));
       break;
     case 1:
       fillTemplate(split(rest));

@@ -5,10 +5,14 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "model/records.h"
+#include "sdk/json/codec.h"
 #include "sdk/json/value.h"
+#include "sdk/json/value_codec.h"
 #include "sdk/json/value_parser.h"
 
 namespace sdk::json {
@@ -127,6 +131,43 @@ TEST(ValueTest, EqualityAndMembers) {
   Value list;
   list.Append(Value::EmptyObject());
   EXPECT_EQ(DumpValue(list), "[{}]");
+}
+
+// A record filled from a parsed value ends as the text decoder leaves it:
+// the same fields, or the same message.
+TEST(ValueCodecTest, FromValueFillsRecordsAsTheTextDecoderDoes) {
+  const std::string texts[] = {
+      R"({"id":"c1","workerCount":3,"isPaid":true,"addons":[{"name":"a","enabled":true}]})",
+      R"({"id":"c1","unknown":{"deep":[1,2.5,{"x":null}]},"name":null})",
+      R"({"id":"c1","vlans":[{"id":"v","subnets":[{"id":"s","ips":["1.2.3.4"]}]}]})",
+      R"({"workerCount":-1})",
+      R"({"workerCount":1.5})",
+      R"({"workerCount":"3"})",
+      R"({"addons":{"name":"a"}})",
+      R"({"addons":[{"name":7}]})",
+      R"({"name":[]})",
+      R"([{"id":"c1"}])",
+      R"("text")",
+      R"(null)",
+  };
+  for (const std::string& text : texts) {
+    model::Cluster fromText{.ID = "before"};
+    model::Cluster fromValue{.ID = "before"};
+    Status decoded = sdk::json::Decode(text, fromText);
+    Status filled = FromValue(ParseValue(text).value(), fromValue);
+    EXPECT_EQ(filled.ok(), decoded.ok()) << text;
+    EXPECT_EQ(filled.ok() ? "" : filled.error().Text(), decoded.ok() ? "" : decoded.error().Text())
+        << text;
+    EXPECT_EQ(fromValue, fromText) << text;
+  }
+  std::vector<model::Worker> workers{model::Worker{}};
+  ASSERT_TRUE(FromValue(Value(), workers).ok());
+  EXPECT_TRUE(workers.empty());  // null empties a list at the top
+
+  const model::Cluster cluster{.ID = "c1", .WorkerCount = 2, .Addons = {{.Name = "a"}}};
+  std::ostringstream written;
+  Write(written, cluster);
+  EXPECT_EQ(DumpValue(ToValue(cluster)), written.str());
 }
 
 // The writer's number and string forms are those the files were always

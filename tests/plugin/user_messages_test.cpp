@@ -44,6 +44,7 @@ TEST_F(UserMessages, FetchedListIsCachedForFiveMinutesAndShownOncePerTwelveHours
   EXPECT_EQ(RunCheck(), kOneShown);
   EXPECT_EQ(calls(), 1);
   EXPECT_EQ(service_.requestTimeLimit, std::chrono::milliseconds(3000));
+  EXPECT_EQ(service_.successBodyLimit, kMaxMessageListBytes);
   EXPECT_EQ(StoredText(UserMessagesCacheKey), kOneJSON);
   EXPECT_EQ(sdk::ParseRFC3339(StoredText(UserMessagesCacheExpiresAt)),
             clock_.Now() + UserMessagesCacheExpiresPeriod);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "sdk/rest/client.h"
 #include "vk/host_context.h"
@@ -38,15 +39,20 @@ sdk::Result<Answer> Hook(const std::string& method, const std::string& path,
   if (endpoint.empty()) return sdk::Error("Not logged in. Use 'vk login' to log in.");
   auto request =
       sdk::rest::NewRequest(endpoint + "/_emulator/service-instances/" + path).Method(method);
-  if (!body.is_null()) request.Body(body);
+  if (!body.is_null()) request.Body(body.dump());
   Answer answer;
-  nlohmann::json failure;
+  std::string text;
   sdk::rest::Client client;
-  auto result =
-      client.Do(request, sdk::rest::Target::JSON(answer.body), sdk::rest::Target::JSON(failure));
-  if (!result.ok()) return result.error();
+  auto result = client.Do(request, sdk::rest::Target::Bytes(text));
+  if (!result.ok() && result.failure != sdk::rest::Failure::kErrorResponse) return result.error();
   answer.status = result.statusCode();
-  if (answer.status > 299) return sdk::Error(failure.value("error", std::string("request failed")));
+  if (answer.status > 299) {
+    auto failure = nlohmann::json::parse(result.response->body, nullptr, false);
+    return sdk::Error(failure.is_object() ? failure.value("error", std::string("request failed"))
+                                          : std::string("request failed"));
+  }
+  answer.body = nlohmann::json::parse(text, nullptr, false);
+  if (answer.body.is_discarded()) answer.body = nullptr;
   return answer;
 }
 

@@ -89,6 +89,9 @@ constexpr auto kRunOf = [] {
 
 }  // namespace
 
-CommandRun RouteOf(models::CommandId command) { return kRunOf[static_cast<std::size_t>(command)]; }
+CommandRun RouteOf(models::CommandId command) {
+  const auto id = static_cast<std::size_t>(command);
+  return id < kRunOf.size() ? kRunOf[id] : nullptr;
+}
 
 }  // namespace cs::commands

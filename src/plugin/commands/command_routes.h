@@ -34,7 +34,7 @@ constexpr bool RoutesEveryCommandOnce(std::span<const Route> routes) {
   return true;
 }
 
-// The function that runs `command`.
+// The function that runs `command`; none for an identity outside the enum.
 CommandRun RouteOf(models::CommandId command);
 
 }  // namespace cs::commands

@@ -65,6 +65,10 @@ enum class CommandId : unsigned char {
 };
 // How many commands there are: one more than the last CommandId.
 inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(CommandId::kWorkers) + 1;
+// The identity of an entry that was given none; no command has it, so the
+// table check refuses such an entry instead of taking it for the first
+// command.
+inline constexpr CommandId kNoCommand = static_cast<CommandId>(kCommandCount);
 
 struct FlagDefinition {
   // The names as written in the table: a long name, optionally followed by
@@ -88,7 +92,7 @@ struct CommandDefinition {
   std::string Description{};  // translated
   std::string Category{};     // the namespace, "cs" for every command
   std::vector<FlagDefinition> Flags{};
-  CommandId Id{};
+  CommandId Id = kNoCommand;
 
   // The flag one of whose names is `name` (without dashes), or nullptr.
   const FlagDefinition* FindFlag(std::string_view name) const;

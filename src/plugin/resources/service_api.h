@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "plugin/resources/account_api.h"
@@ -44,6 +45,9 @@ class ServiceApi {
   // Bounds each later request's whole time, retries included (for the
   // checks before a command, which must not hold it up for long).
   virtual void LimitRequestTime(std::chrono::milliseconds limit) = 0;
+  // Refuses each later success body beyond `bytes` as it arrives (for
+  // answers that have a small bound of their own); the request fails.
+  virtual void LimitSuccessBody(std::size_t bytes) = 0;
 };
 
 }  // namespace cs::resources

@@ -430,6 +430,9 @@ class ZorvanServiceApi final : public ServiceApi {
   void LimitRequestTime(std::chrono::milliseconds limit) override {
     endpoint_.client().httpClient().SetTimeout(limit);
   }
+  void LimitSuccessBody(std::size_t bytes) override {
+    endpoint_.client().httpClient().SetSuccessBodyLimit(bytes);
+  }
 
  private:
   ZorvanEndpoint endpoint_;

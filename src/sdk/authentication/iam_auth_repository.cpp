@@ -1,7 +1,6 @@
 #include "sdk/authentication/iam_auth_repository.h"
 
 #include <cctype>
-#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
 
@@ -19,8 +18,20 @@ struct TokenResponse {
   std::string uaa_refresh_token;
   std::string token_type;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TokenResponse, access_token, refresh_token,
-                                                uaa_token, uaa_refresh_token, token_type)
+constexpr auto tokenResponseFields = [](auto& record, auto& field) {
+  field("access_token", record.access_token);
+  field("refresh_token", record.refresh_token);
+  field("uaa_token", record.uaa_token);
+  field("uaa_refresh_token", record.uaa_refresh_token);
+  field("token_type", record.token_type);
+};
+JSON_RECORD_TYPE(TokenResponse, "TokenResponse", tokenResponseFields)
+
+constexpr auto iamErrorFields = [](auto& record, auto& field) {
+  field("errorCode", record.ErrorCode);
+  field("errorMessage", record.ErrorMessage);
+  field("errorDetails", record.ErrorDetails);
+};
 
 // "api.eu-de.x" -> "iam.eu-de.x": the first run of characters other than
 // "." that is ended by a dot with text after it becomes "iam", after a
@@ -59,11 +70,7 @@ size_t schemePrefixLength(const std::string& text) {
 
 }  // namespace
 
-void from_json(const nlohmann::json& json, IAMError& error) {
-  error.ErrorCode = json.value("errorCode", "");
-  error.ErrorMessage = json.value("errorMessage", "");
-  error.ErrorDetails = json.value("errorDetails", "");
-}
+JSON_RECORD_TYPE(IAMError, "IAMError", iamErrorFields)
 
 std::string IAMTokenEndpoint(const std::string& apiEndpoint) {
   if (apiEndpoint.empty()) return "";

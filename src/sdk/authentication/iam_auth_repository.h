@@ -12,12 +12,12 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "sdk/authentication/token.h"
 #include "sdk/base/result.h"
 #include "sdk/configuration/core_config.h"
+#include "sdk/json/record_codec.h"
 #include "sdk/rest/client.h"
 
 namespace sdk::authentication {
@@ -50,8 +50,8 @@ struct IAMError {
   std::string ErrorMessage;
   std::string ErrorDetails;
 };
-// Reads "errorCode", "errorMessage" and "errorDetails".
-void from_json(const nlohmann::json& json, IAMError& error);
+// Read from "errorCode", "errorMessage" and "errorDetails".
+const json::RecordType& RecordTypeOf(const IAMError*);
 
 class IAMAuthRepository {
  public:

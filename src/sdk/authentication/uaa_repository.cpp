@@ -11,15 +11,21 @@ struct TokenResponse {
   std::string token_type;
   std::string refresh_token;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TokenResponse, access_token, token_type,
-                                                refresh_token)
+constexpr auto tokenResponseFields = [](auto& record, auto& field) {
+  field("access_token", record.access_token);
+  field("token_type", record.token_type);
+  field("refresh_token", record.refresh_token);
+};
+JSON_RECORD_TYPE(TokenResponse, "TokenResponse", tokenResponseFields)
+
+constexpr auto uaaErrorFields = [](auto& record, auto& field) {
+  field("error", record.Error);
+  field("error_description", record.ErrorDescription);
+};
 
 }  // namespace
 
-void from_json(const nlohmann::json& json, UAAError& error) {
-  error.Error = json.value("error", "");
-  error.ErrorDescription = json.value("error_description", "");
-}
+JSON_RECORD_TYPE(UAAError, "UAAError", uaaErrorFields)
 
 UAARepository::UAARepository(std::shared_ptr<configuration::Reader> config, rest::Client client)
     : config_(std::move(config)), client_(std::move(client)) {}

@@ -10,12 +10,12 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "sdk/authentication/token.h"
 #include "sdk/base/result.h"
 #include "sdk/configuration/core_config.h"
+#include "sdk/json/record_codec.h"
 #include "sdk/rest/client.h"
 
 namespace sdk::authentication {
@@ -25,8 +25,8 @@ struct UAAError {
   std::string Error;
   std::string ErrorDescription;
 };
-// Reads "error" and "error_description".
-void from_json(const nlohmann::json& json, UAAError& error);
+// Read from "error" and "error_description".
+const json::RecordType& RecordTypeOf(const UAAError*);
 
 class UAARepository {
  public:

@@ -13,36 +13,6 @@ namespace sdk::rest {
 
 namespace {
 
-// A decode failure in this system's words: where the text stops being JSON,
-// or the record's own wrong-type message without the library's prefix. The
-// library's text goes to the trace.
-std::string decodeFailureText(const nlohmann::json::exception& error, std::string_view body) {
-  trace::Logger().Printf("JSON decoder: {}", error.what());
-  if (const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&error)) {
-    size_t offset = parse->byte == 0 ? 0 : std::min<size_t>(parse->byte - 1, body.size());
-    size_t line = 1;
-    size_t lineStart = 0;
-    for (size_t i = 0; i < offset; ++i) {
-      if (body[i] == '\n') {
-        ++line;
-        lineStart = i + 1;
-      }
-    }
-    if (offset >= body.size()) {
-      return fmt::format(
-          "invalid JSON at line {}, column {}: the text ends before the value is "
-          "complete",
-          line, offset - lineStart + 1);
-    }
-    return fmt::format("invalid JSON at line {}, column {}", line, offset - lineStart + 1);
-  }
-  std::string_view text = error.what();
-  if (text.starts_with("[json.exception.")) {
-    if (size_t end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
-  }
-  return std::string(text);
-}
-
 DoResult failed(DoResult result, Failure failure, Error error) {
   result.failure = failure;
   result.status = std::move(error);
@@ -165,13 +135,9 @@ DoResult Client::Send(HTTPRequest http, const Target& success, const Target& err
   }
 
   if (response.statusCode < 200 || response.statusCode > 299) {
-    if (!response.body.empty() && error.decode_) {
-      try {
-        error.decode_(nlohmann::json::parse(response.body));
-        return result;
-      } catch (const nlohmann::json::exception&) {
-        // Not the error record: reported as the raw body below.
-      }
+    // Anything but the error record is reported as the raw body below.
+    if (!response.body.empty() && error.decode_ && error.decode_(response.body, true).ok()) {
+      return result;
     }
     rest::ErrorResponse errorResponse{response.statusCode, response.body, response.bodyCut};
     result.errorResponse = errorResponse;
@@ -211,15 +177,10 @@ DoResult Client::Send(HTTPRequest http, const Target& success, const Target& err
   if (sdk::OnlyOf(response.body, " \t\r\n")) {
     return failed(std::move(result), Failure::kEmptyResponseBody, ErrEmptyResponseBody());
   }
-  try {
-    // One JSON value; what follows it is not looked at.
-    std::istringstream stream(response.body);
-    nlohmann::json value;
-    stream >> value;
-    success.decode_(value);
-  } catch (const nlohmann::json::exception& e) {
+  // One JSON value; what follows it is not looked at.
+  if (Status decoded = success.decode_(response.body, false); !decoded.ok()) {
     return failed(std::move(result), Failure::kDecode,
-                  Error(decodeFailureText(e, response.body), ErrorKind::Decode));
+                  Error(decoded.error().Text(), ErrorKind::Decode));
   }
   return result;
 }

@@ -19,13 +19,15 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "sdk/base/byte_source.h"
 #include "sdk/base/result.h"
+#include "sdk/json/codec.h"
+#include "sdk/json/value_codec.h"
+#include "sdk/json/value_parser.h"
 #include "sdk/rest/header.h"
 #include "sdk/rest/http_client.h"
 #include "sdk/rest/request.h"
@@ -38,14 +40,19 @@ class Target {
   // No target: the body is not decoded.
   Target() = default;
 
-  // A record with a JSON conversion (from_json / get_to). A JSON null leaves
-  // the record unchanged; keys the record does not know are ignored as far
-  // as its conversion ignores them.
+  // A record of the JSON layer (one with a RecordTypeOf, sdk/json). A
+  // success body fills it from its first JSON value; an error body must be
+  // one JSON value throughout to count as the record. A JSON null leaves
+  // the record unchanged, keys it does not know are ignored, a value of
+  // the wrong type fails the decode.
   template <typename T>
   static Target JSON(T& record) {
     Target target;
-    target.decode_ = [&record](const nlohmann::json& value) {
-      if (!value.is_null()) value.get_to(record);
+    target.decode_ = [&record](std::string_view body, bool whole) -> Status {
+      if (!whole) return json::Decode(body, record);
+      Result<json::Value> value = json::ParseValue(body);
+      if (!value.ok()) return value.error();
+      return json::FromValue(*value, record);
     };
     return target;
   }
@@ -60,7 +67,8 @@ class Target {
 
  private:
   friend class Client;
-  std::function<void(const nlohmann::json&)> decode_;
+  // Decodes a body: its first value, or (`whole`) the body as one value.
+  std::function<Status(std::string_view body, bool whole)> decode_;
   std::function<Status(const std::string&)> bytes_;
   std::function<Status(sdk::ByteSource&)> stream_;
 };

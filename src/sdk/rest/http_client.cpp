@@ -42,6 +42,9 @@ Result<HTTPResponse> HTTPClient::Do(HTTPRequest request) {
   Clock& clock = ProcessClock();
   const auto start = clock.Now();
   const auto spent = [&] { return std::chrono::duration_cast<milliseconds>(clock.Now() - start); };
+  if (successBodyLimit_ > 0) {
+    request.limits.success = std::min(request.limits.success, successBodyLimit_);
+  }
   for (int retries = 0;; ++retries) {
     // Every attempt gets what is left of the overall limit.
     request.timeout = timeout_ > milliseconds{0} ? std::max(timeout_ - spent(), milliseconds{1})
@@ -77,6 +80,7 @@ Error TransportFailure(const std::string& method, const std::string& url, const 
 HTTPClient HTTPClient::WithTimeout(std::chrono::milliseconds timeout) const {
   HTTPClient limited(transport_, timeout);
   limited.retries_ = retries_;
+  limited.successBodyLimit_ = successBodyLimit_;
   return limited;
 }
 

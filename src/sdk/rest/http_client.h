@@ -85,16 +85,23 @@ class HTTPClient {
   // Overall limit for each later request, retries and their waits
   // included; zero removes it.
   void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  // Most bytes of a success body kept for each later request, when lower
+  // than the request's own limit: the transfer stops there and the request
+  // fails (body_limit.h). Zero leaves each request's own limit.
+  void SetSuccessBodyLimit(std::size_t bytes) { successBodyLimit_ = bytes; }
+  std::size_t SuccessBodyLimit() const { return successBodyLimit_; }
   const RetryPolicy& Retries() const { return retries_; }
   void SetRetryPolicy(RetryPolicy policy) { retries_ = std::move(policy); }
   // A client over the same transport (its connections and handle) with
-  // another overall limit, for one caller's tighter bound.
+  // another overall limit, for one caller's tighter bound; the retries and
+  // the body limit stay.
   HTTPClient WithTimeout(std::chrono::milliseconds timeout) const;
   HTTPTransport& Transport() { return *transport_; }
 
  private:
   std::shared_ptr<HTTPTransport> transport_;
   std::chrono::milliseconds timeout_;
+  std::size_t successBodyLimit_ = 0;
   RetryPolicy retries_;
 };
 

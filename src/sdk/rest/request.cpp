@@ -100,7 +100,7 @@ Request& Request::Body(std::shared_ptr<std::istream> stream) {
   return *this;
 }
 
-Request& Request::Body(nlohmann::json value) {
+Request& Request::Body(sdk::json::Value value) {
   body_ = std::move(value);
   return *this;
 }
@@ -129,15 +129,8 @@ Result<std::string> Request::customBody() const {
       if (!stream) return std::string();
       return readAll(*stream);
     }
-    Result<std::string> operator()(const nlohmann::json& value) const {
-      try {
-        return value.dump();
-      } catch (const nlohmann::json::exception& e) {
-        return Error(fmt::format("Invalid JSON request: {}", e.what()));
-      }
-    }
-    Result<std::string> operator()(const EncodingFailure& failure) const {
-      return Error(fmt::format("Invalid JSON request: {}", failure.reason));
+    Result<std::string> operator()(const sdk::json::Value& value) const {
+      return sdk::json::DumpValue(value);
     }
   };
   return std::visit(Visitor{}, body_);

@@ -8,8 +8,8 @@
 // - files present: a multipart/form-data body; files first (by field name,
 //   then in the order added), then every form field as a plain part;
 // - no form fields: the custom body; nothing, text and bytes are sent as
-//   they are, a stream as read, anything else as JSON ("Invalid JSON
-//   request: <reason>" when it cannot be encoded);
+//   they are, a stream as read, a JSON value or record as compact JSON
+//   (sdk/json; broken UTF-8 in its strings is written as U+FFFD);
 // - form fields: an application/x-www-form-urlencoded body.
 // Headers set on the request win over the Content-Type chosen by the body.
 #pragma once
@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "sdk/base/result.h"
+#include "sdk/json/codec.h"
+#include "sdk/json/value.h"
 #include "sdk/rest/header.h"
 #include "sdk/rest/http_client.h"
 #include "sdk/rest/url.h"
@@ -57,19 +59,14 @@ class Request {
   Request& Body(std::vector<std::uint8_t> bytes);
   Request& Body(std::shared_ptr<std::istream> stream);
   // A JSON value, encoded by Build.
-  Request& Body(nlohmann::json value);
-  // Any record with a JSON conversion.
+  Request& Body(sdk::json::Value value);
+  // A record of the JSON layer (one with a RecordTypeOf), as JSON.
   template <typename T>
-  requires(!std::is_convertible_v<const T&, std::string_view> &&
-           !std::is_convertible_v<const T&, std::shared_ptr<std::istream>> &&
-           !std::is_same_v<T, std::vector<std::uint8_t>> &&
-           !std::is_same_v<T, nlohmann::json>) Request& Body(const T& record) {
-    try {
-      return Body(nlohmann::json(record));
-    } catch (const nlohmann::json::exception& e) {
-      body_ = EncodingFailure{e.what()};
-      return *this;
-    }
+  requires requires(const T* record) { RecordTypeOf(record); }
+  Request& Body(const T& record) {
+    std::ostringstream text;
+    sdk::json::Write(text, record);
+    return Body(text.str());
   }
 
   // The HTTP request this description stands for, or why there is none.
@@ -83,11 +80,8 @@ class Request {
   const QueryValues& formParams() const { return formParams_; }
 
  private:
-  struct EncodingFailure {
-    std::string reason;
-  };
   using BodyValue = std::variant<std::monostate, std::string, std::vector<std::uint8_t>,
-                                 std::shared_ptr<std::istream>, nlohmann::json, EncodingFailure>;
+                                 std::shared_ptr<std::istream>, sdk::json::Value>;
 
   Result<std::string> buildURL() const;
   Result<std::string> customBody() const;

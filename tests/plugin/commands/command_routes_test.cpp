@@ -48,6 +48,7 @@ TEST(CommandRoutes, EveryCommandOfTheTableHasItsOwnRoute) {
   // No two commands run the same operation.
   std::sort(seen.begin(), seen.end(), std::less<>());
   EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  EXPECT_EQ(RouteOf(models::kNoCommand), nullptr);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(CommandTable, TheTableCheckNamesTheFirstFaultyEntry) {
   const std::pair<std::function<void(Table&)>, std::string> cases[] = {
       {[&](Table& t) { entry(t, "clusters").Id = CommandId::kClusterGet; },
        "'clusters' and 'cluster-get' share one command identity"},
-      {[&](Table& t) { entry(t, "clusters").Id = static_cast<CommandId>(kCommandCount); },
+      {[&](Table& t) { entry(t, "clusters").Id = CommandDefinition{}.Id; },
        "'clusters' has no command identity"},
       {[&](Table& t) { t.erase(t.begin() + 3); }, "no entry for command identity 3"},
       {[&](Table& t) { entry(t, "clusters").Name = "workers"; },

@@ -230,13 +230,15 @@ TEST_F(KubeConfigDownloadTest, LeftoversOfAKilledRunGoOnceAnHourOld) {
   const fs::path outside = scratch_.path() / "outside";
   fs::create_directories(outside);
   std::ofstream(outside / "keep.pem") << "k";
+  // Old enough to go itself: a sweep that followed the link would take it.
+  SetModified(outside, now - minutes(120));
   struct Case {
     std::string name;
-    enum { kDirectory, kFile, kLink } kind;
+    enum { kDirectory, kFile, kLink, kStrangers } kind;
     minutes age;
     bool removed;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {".unpack-aB3dE5", Case::kDirectory, minutes(61), true},
       {".old-Zy9xW8", Case::kDirectory, minutes(24 * 60), true},
       {".unpack-fresh1", Case::kDirectory, minutes(59), false},
@@ -244,13 +246,27 @@ TEST_F(KubeConfigDownloadTest, LeftoversOfAKilledRunGoOnceAnHourOld) {
       {".unpack-link", Case::kLink, minutes(120), false},
       {".old-file", Case::kFile, minutes(120), false},
       {"prod-old", Case::kDirectory, minutes(120), false},
+      // Another user's (here nobody's) leftover in a shared base folder.
+      {".unpack-strangers", Case::kStrangers, minutes(120), false},
   };
+  // Only root can give a folder away.
+  if (::geteuid() != 0) {
+    std::printf("[skipped] a leftover of another user: needs root to chown\n");
+    cases.pop_back();
+  }
   fs::create_directories(Base());
   for (const auto& c : cases) {
     const fs::path path = fs::path(Base()) / c.name;
-    if (c.kind == Case::kDirectory) {
+    if (c.kind == Case::kDirectory || c.kind == Case::kStrangers) {
       fs::create_directories(path / "kubeConfigX");
       std::ofstream(path / "kubeConfigX" / "admin-key.pem") << "key";
+      if (c.kind == Case::kStrangers) {
+        constexpr uid_t kNobody = 65534;
+        for (const fs::path& owned :
+             {path / "kubeConfigX" / "admin-key.pem", path / "kubeConfigX", path}) {
+          ASSERT_EQ(::lchown(owned.c_str(), kNobody, kNobody), 0) << owned;
+        }
+      }
     } else if (c.kind == Case::kFile) {
       std::ofstream(path) << "x";
     } else {
@@ -267,8 +283,12 @@ TEST_F(KubeConfigDownloadTest, LeftoversOfAKilledRunGoOnceAnHourOld) {
   for (const auto& c : cases) {
     EXPECT_EQ(fs::exists(fs::symlink_status(fs::path(Base()) / c.name)), !c.removed) << c.name;
   }
-  // What the link points at is never touched.
+  // What the link points at and what another user left are never touched.
   EXPECT_EQ(Read(outside / "keep.pem"), "k");
+  if (::geteuid() == 0) {
+    EXPECT_EQ(Read(fs::path(Base()) / ".unpack-strangers" / "kubeConfigX" / "admin-key.pem"),
+              "key");
+  }
 }
 
 // The disk, recording the durability each streamed write asked for.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "fakes/local_http_server.h"
 #include "fakes/memory_persistor.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "fakes/local_http_server.h"
 #include "fakes/memory_persistor.h"
 

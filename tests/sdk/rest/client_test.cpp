@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fakes/local_http_server.h"
+#include "sdk/json/record_codec.h"
 #include "sdk/rest/curl_transport.h"
 
 namespace sdk::rest {
@@ -24,7 +25,12 @@ struct Record {
   std::string code;
   std::string description;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Record, name, code, description)
+constexpr auto recordFields = [](auto& record, auto& field) {
+  field("name", record.name);
+  field("code", record.code);
+  field("description", record.description);
+};
+JSON_RECORD_TYPE(Record, "Record", recordFields)
 
 std::shared_ptr<HTTPClient> freshClient(std::chrono::milliseconds timeout = 0ms) {
   return std::make_shared<HTTPClient>(std::make_shared<CurlTransport>(DefaultTransportOptions()),
@@ -69,6 +75,14 @@ class ClientTest : public ::testing::Test {
       lastRequest_ = req;
       remotePorts_.push_back(req.remote_port);
     });
+    // A success body without end, counting what it got out.
+    s.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
+        static const std::string chunk(16384, ' ');
+        endlessBytes_ += chunk.size();
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
     s.Post("/echo", [](const httplib::Request&, httplib::Response& res) { res.status = 201; });
     s.Get("/echo", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     server_.Start();
@@ -79,6 +93,7 @@ class ClientTest : public ::testing::Test {
   httplib::Request lastRequest_;
   std::vector<int> remotePorts_;
   std::atomic<int> targetHits_{0};
+  std::atomic<size_t> endlessBytes_{0};
   // Last, so that it stops (and finishes a request still running after a
   // client time-out) before the records its handlers write go away.
   fakes::LocalHTTPServer server_;
@@ -220,7 +235,7 @@ TEST_F(ClientTest, UndecodableSuccessBodyAndByteSink) {
   EXPECT_EQ(bad.failure, Failure::kDecode);
   ASSERT_FALSE(bad.ok());
   // Our own words, never the library's exception text.
-  EXPECT_EQ(bad.error().Text(), "invalid JSON at line 1, column 1");
+  EXPECT_EQ(bad.error().Text(), "invalid JSON at line 1, column 1: unexpected '<'");
 
   std::string bytes;
   auto sink = client.Do(NewRequest(url("/notjson")), Target::Bytes(bytes));
@@ -281,6 +296,23 @@ TEST_F(ClientTest, OverallTimeOutBoundsTheExchange) {
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result.failure, Failure::kTransport);
   EXPECT_LT(elapsed, 250ms);
+}
+
+TEST_F(ClientTest, ClientBodyLimitStopsTheTransferAtTheBound) {
+  auto limited = freshClient();
+  limited->SetSuccessBodyLimit(64 * 1024);
+  // The copy with its own time limit keeps the bound.
+  for (const auto& http : {limited, std::make_shared<HTTPClient>(limited->WithTimeout(5s))}) {
+    endlessBytes_ = 0;
+    std::string sink;
+    auto result = Client(http).Do(NewRequest(url("/endless")), Target::Bytes(sink));
+    EXPECT_EQ(result.failure, Failure::kBodyLimit);
+    EXPECT_EQ(result.error().Text(), "response body exceeds the limit of 64 KiB");
+    EXPECT_TRUE(sink.empty());
+    // Stopped at the bound: what got out is the socket buffers' worth, not
+    // the 256 MiB every success body may otherwise have.
+    EXPECT_LT(endlessBytes_.load(), size_t{32} << 20);
+  }
 }
 
 TEST_F(ClientTest, DefaultClientTimeOutIsSettable) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "sdk/json/record_codec.h"
+
 namespace sdk::rest {
 namespace {
 
@@ -13,7 +15,11 @@ struct Sample {
   std::string name;
   int count = 0;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Sample, name, count)
+constexpr auto sampleFields = [](auto& record, auto& field) {
+  field("count", record.count);
+  field("name", record.name);
+};
+JSON_RECORD_TYPE(Sample, "Sample", sampleFields)
 
 TEST(HeaderTest, NamesAreCanonicalUnlessMalformed) {
   const std::pair<std::string, std::string> cases[] = {
@@ -77,7 +83,7 @@ TEST(RequestTest, CustomBodies) {
       {NewRequest("u").Body("plain text"), "plain text"},
       {NewRequest("u").Body(std::vector<std::uint8_t>{'b', 0, 'y'}), std::string("b\0y", 3)},
       {NewRequest("u").Body(std::static_pointer_cast<std::istream>(stream)), "from a stream"},
-      {NewRequest("u").Body(nlohmann::json{{"k", 1}}), R"({"k":1})"},
+      {NewRequest("u").Body(sdk::json::Value{{"k", 1}}), R"({"k":1})"},
       {NewRequest("u").Body(Sample{"n\"x", 2}), R"({"count":2,"name":"n\"x"})"},
   };
   for (const auto& [request, want] : cases) {
@@ -88,10 +94,12 @@ TEST(RequestTest, CustomBodies) {
   }
 }
 
-TEST(RequestTest, UnencodableJSONIsABuildError) {
-  auto built = NewRequest("u").Body(nlohmann::json{{"k", std::string("\xff\xfe")}}).Build();
-  ASSERT_FALSE(built.ok());
-  EXPECT_EQ(built.error().Text().rfind("Invalid JSON request: ", 0), 0u) << built.error().Text();
+// A JSON body always encodes: broken UTF-8 is written as U+FFFD, as the
+// service's records are.
+TEST(RequestTest, BrokenUTF8InAJSONBodyIsWrittenAsReplacementCharacters) {
+  auto built = NewRequest("u").Body(sdk::json::Value{{"k", std::string("\xff\xfe")}}).Build();
+  ASSERT_TRUE(built.ok());
+  EXPECT_EQ(built->body, "{\"k\":\"\xEF\xBF\xBD\xEF\xBF\xBD\"}");
 }
 
 TEST(RequestTest, FormFieldsAreEncodedSortedAndWinOverTheBody) {

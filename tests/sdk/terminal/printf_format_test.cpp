@@ -4,6 +4,7 @@
 
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/renderer.h"
+#include "sdk/terminal/terminal_fakes.h"
 
 namespace sdk::terminal {
 namespace {
@@ -43,7 +44,7 @@ TEST(SprintfTest, AFormatThatDoesNotFitItsValuesStaysVisible) {
 }
 
 TEST(SprintfTest, StyledValuesKeepTheirColourInStyledFormatting) {
-  ForceColorMode(ColorMode::kOn);
+  testing::ScopedColorMode colour(ColorMode::kOn);
   const std::string cyan = "\x1b[1;36m", end = "\x1b[0m";
   struct Case {
     const char* format;
@@ -71,7 +72,6 @@ TEST(SprintfTest, StyledValuesKeepTheirColourInStyledFormatting) {
   }
   // Plain formatting takes the characters.
   EXPECT_EQ(Sprintf("[%s]", {EntityNameColor("n")}), "[n]");
-  ForceColorMode(ColorMode::kOff);
 }
 
 TEST(FormatValueTest, TextForms) {

@@ -4,14 +4,14 @@
 
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/renderer.h"
+#include "sdk/terminal/terminal_fakes.h"
 
 namespace sdk::terminal {
 namespace {
 
 class StyledTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { ForceColorMode(ColorMode::kOn); }
-  void TearDown() override { ForceColorMode(ColorMode::kOff); }
+  testing::ScopedColorMode colour_{ColorMode::kOn};
 };
 
 const std::string kCyan = "\x1b[1;36m", kRed = "\x1b[1;31m", kEnd = "\x1b[0m";

@@ -1,32 +1,15 @@
-// Fakes for the terminal tests: a private environment and a console whose
-// terminal answers and hidden-input calls the test controls.
+// Fakes for the terminal tests: a private environment (the shared
+// ScopedEnvironment) and a console whose terminal answers and hidden-input
+// calls the test controls.
 #pragma once
 
-#include <map>
-#include <optional>
 #include <set>
-#include <string>
 
-#include "sdk/base/environment.h"
+#include "fakes/scoped_environment.h"
+#include "sdk/terminal/color.h"
 #include "sdk/terminal/console.h"
 
 namespace sdk::terminal::testing {
-
-class FakeEnvironment : public Environment {
- public:
-  std::optional<std::string> Lookup(std::string_view name) const override {
-    auto it = values_.find(std::string(name));
-    if (it == values_.end()) return std::nullopt;
-    return it->second;
-  }
-  void Set(std::string_view name, std::string_view value) override {
-    values_[std::string(name)] = std::string(value);
-  }
-  void Unset(std::string_view name) override { values_.erase(std::string(name)); }
-
- private:
-  std::map<std::string, std::string> values_;
-};
 
 class FakeConsole : public Console {
  public:
@@ -49,18 +32,22 @@ class FakeConsole : public Console {
   int hiddenFd = -1;
 };
 
+// Forces the colour decision for one scope; colour is off after it, as the
+// other tests expect.
+class ScopedColorMode {
+ public:
+  explicit ScopedColorMode(ColorMode mode) { ForceColorMode(mode); }
+  ~ScopedColorMode() { ForceColorMode(ColorMode::kOff); }
+  ScopedColorMode(const ScopedColorMode&) = delete;
+  ScopedColorMode& operator=(const ScopedColorMode&) = delete;
+};
+
 // Installs both fakes for one test and removes them afterwards.
 class ScopedTerminalFakes {
  public:
-  ScopedTerminalFakes() {
-    SetEnv(&env);
-    SetConsole(&console);
-  }
-  ~ScopedTerminalFakes() {
-    SetConsole(nullptr);
-    SetEnv(nullptr);
-  }
-  FakeEnvironment env;
+  ScopedTerminalFakes() { SetConsole(&console); }
+  ~ScopedTerminalFakes() { SetConsole(nullptr); }
+  ::fakes::ScopedEnvironment env;  // installed for as long as it lives
   FakeConsole console;
 };
 

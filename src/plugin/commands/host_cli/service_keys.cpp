@@ -3,6 +3,7 @@
 #include "plugin/commands/host_cli/host_cli_runner.h"
 #include "plugin/i18n/translate.h"
 #include "sdk/base/text_parsing.h"
+#include "sdk/json/value_parser.h"
 
 namespace cs::commands {
 
@@ -30,7 +31,7 @@ std::size_t keyJSONStart(std::string_view text) {
   int tries = 0;
   for (auto at = text.find('{'); at != std::string_view::npos && tries < kMostTries;
        at = text.find('{', at + 1), ++tries) {
-    if (model::Json::accept(text.substr(at))) return at;
+    if (sdk::json::ParseValue(text.substr(at)).ok()) return at;
   }
   return text.rfind('{');
 }

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "plugin/i18n/translate.h"
+#include "sdk/base/utf8.h"
+#include "sdk/json/value_parser.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
 
@@ -18,21 +20,29 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// The member of `object` named `key`: the exact name first, else the first
-// member whose name differs only in letter case.
-const model::Json* member(const model::Json& object, std::string_view key) {
-  if (auto it = object.find(key); it != object.end()) return &*it;
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    if (equalsIgnoringCase(it.key(), key)) return &it.value();
+// The member of `object` named `key`: the exact name first, else, of the
+// members whose names differ from it only in letter case, the one whose
+// name sorts first by its bytes.
+const sdk::json::Value* member(const sdk::json::Value& object, std::string_view key) {
+  if (const sdk::json::Value* exact = object.Find(key)) return exact;
+  const sdk::json::Value::Member* found = nullptr;
+  for (const sdk::json::Value::Member& candidate : object.AsObject()) {
+    if (equalsIgnoringCase(candidate.key, key) &&
+        (found == nullptr || candidate.key < found->key)) {
+      found = &candidate;
+    }
   }
-  return nullptr;
+  return found != nullptr ? &found->value : nullptr;
 }
 
 }  // namespace
 
 bool DecodeErrorResponse(std::string_view message, model::ErrorResponse& out) {
-  model::Json document;
-  if (!model::Parse(message, document) || !document.is_object()) return false;
+  // Broken UTF-8 in the text is repaired, as the service's own decoder would.
+  const std::string repaired = sdk::IsValidUTF8(message) ? std::string() : sdk::RepairUTF8(message);
+  sdk::Result<sdk::json::Value> document =
+      sdk::json::ParseValue(repaired.empty() ? message : std::string_view(repaired));
+  if (!document.ok() || !document->IsObject()) return false;
   model::ErrorResponse decoded;
   const std::pair<const char*, std::string*> fields[] = {
       {"incidentID", &decoded.IncidentID},   {"code", &decoded.Code},
@@ -40,10 +50,10 @@ bool DecodeErrorResponse(std::string_view message, model::ErrorResponse& out) {
       {"recoveryUI", &decoded.RecoveryUI},   {"type", &decoded.Type},
   };
   for (const auto& [key, field] : fields) {
-    const model::Json* value = member(document, key);
-    if (!value || value->is_null()) continue;
-    if (!value->is_string()) return false;
-    *field = value->get<std::string>();
+    const sdk::json::Value* value = member(*document, key);
+    if (!value || value->IsNull()) continue;
+    if (!value->IsString()) return false;
+    *field = value->AsString();
   }
   out = std::move(decoded);
   return true;

@@ -25,6 +25,12 @@ TEST(FailWithErrorTest, RendersPlainTextAndServiceErrors) {
       {"{}", "FAILED\n\n ()\nIncident ID: \n"},
       {R"( {"description":"Bad","code":null,"extra":5} )", "FAILED\n\nBad ()\nIncident ID: \n"},
       {R"({"IncidentId":"i2","Description":"Case"})", "FAILED\n\nCase ()\nIncident ID: i2\n"},
+      // Of several names differing in case only, the one first by its bytes.
+      {R"({"incidentid":"lower","IncidentId":"mixed","INCIDENTID":"upper"})",
+       "FAILED\n\n ()\nIncident ID: upper\n"},
+      {R"({"incidentid":"lower","incidentID":"exact"})", "FAILED\n\n ()\nIncident ID: exact\n"},
+      // Broken UTF-8 is repaired before the text is read.
+      {"{\"incidentID\":\"i\xff\"}", "FAILED\n\n ()\nIncident ID: i\xEF\xBF\xBD\n"},
       // Not the error record: a member of the wrong type, an array, a bare string.
       {R"({"incidentID":5})", "FAILED\n{\"incidentID\":5}\n\n"},
       {"[1]", "FAILED\n[1]\n\n"},
