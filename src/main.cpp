@@ -11,7 +11,12 @@
 //
 // A command run reads the host's locale once, with its context, and the
 // plug-in takes its texts' locale from there (CsPlugin::Run).
+//
+// Standard streams left closed by the parent are reopened on /dev/null
+// before anything is opened; a closed standard output fails the output
+// stream, so a command run ends with its "could not be written" line.
 #include <cstdio>
+#include <iostream>
 #include <string_view>
 
 #include "build_settings.h"
@@ -20,6 +25,7 @@
 #include "plugin/i18n/translate.h"
 #include "plugin/resources/cluster_name_cache.h"
 #include "prebuilt_metadata.h"
+#include "sdk/base/standard_streams.h"
 #include "sdk/configuration/core_config.h"
 #include "sdk/plugin/plugin_runner.h"
 
@@ -32,6 +38,7 @@ std::string hostLocale() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (sdk::KeepStandardStreamsOpen().output) std::cout.setstate(std::ios::badbit);
   if (argc >= 2 && std::string_view(argv[1]) == cs::resources::kClusterNamesQuery) {
     if (argc == 4 && std::string_view(argv[2]) == "bash") {
       return cs::resources::PrintCachedClusterNames(cs::kPluginName,

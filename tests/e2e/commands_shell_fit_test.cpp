@@ -1,5 +1,6 @@
 // How the plug-in fits a user's shell: colour on a terminal with and
-// without NO_COLOR or TERM=dumb, and the suggestion for a mistyped command word.
+// without NO_COLOR or TERM=dumb, the suggestion for a mistyped command word,
+// and output sent to a full device or a closed descriptor.
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -95,6 +96,29 @@ TEST_F(CommandsShellFit, UnknownCommandNamesTheClosestCommandWordsBeforeTheHelp)
         "'" + std::string(c.word) + "' is not a registered command. See 'vk cs help'.\n";
     const std::string expected = first + c.suggestion + "\nNAME:\n";
     EXPECT_EQ(result.out.substr(0, expected.size()), expected) << result.out.substr(0, 300);
+  }
+}
+
+// Output that cannot arrive fails the command with one line on standard
+// error, whether standard output is full or was closed by the shell. A
+// closed one must also not pass its number on to a file the run opens.
+TEST_F(CommandsShellFit, OutputThatCannotBeWrittenFailsTheCommand) {
+  home_->workspace().InstallPlugin();
+  const std::string lost =
+      "The output could not be written: standard output is closed, full or failing.\n";
+  for (const std::string redirect : {"> /dev/full", ">&-"}) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"clusters"}, {"cluster-config", "prod-east", "--export"}}) {
+      SCOPED_TRACE(command[0] + " " + redirect);
+      std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" " + redirect, e2e::VkBinary(),
+                                       "cs"};
+      args.insert(args.end(), command.begin(), command.end());
+      const auto run = e2e::Run("/bin/sh", args, home_->workspace().Environment());
+      EXPECT_EQ(run.exitStatus, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, lost);
+      EXPECT_FALSE(home_->PluginConfig().is_discarded());
+    }
   }
 }
 

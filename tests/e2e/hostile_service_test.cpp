@@ -387,6 +387,22 @@ TEST_F(HostileService, SilentAndDrippingServersAreCutOffByTheTimeout) {
     EXPECT_EQ(run.exitStatus(), 1) << run.all();
     EXPECT_LT(run.elapsed, 8s) << cluster;
   }
+  // 1,500 bytes a second passes the stall rule (1 KiB/s); the request's
+  // overall limit, ten times the setting, ends it.
+  server_->Route("/v1/clusters/trickle", [](HostileServer::Connection& c) {
+    if (!c.Write("HTTP/1.1 200 X\r\nConnection: close\r\n\r\n[")) return;
+    const std::string piece(150, ' ');
+    while (c.Write(piece) && !c.Wait(100ms)) {
+    }
+  });
+  auto trickle = MeasuredRun("service call, trickle", *home_, {"cluster-get", "trickle"},
+                             {{"VELMORA_CS_TIMEOUT", "1"}});
+  EXPECT_EQ(trickle.exitStatus(), 1) << trickle.all();
+  EXPECT_NE(trickle.run.out.find("\nThe request to 127.0.0.1 timed out after 10 s."),
+            std::string::npos)
+      << trickle.run.out;
+  EXPECT_GT(trickle.elapsed, 9s);
+  EXPECT_LT(trickle.elapsed, 15s);
 
   // The endpoint check before a command: a silent check fails the command
   // and keeps the endpoint; once the service answers again all works.
@@ -401,6 +417,60 @@ TEST_F(HostileService, SilentAndDrippingServersAreCutOffByTheTimeout) {
   server_->Route("/v1/clusters", HostileServer::Fixed(200, "[]"));
   auto recovered = home_->Cs({"clusters"}, "", fast);
   EXPECT_EQ(recovered.exitStatus, 0) << recovered.out << recovered.err;
+}
+
+// A busy service that names its wait: a GET is sent again after it, a wait
+// longer than is waited fails at once and says so, and a POST that reached
+// the service is not sent twice.
+TEST_F(HostileService, BusyServiceIsAskedAgainAfterTheWaitItNames) {
+  std::atomic<int> answered{0};
+  server_->Route("/v1/clusters/busy", [&](HostileServer::Connection& c) {
+    (answered++ == 0 ? HostileServer::Fixed(503, "busy", "Retry-After: 1\r\n")
+                     : HostileServer::Fixed(200, R"({"name":"busy"})"))(c);
+  });
+  server_->Route("/v1/clusters/later",
+                 HostileServer::Fixed(429, "slow down", "Retry-After: 30\r\n"));
+  server_->Route("/v1/clusters/busy/webhooks",
+                 HostileServer::Fixed(503, "busy", "Retry-After: 1\r\n"));
+  StartAndInit();
+  const e2e::EnvMap retrying = {{"VELMORA_CS_RETRIES", "2"}};
+  struct Case {
+    std::vector<std::string> args;
+    std::string path;
+    int exitStatus;
+    int requests;
+    std::string shown;  // part of the output
+    std::chrono::milliseconds least, most;
+  };
+  const Case cases[] = {
+      {{"cluster-get", "busy"}, "/v1/clusters/busy", 0, 2, "Name:", 1s, 4s},
+      {{"cluster-get", "later"},
+       "/v1/clusters/later",
+       1,
+       1,
+       "\nThe service is busy and asked to wait 30 s before another try. Try again after that "
+       "time.\n",
+       0s,
+       2s},
+      {{"webhook-create", "--cluster", "busy", "--type", "slack", "--url", "https://hook.example"},
+       "/v1/clusters/busy/webhooks",
+       1,
+       1,
+       "Status code: 503",
+       0s,
+       2s},
+  };
+  for (const auto& c : cases) {
+    const int before = server_->Requests(c.path);
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = home_->Cs(c.args, "", retrying);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << c.path << "\n" << run.out;
+    EXPECT_EQ(server_->Requests(c.path) - before, c.requests) << c.path;
+    EXPECT_NE(run.out.find(c.shown), std::string::npos) << c.path << "\n" << run.out;
+    EXPECT_GE(elapsed, c.least) << c.path;
+    EXPECT_LT(elapsed, c.most) << c.path;
+  }
 }
 
 TEST_F(HostileService, HostileArchivesAreRefusedAndTheWorkingConfigurationStays) {

@@ -77,6 +77,19 @@ TEST_F(Housekeeping, QuietAndExportSwitchesSuppressBoth) {
   EXPECT_FALSE(home_->PluginConfig().contains("user-messages"));
 }
 
+// With --json the message and the reminder go to standard error: standard
+// output is the document alone.
+TEST_F(Housekeeping, JsonOutputIsTheDocumentAloneWhenMessagesAreDue) {
+  const auto quiet = home_->Cs({"clusters", "--json"});
+  ASSERT_EQ(quiet.exitStatus, 0) << quiet.err;
+  const auto live = home_->Cs({"clusters", "--json"}, "", e2e::LiveHousekeeping());
+  EXPECT_EQ(live.exitStatus, 0) << live.err;
+  EXPECT_EQ(live.out, quiet.out);
+  EXPECT_FALSE(json::parse(live.out, nullptr, false).is_discarded());
+  EXPECT_EQ(live.err, kMessageOfTheDay + "\n\n" + kReminder);
+  EXPECT_EQ(HousekeepingRequests(), 2u);
+}
+
 // A loopback port whose connections are accepted and then left unanswered.
 class SilentServer {
  public:

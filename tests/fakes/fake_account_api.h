@@ -11,9 +11,9 @@
 
 namespace fakes {
 
-class FakeAccountApi : public cs::resources::AccountApi {
+class FakeAccountApi : public FakeOf<cs::resources::AccountApi> {
  public:
-  explicit FakeAccountApi(ServiceCalls& calls) : calls_(calls) {}
+  using FakeOf::FakeOf;
 
   sdk::Status ResetAPIKey() override { return calls_.Record("ResetAPIKey"); }
   sdk::Status SetCredentials() override { return calls_.Record("SetCredentials"); }
@@ -28,9 +28,6 @@ class FakeAccountApi : public cs::resources::AccountApi {
 
   model::DedicatedConfig dedicated;
   sdk::Result<std::vector<model::UserMessage>> messages = std::vector<model::UserMessage>{};
-
- private:
-  ServiceCalls& calls_;
 };
 
 }  // namespace fakes

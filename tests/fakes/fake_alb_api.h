@@ -13,9 +13,9 @@
 
 namespace fakes {
 
-class FakeAlbApi : public cs::resources::AlbApi {
+class FakeAlbApi : public FakeOf<cs::resources::AlbApi> {
  public:
-  explicit FakeAlbApi(ServiceCalls& calls) : calls_(calls) {}
+  using FakeOf::FakeOf;
 
   sdk::Result<std::vector<std::string>> GetALBTypes() override {
     return AnswerOr(calls_.Record("GetALBTypes"), types);
@@ -38,9 +38,6 @@ class FakeAlbApi : public cs::resources::AlbApi {
   std::vector<std::string> types;
   std::vector<model::ALBConfig> list;
   std::vector<model::ALBConfig> configured;
-
- private:
-  ServiceCalls& calls_;
 };
 
 }  // namespace fakes

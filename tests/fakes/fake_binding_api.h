@@ -17,9 +17,9 @@
 
 namespace fakes {
 
-class FakeBindingApi : public cs::resources::BindingApi {
+class FakeBindingApi : public FakeOf<cs::resources::BindingApi> {
  public:
-  explicit FakeBindingApi(ServiceCalls& calls) : calls_(calls) {}
+  using FakeOf::FakeOf;
 
   sdk::Result<std::vector<model::BoundService>> ListBoundServices(
       const std::string& cluster, const std::string& namespaceName) override {
@@ -53,9 +53,6 @@ class FakeBindingApi : public cs::resources::BindingApi {
   std::vector<model::ServiceBindRequest> requests;
   model::ServiceBindResponse bindAnswer;
   model::ServiceUnbindResponse unbindAnswer;
-
- private:
-  ServiceCalls& calls_;
 };
 
 }  // namespace fakes

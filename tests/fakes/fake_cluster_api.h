@@ -15,9 +15,9 @@
 
 namespace fakes {
 
-class FakeClusterApi : public cs::resources::ClusterApi {
+class FakeClusterApi : public FakeOf<cs::resources::ClusterApi> {
  public:
-  explicit FakeClusterApi(ServiceCalls& calls) : calls_(calls) {}
+  using FakeOf::FakeOf;
 
   sdk::Result<std::vector<model::Cluster>> GetAllClusters() override {
     return AnswerOr(calls_.Record("GetAllClusters"), list);
@@ -55,9 +55,6 @@ class FakeClusterApi : public cs::resources::ClusterApi {
 
   std::vector<model::Cluster> list;
   std::vector<model::ClusterConfig> created;
-
- private:
-  ServiceCalls& calls_;
 };
 
 }  // namespace fakes

@@ -11,9 +11,9 @@
 
 namespace fakes {
 
-class FakeKubeConfigApi : public cs::resources::KubeConfigApi {
+class FakeKubeConfigApi : public FakeOf<cs::resources::KubeConfigApi> {
  public:
-  explicit FakeKubeConfigApi(ServiceCalls& calls) : calls_(calls) {}
+  using FakeOf::FakeOf;
 
   sdk::Result<std::string> StoreKubeConfig(const std::string& cluster, const std::string& base,
                                            cs::resources::KubeConfigAccess access) override {
@@ -32,8 +32,6 @@ class FakeKubeConfigApi : public cs::resources::KubeConfigApi {
         base + "/" + cluster + (admin ? "-admin" : "") + "/kube-config-" + cluster + ".yml";
     return AnswerOr(calls_.Record(operation + " " + cluster + (admin ? " admin" : " user")), path);
   }
-
-  ServiceCalls& calls_;
 };
 
 }  // namespace fakes

@@ -15,9 +15,9 @@
 
 namespace fakes {
 
-class FakeLoggingApi : public cs::resources::LoggingApi {
+class FakeLoggingApi : public FakeOf<cs::resources::LoggingApi> {
  public:
-  explicit FakeLoggingApi(ServiceCalls& calls) : calls_(calls) {}
+  using FakeOf::FakeOf;
 
   sdk::Result<std::vector<model::LoggingConfigExtension>> GetLoggingConfig(
       const std::string& cluster) override {
@@ -60,8 +60,6 @@ class FakeLoggingApi : public cs::resources::LoggingApi {
     static_cast<model::NamespaceConfig&>(stored) = config;
     return AnswerOr(calls_.Record(std::move(line)), stored);
   }
-
-  ServiceCalls& calls_;
 };
 
 }  // namespace fakes

@@ -13,9 +13,9 @@
 
 namespace fakes {
 
-class FakeOfferingApi : public cs::resources::OfferingApi {
+class FakeOfferingApi : public FakeOf<cs::resources::OfferingApi> {
  public:
-  explicit FakeOfferingApi(ServiceCalls& calls) : calls_(calls) {}
+  using FakeOf::FakeOf;
 
   sdk::Result<std::vector<model::KubeVersion>> GetKubeVersions() override {
     return AnswerOr(calls_.Record("GetKubeVersions"), kubeVersions);
@@ -43,9 +43,6 @@ class FakeOfferingApi : public cs::resources::OfferingApi {
   std::vector<model::MachineType> machineTypes;
   std::vector<model::VLAN> vlans;
   std::vector<model::Subnet> subnets;
-
- private:
-  ServiceCalls& calls_;
 };
 
 }  // namespace fakes

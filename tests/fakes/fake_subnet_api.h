@@ -14,9 +14,9 @@
 
 namespace fakes {
 
-class FakeSubnetApi : public cs::resources::SubnetApi {
+class FakeSubnetApi : public FakeOf<cs::resources::SubnetApi> {
  public:
-  explicit FakeSubnetApi(ServiceCalls& calls) : calls_(calls) {}
+  using FakeOf::FakeOf;
 
   sdk::Status CreateClusterSubnet(const std::string& cluster, const std::string& size,
                                   const std::string& vlan) override {
@@ -40,9 +40,6 @@ class FakeSubnetApi : public cs::resources::SubnetApi {
   }
 
   std::vector<model::VlanConfigField> vlans;
-
- private:
-  ServiceCalls& calls_;
 };
 
 }  // namespace fakes

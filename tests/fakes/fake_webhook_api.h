@@ -11,9 +11,9 @@
 
 namespace fakes {
 
-class FakeWebhookApi : public cs::resources::WebhookApi {
+class FakeWebhookApi : public FakeOf<cs::resources::WebhookApi> {
  public:
-  explicit FakeWebhookApi(ServiceCalls& calls) : calls_(calls) {}
+  using FakeOf::FakeOf;
 
   sdk::Status RegisterWebhook(const std::string& cluster,
                               const model::ClusterWebhook& webhook) override {
@@ -22,9 +22,6 @@ class FakeWebhookApi : public cs::resources::WebhookApi {
   }
 
   std::vector<model::ClusterWebhook> registered;
-
- private:
-  ServiceCalls& calls_;
 };
 
 }  // namespace fakes

@@ -17,9 +17,9 @@
 
 namespace fakes {
 
-class FakeWorkerApi : public cs::resources::WorkerApi {
+class FakeWorkerApi : public FakeOf<cs::resources::WorkerApi> {
  public:
-  explicit FakeWorkerApi(ServiceCalls& calls) : calls_(calls) {}
+  using FakeOf::FakeOf;
 
   sdk::Result<std::vector<model::Worker>> GetClusterWorkers(const std::string& cluster) override {
     return AnswerOr(calls_.Record("GetClusterWorkers " + cluster), list);
@@ -53,9 +53,6 @@ class FakeWorkerApi : public cs::resources::WorkerApi {
 
   std::vector<model::Worker> list;
   std::vector<std::pair<std::string, model::WorkerConfig>> added;  // cluster, order
-
- private:
-  ServiceCalls& calls_;
 };
 
 }  // namespace fakes

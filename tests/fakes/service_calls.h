@@ -42,6 +42,16 @@ class ServiceCalls {
   std::vector<std::pair<std::string, std::string>> failures_;
 };
 
+// The base of the fakes of the service interfaces: the log they share.
+template <typename Api>
+class FakeOf : public Api {
+ public:
+  explicit FakeOf(ServiceCalls& calls) : calls_(calls) {}
+
+ protected:
+  ServiceCalls& calls_;
+};
+
 // The answer `value`, unless `status` is a failure.
 template <typename T>
 sdk::Result<T> AnswerOr(const sdk::Status& status, T value) {

@@ -53,9 +53,19 @@ sdk::Status send(ZorvanEndpoint& endpoint, std::string_view method,
   return endpoint.makeRequest(method, *path, body, ResponseRecord());
 }
 
-class ClusterOperations final : public ClusterApi {
+// What the operations of every resource hold: the one endpoint they share.
+template <typename Api>
+class Over : public Api {
  public:
-  explicit ClusterOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+  explicit Over(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+
+ protected:
+  ZorvanEndpoint& endpoint_;
+};
+
+class ClusterOperations final : public Over<ClusterApi> {
+ public:
+  using Over::Over;
 
   sdk::Result<std::vector<model::Cluster>> GetAllClusters() override {
     return fetch<std::vector<model::Cluster>>(endpoint_, "GET", ServicePath("/clusters").Text());
@@ -87,14 +97,11 @@ class ClusterOperations final : public ClusterApi {
         endpoint_, "DELETE",
         cluster("/clusters", name).Query("deleteResources", sdk::BoolText(deleteResources)).Text());
   }
-
- private:
-  ZorvanEndpoint& endpoint_;
 };
 
-class WorkerOperations final : public WorkerApi {
+class WorkerOperations final : public Over<WorkerApi> {
  public:
-  explicit WorkerOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+  using Over::Over;
 
   sdk::Result<std::vector<model::Worker>> GetClusterWorkers(const std::string& name) override {
     return fetch<std::vector<model::Worker>>(endpoint_, "GET",
@@ -123,14 +130,11 @@ class WorkerOperations final : public WorkerApi {
     return send(endpoint_, "DELETE",
                 cluster("/clusters", name).Fixed("/workers").Segment(worker).Text());
   }
-
- private:
-  ZorvanEndpoint& endpoint_;
 };
 
-class SubnetOperations final : public SubnetApi {
+class SubnetOperations final : public Over<SubnetApi> {
  public:
-  explicit SubnetOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+  using Over::Over;
 
   sdk::Status CreateClusterSubnet(const std::string& name, const std::string& size,
                                   const std::string& vlan) override {
@@ -162,14 +166,11 @@ class SubnetOperations final : public SubnetApi {
                     .Segment(vlan)
                     .Text());
   }
-
- private:
-  ZorvanEndpoint& endpoint_;
 };
 
-class OfferingOperations final : public OfferingApi {
+class OfferingOperations final : public Over<OfferingApi> {
  public:
-  explicit OfferingOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+  using Over::Over;
 
   sdk::Result<std::vector<model::KubeVersion>> GetKubeVersions() override {
     return fetch<std::vector<model::KubeVersion>>(endpoint_, "GET",
@@ -195,14 +196,11 @@ class OfferingOperations final : public OfferingApi {
   sdk::Result<std::vector<model::Subnet>> GetSubnets() override {
     return fetch<std::vector<model::Subnet>>(endpoint_, "GET", ServicePath("/subnets").Text());
   }
-
- private:
-  ZorvanEndpoint& endpoint_;
 };
 
-class LoggingOperations final : public LoggingApi {
+class LoggingOperations final : public Over<LoggingApi> {
  public:
-  explicit LoggingOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+  using Over::Over;
 
   sdk::Result<std::vector<model::LoggingConfigExtension>> GetLoggingConfig(
       const std::string& name) override {
@@ -259,14 +257,11 @@ class LoggingOperations final : public LoggingApi {
                     .Segment(id)
                     .Text());
   }
-
- private:
-  ZorvanEndpoint& endpoint_;
 };
 
-class AlbOperations final : public AlbApi {
+class AlbOperations final : public Over<AlbApi> {
  public:
-  explicit AlbOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+  using Over::Over;
 
   sdk::Result<std::vector<std::string>> GetALBTypes() override {
     return fetch<std::vector<std::string>>(endpoint_, "GET", ServicePath("/alb/albtypes").Text());
@@ -289,14 +284,11 @@ class AlbOperations final : public AlbApi {
     if (!answer.ok()) return answer.error();
     return sdk::Ok();
   }
-
- private:
-  ZorvanEndpoint& endpoint_;
 };
 
-class BindingOperations final : public BindingApi {
+class BindingOperations final : public Over<BindingApi> {
  public:
-  explicit BindingOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+  using Over::Over;
 
   sdk::Result<std::vector<model::BoundService>> ListBoundServices(
       const std::string& name, const std::string& namespaceName) override {
@@ -335,28 +327,22 @@ class BindingOperations final : public BindingApi {
                                                    .Segment(serviceInstance)
                                                    .Text());
   }
-
- private:
-  ZorvanEndpoint& endpoint_;
 };
 
-class WebhookOperations final : public WebhookApi {
+class WebhookOperations final : public Over<WebhookApi> {
  public:
-  explicit WebhookOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+  using Over::Over;
 
   sdk::Status RegisterWebhook(const std::string& name,
                               const model::ClusterWebhook& webhook) override {
     return send(endpoint_, "POST", cluster("/clusters", name).Fixed("/webhooks").Text(),
                 model::ToJSON(webhook));
   }
-
- private:
-  ZorvanEndpoint& endpoint_;
 };
 
-class AccountOperations final : public AccountApi {
+class AccountOperations final : public Over<AccountApi> {
  public:
-  explicit AccountOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+  using Over::Over;
 
   sdk::Status ResetAPIKey() override {
     return send(endpoint_, "POST", ServicePath("/keys").Text());
@@ -374,14 +360,11 @@ class AccountOperations final : public AccountApi {
     return fetch<std::vector<model::UserMessage>>(endpoint_, "GET",
                                                   ServicePath("/messages").Text());
   }
-
- private:
-  ZorvanEndpoint& endpoint_;
 };
 
-class KubeConfigOperations final : public KubeConfigApi {
+class KubeConfigOperations final : public Over<KubeConfigApi> {
  public:
-  explicit KubeConfigOperations(ZorvanEndpoint& endpoint) : endpoint_(endpoint) {}
+  using Over::Over;
 
   sdk::Result<std::string> StoreKubeConfig(const std::string& name, const std::string& base,
                                            KubeConfigAccess access) override {
@@ -391,9 +374,6 @@ class KubeConfigOperations final : public KubeConfigApi {
                                                KubeConfigAccess access) override {
     return resources::StoreKubeConfigYAML(endpoint_, name, base, access);
   }
-
- private:
-  ZorvanEndpoint& endpoint_;
 };
 
 // The operations of every resource over one owned endpoint; not movable,
