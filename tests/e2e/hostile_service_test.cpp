@@ -388,9 +388,11 @@ TEST_F(HostileService, SilentAndDrippingServersAreCutOffByTheTimeout) {
     EXPECT_LT(run.elapsed, 8s) << cluster;
   }
   // 1,500 bytes a second passes the stall rule (1 KiB/s); the request's
-  // overall limit, ten times the setting, ends it.
+  // overall limit, ten times the setting, ends it. The body opens a record
+  // and stays valid while it trickles, so its decoder, reading as it
+  // arrives, has no reason to stop it first.
   server_->Route("/v1/clusters/trickle", [](HostileServer::Connection& c) {
-    if (!c.Write("HTTP/1.1 200 X\r\nConnection: close\r\n\r\n[")) return;
+    if (!c.Write("HTTP/1.1 200 X\r\nConnection: close\r\n\r\n{")) return;
     const std::string piece(150, ' ');
     while (c.Write(piece) && !c.Wait(100ms)) {
     }
