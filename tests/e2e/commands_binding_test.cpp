@@ -206,6 +206,27 @@ TEST_F(CommandsBinding, DedicatedBindMakesTheKeyAndUnbindDeletesIt) {
   EXPECT_EQ(Keys("orders-db"), json::array());
 }
 
+// With tracing on, the service key of a Dedicated bind shows nowhere: not
+// its credentials (from the host CLI's answer, in the request body) and not
+// the service's base64 "binding" of them.
+TEST_F(CommandsBinding, DedicatedBindKeepsTheServiceKeyOutOfTheTrace) {
+  Dedicated();
+  auto env = Recording();
+  env["VELMORA_TRACE"] = "true";
+  auto bound = home_->Cs({"cluster-service-bind", "prod-east", "dev", "orders-db"}, "", env);
+  ASSERT_EQ(bound.exitStatus, 0) << bound.out << bound.err;
+  json keys = Keys("orders-db");
+  ASSERT_EQ(keys.size(), 1u);
+  const std::string apiKey = keys[0]["credentials"]["apikey"];
+  const std::string binding = sdk::EncodeBase64(
+      keys[0]["credentials"].dump(), sdk::Base64Alphabet::Standard, sdk::Base64Padding::Padded);
+  const std::string traced = bound.out + bound.err;
+  EXPECT_NE(traced.find("Request URL POST"), std::string::npos) << "no trace";
+  EXPECT_EQ(traced.find(apiKey), std::string::npos) << traced;
+  EXPECT_EQ(traced.find(binding.substr(0, 24)), std::string::npos) << traced;
+  EXPECT_NE(traced.find("\"binding\": \"[PRIVATE DATA HIDDEN]\""), std::string::npos) << traced;
+}
+
 TEST_F(CommandsBinding, DedicatedBindWithAnExistingKeyKeepsIt) {
   Dedicated();
   emulator_->Hook("POST", "/_emulator/service-instances/orders-db/keys", json{{"name", "k1"}});

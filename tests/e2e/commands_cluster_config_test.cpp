@@ -127,6 +127,26 @@ TEST_F(CommandsClusterConfig, ReplacesTheWholeDirectoryOnTheNextRun) {
   EXPECT_TRUE(fs::exists(Clusters() + "/prod-east/kube-config-dal10-prod-east.yml"));
 }
 
+// A run killed mid-download leaves its staging folders, keys in them; the
+// next run removes those an hour old and keeps a fresh one, which may be a
+// live run's.
+TEST_F(CommandsClusterConfig, TheNextRunRemovesTheStagingFoldersOfAKilledOne) {
+  ASSERT_EQ(home_->Cs({"cluster-config", "prod-east"}).exitStatus, 0);
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
+  for (const auto& [name, age] :
+       {std::pair{".unpack-Ab12Cd", 7200}, {".old-Ef34Gh", 3700}, {".unpack-Fresh1", 60}}) {
+    const fs::path folder = fs::path(Clusters()) / name;
+    fs::create_directories(folder / "kubeConfig-prod-east");
+    std::ofstream(folder / "kubeConfig-prod-east" / "admin-key.pem") << "key";
+    const timespec when{seconds - age, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0) << name;
+  }
+  ASSERT_EQ(home_->Cs({"cluster-config", "prod-east"}).exitStatus, 0);
+  EXPECT_EQ(Names(Clusters()), (std::vector<std::string>{".unpack-Fresh1", "prod-east"}));
+}
+
 TEST_F(CommandsClusterConfig, ExportPrintsOnlyTheLineWhateverTheShell) {
   for (const std::string shell : {"/bin/bash", "/usr/bin/fish", ""}) {
     SCOPED_TRACE(shell);

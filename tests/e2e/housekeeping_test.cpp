@@ -225,4 +225,25 @@ TEST_F(Housekeeping, EndlessAnswersStopAtTheirBoundAndNothingIsStored) {
               sent[0].load(), sent[1].load(), seconds);
 }
 
+// A repository that holds the update check to its 3 s and an endpoint that
+// answers its check after 3.5 s: the check keeps its own limit
+// (VELMORA_CS_TIMEOUT), so init succeeds and stores the endpoint.
+TEST_F(Housekeeping, TheUpdateChecksLimitIsNotTheEndpointChecks) {
+  SilentServer silent;
+  emulator_->AddFault(
+      {{"method", "GET"}, {"path", "/v1/config"}, {"status", 0}, {"delayMs", 3500}});
+  const std::string endpoint = emulator_->HostURL("containers");
+  const auto start = steady_clock::now();
+  const auto run = home_->Cs({"init", "--host", endpoint}, "",
+                             {{"latest-prod-version", ""},
+                              {"latest-prod-version-checked", ""},
+                              {"VELMORA_CS_PLUGIN_REPO_URL", silent.URL() + kListing}});
+  const double seconds = std::chrono::duration<double>(steady_clock::now() - start).count();
+  EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "Using user provided API endpoint: " + endpoint + "\nOK\n");
+  EXPECT_EQ(home_->PluginConfig().value("api-cs-endpoint", ""), endpoint);
+  EXPECT_GT(seconds, 6.0);
+  EXPECT_EQ(silent.Accepted(), 1);
+}
+
 }  // namespace

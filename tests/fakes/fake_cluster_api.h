@@ -1,7 +1,7 @@
 // FakeClusterApi: the clusters of `list`, looked up by name or ID; the
 // changes asked for are kept for the test to read.
 //
-// Log lines: "GetAllClusters", "EachCluster", "GetCluster <cluster> <showResources>",
+// Log lines: "GetAllClusters", "EachCluster", "GetCluster <cluster> summary|resources",
 // "CreateCluster <name>", "UpdateCluster <cluster> [<version>] force|no-force",
 // "RemoveCluster <cluster> keep|delete" (the persistent storage).
 #pragma once
@@ -28,8 +28,11 @@ class FakeClusterApi : public FakeOf<cs::resources::ClusterApi> {
     for (const auto& cluster : list) each(cluster);
     return sdk::Ok();
   }
-  sdk::Result<model::Cluster> GetCluster(const std::string& cluster, bool showResources) override {
-    if (auto failed = calls_.Record("GetCluster " + cluster + (showResources ? " true" : " false"));
+  sdk::Result<model::Cluster> GetCluster(const std::string& cluster,
+                                         cs::resources::ClusterView view) override {
+    const bool resources = view == cs::resources::ClusterView::kWithResources;
+    if (auto failed =
+            calls_.Record("GetCluster " + cluster + (resources ? " resources" : " summary"));
         !failed) {
       return failed.error();
     }

@@ -5,7 +5,7 @@
 //   service.clusters.list = {...};
 //   service.calls.Fail("RemoveCluster", "busy");
 //   ... run a command ...
-//   EXPECT_EQ(service.calls.log, (std::vector<std::string>{"GetCluster c1 false", ...}));
+//   EXPECT_EQ(service.calls.log, (std::vector<std::string>{"GetCluster c1 summary", ...}));
 //
 // Shared() hands the commands a pointer that does not own it (the test
 // does), as commands::SetEndpointFactory wants.

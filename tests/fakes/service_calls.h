@@ -1,5 +1,5 @@
 // ServiceCalls: what the fake service interfaces share: the log of the
-// operations called, one line each ("GetCluster prod false"), and the
+// operations called, one line each ("GetCluster prod summary"), and the
 // failures a test scripts for them.
 //
 //   calls.Fail("RemoveClusterWorker c1 w2", "cannot change w2");

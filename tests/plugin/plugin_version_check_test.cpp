@@ -36,6 +36,8 @@ TEST_F(PluginVersionCheck, NewerVersionIsLookedUpCachedAndRemindedOncePerSixHour
   EXPECT_EQ(request.method, "GET");
   EXPECT_EQ(request.url, settings::PluginEndpointDefault);
   EXPECT_EQ(request.timeout, std::chrono::milliseconds(3000));
+  // The listing is refused once it passes its bound, as it arrives.
+  EXPECT_EQ(request.limits.success, kMaxPluginListingBytes);
   // The limit is the lookup's own: later users of the client keep theirs.
   EXPECT_EQ(defaultClient_.Timeout(), std::chrono::milliseconds(0));
   EXPECT_EQ(StoredText(LatestProdVersionValueFlag), "0.1.404");
@@ -83,6 +85,10 @@ TEST_F(PluginVersionCheck, ListingsThatAreNotNewerOrNotUsable) {
       {"not JSON", 200, "<html>", "", "<absent>"},
       {"error status", 503, R"([{"version":"0.1.404"}])", "", "<absent>"},
       {"no connection", 0, "", "connection refused", "<absent>"},
+      // Three parts (the last one a number too long to read, so 0): usable
+      // but for its length.
+      {"version text too long", 200,
+       R"([{"version":"0.1.)" + std::string(kMaxVersionTextBytes, '9') + R"("}])", "", "<absent>"},
   };
   for (const auto& c : cases) {
     pluginFile_.reset();
@@ -157,8 +163,9 @@ TEST_F(PluginVersionCheck, VariablesReplaceTheListingURLsAndCacheEntries) {
 }
 
 TEST_F(PluginVersionCheck, UnusableCacheIsLookedUpAgain) {
+  const std::string tooLong = "0.1." + std::string(kMaxVersionTextBytes, '9');
   const std::pair<const char*, const char*> caches[] = {
-      {"0.1.404", "yesterday"}, {"0.1", nullptr}, {"", nullptr}};
+      {"0.1.404", "yesterday"}, {"0.1", nullptr}, {"", nullptr}, {tooLong.c_str(), nullptr}};
   for (const auto& [version, checked] : caches) {
     pluginFile_.reset();
     Store({{LatestProdVersionValueFlag, version},

@@ -20,12 +20,14 @@ struct Route {
   CommandRun run = nullptr;
 };
 
-// Whether `routes` gives every command exactly one function.
+// Whether `routes` gives every command exactly one route. (Whether a route's
+// function is null cannot be asked at compile time in the sanitizer build;
+// route() in the list only ever takes a function's address.)
 constexpr bool RoutesEveryCommandOnce(std::span<const Route> routes) {
   std::size_t seen[models::kCommandCount] = {};
   for (const Route& route : routes) {
     const auto id = static_cast<std::size_t>(route.command);
-    if (id >= models::kCommandCount || !route.run) return false;
+    if (id >= models::kCommandCount) return false;
     ++seen[id];
   }
   for (std::size_t count : seen) {

@@ -24,6 +24,10 @@ namespace cs::resources {
 // What happens to a paid cluster's persistent storage when it is removed.
 enum class ResourceRemoval { kKeep, kDelete };
 
+// How much of a cluster GetCluster asks for: the cluster alone, or with
+// its VLANs and their subnets.
+enum class ClusterView { kSummary, kWithResources };
+
 // A master update: to `Version` (empty: the service's default version);
 // `Force` updates across more than one minor version.
 struct MasterUpdate {
@@ -43,10 +47,8 @@ class ClusterApi {
   // is decoded, for the trace, and then handed over record by record.
   virtual sdk::Status EachCluster(const sdk::json::FieldSet& only,
                                   const std::function<void(const model::Cluster&)>& each) = 0;
-  // One cluster by name or ID; its VLANs and subnets only with
-  // `showResources`.
-  virtual sdk::Result<model::Cluster> GetCluster(const std::string& cluster,
-                                                 bool showResources) = 0;
+  // One cluster by name or ID.
+  virtual sdk::Result<model::Cluster> GetCluster(const std::string& cluster, ClusterView view) = 0;
   // Orders a new cluster. The service's answer is not used, but an empty
   // one still fails.
   virtual sdk::Status CreateCluster(const model::ClusterConfig& config) = 0;

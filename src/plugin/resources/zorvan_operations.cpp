@@ -74,7 +74,8 @@ class ClusterOperations final : public Over<ClusterApi> {
                           const std::function<void(const model::Cluster&)>& each) override {
     return fetchEach(endpoint_, ServicePath("/clusters").Text(), only, each);
   }
-  sdk::Result<model::Cluster> GetCluster(const std::string& name, bool showResources) override {
+  sdk::Result<model::Cluster> GetCluster(const std::string& name, ClusterView view) override {
+    const bool showResources = view == ClusterView::kWithResources;
     return fetch<model::Cluster>(
         endpoint_, "GET",
         cluster("/clusters", name).Query("showResources", sdk::BoolText(showResources)).Text());

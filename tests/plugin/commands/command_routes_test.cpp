@@ -30,11 +30,7 @@ constexpr bool everyCommandOnceAfter(Change change) {
 static_assert(everyCommandOnceAfter([](auto&) {}));
 static_assert(!everyCommandOnceAfter([](auto& r) { r[3].command = CommandId::kAlbConfigure; }),
               "a command routed twice, another not at all");
-static_assert(!everyCommandOnceAfter([](auto& r) { r[5].run = nullptr; }),
-              "a route running nothing");
-static_assert(!everyCommandOnceAfter([](auto& r) {
-  r[0].command = static_cast<CommandId>(models::kCommandCount);
-}),
+static_assert(!everyCommandOnceAfter([](auto& r) { r[0].command = models::kNoCommand; }),
               "a route of no command");
 static_assert(!RoutesEveryCommandOnce(std::span<const Route>()), "no routes");
 

@@ -112,9 +112,9 @@ TEST_F(HandlersTest, ClusterGetDetailsAddonsAndVlans) {
                 "VLAN ID   Subnet CIDR   Public   User-managed   \n"
                 "v1        10.0.0.0/29   true     false   \n"
                 "v1        10.1.0.0/24   false    true   \n");
-  EXPECT_EQ(service_.calls.log.back(), "GetCluster prod true");
+  EXPECT_EQ(service_.calls.log.back(), "GetCluster prod resources");
   EXPECT_EQ(run({"cluster-get", "prod", "--json", "--showResources"}), 0);
-  EXPECT_EQ(service_.calls.log.back(), "GetCluster prod false");
+  EXPECT_EQ(service_.calls.log.back(), "GetCluster prod summary");
   EXPECT_THAT(output(), testing::StartsWith("{\n    \"id\": \"prod-id\",\n"));
   EXPECT_EQ(output().back(), '}');
 }

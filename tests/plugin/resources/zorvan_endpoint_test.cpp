@@ -130,7 +130,8 @@ class StatusTest : public ZorvanEndpointTest, public testing::WithParamInterface
 
 TEST_P(StatusTest, AnswersBecomeResultsOrErrors) {
   service_.answer = [](const Received&) { return GetParam().answer; };
-  auto cluster = Service(Endpoint())->Clusters().GetCluster("mycluster", true);
+  auto cluster =
+      Service(Endpoint())->Clusters().GetCluster("mycluster", ClusterView::kWithResources);
   if (std::string(GetParam().error).empty()) {
     ASSERT_TRUE(cluster.ok()) << cluster.error().message;
     EXPECT_EQ(cluster->Name, "mycluster");
@@ -168,7 +169,7 @@ TEST_F(ZorvanEndpointTest, AServiceErrorCarriesItsRecordAndStatus) {
     return Answer{403,
                   R"({"incidentID":"inc-2","code":"E0042","description":"no","recoveryCLI":"x"})"};
   };
-  auto cluster = Service(Endpoint())->Clusters().GetCluster("mycluster", false);
+  auto cluster = Service(Endpoint())->Clusters().GetCluster("mycluster", ClusterView::kSummary);
   ASSERT_FALSE(cluster.ok());
   const model::ServiceError* service = model::ServiceErrorOf(cluster.error());
   ASSERT_NE(service, nullptr) << cluster.error().Text();
@@ -188,7 +189,7 @@ TEST_F(ZorvanEndpointTest, AnErrorBodyIsTheRecordOnlyWhenItIsWholeJSON) {
   };
   for (const auto& [answer, expected] : cases) {
     service_.answer = [answer = answer](const Received&) { return answer; };
-    auto cluster = Service(Endpoint())->Clusters().GetCluster("mycluster", false);
+    auto cluster = Service(Endpoint())->Clusters().GetCluster("mycluster", ClusterView::kSummary);
     ASSERT_FALSE(cluster.ok());
     EXPECT_EQ(cluster.error().Text(), expected);
     EXPECT_EQ(cluster.error().Kind(), sdk::ErrorKind::HTTPStatus);

@@ -69,9 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                         return e.Clusters().EachCluster({"name"}, [](const model::Cluster&) {});
                       },
                       "GET", "/clusters", ""},
-        OperationCase{"GetCluster",
-                      [](auto& e) { return statusOf(e.Clusters().GetCluster("c1", false)); }, "GET",
-                      "/clusters/c1?showResources=false", ""},
+        OperationCase{
+            "GetCluster",
+            [](auto& e) { return statusOf(e.Clusters().GetCluster("c1", ClusterView::kSummary)); },
+            "GET", "/clusters/c1?showResources=false", ""},
         OperationCase{"CreateCluster",
                       [](auto& e) {
                         return e.Clusters().CreateCluster(
@@ -295,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ServiceTest, UserValuesAddressExactlyOneResource) {
   service_.answer = [](const Received&) { return Answer{200, "{}"}; };
   auto service = MakeServiceApi(GetZorvanEndpoint(context_));
-  ASSERT_TRUE(service->Clusters().GetCluster("a/b?c#d%e f", true).ok());
+  ASSERT_TRUE(service->Clusters().GetCluster("a/b?c#d%e f", ClusterView::kWithResources).ok());
   ASSERT_TRUE(service->Subnets().CreateClusterSubnet("c", "8&size=64", "v").ok());
   auto requests = service_.Requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -306,11 +307,11 @@ TEST_F(ServiceTest, UserValuesAddressExactlyOneResource) {
 TEST_F(ServiceTest, DotNamesAreRefusedBeforeAnyRequest) {
   auto service = MakeServiceApi(GetZorvanEndpoint(context_));
   std::vector<std::function<sdk::Status()>> calls = {
-      [&] { return statusOf(service->Clusters().GetCluster("..", true)); },
+      [&] { return statusOf(service->Clusters().GetCluster("..", ClusterView::kWithResources)); },
       [&] { return service->Workers().RemoveClusterWorker("c1", "."); },
       [&] { return statusOf(service->Offerings().GetDataCenterVLANs("..")); },
       [&] { return service->Bindings().UnbindServiceFromNamespace("c1", "..", "db"); },
-      [&] { return statusOf(service->Clusters().GetCluster("", true)); },
+      [&] { return statusOf(service->Clusters().GetCluster("", ClusterView::kWithResources)); },
       [&] { return service->Workers().RemoveClusterWorker("c1", ""); },
   };
   for (auto& call : calls) {

@@ -108,7 +108,9 @@ void ClusterHandler::getCluster(const ParseContext& parseContext) {
       ui_.Say("Retrieving cluster %s...", {EntityNameColor(name)});
     }
   }
-  auto found = endpoint_->Clusters().GetCluster(name, showResources);
+  auto found =
+      endpoint_->Clusters().GetCluster(name, showResources ? resources::ClusterView::kWithResources
+                                                           : resources::ClusterView::kSummary);
   if (!found) FailWithError(found.error(), ui_);
   const model::Cluster& cluster = *found;
   resources::RememberClusterName(context_, cluster.Name);  // for shell completion

@@ -98,7 +98,7 @@ void RunClusterRemove(resources::ClusterApi& clusters, const ParseContext& parse
 
 sdk::Status DeleteCluster(resources::ClusterApi& clusters, const std::string& cluster,
                           const ParseContext& parseContext, sdk::terminal::UI& ui) {
-  auto found = clusters.GetCluster(cluster, false);
+  auto found = clusters.GetCluster(cluster, resources::ClusterView::kSummary);
   if (!found) FailWithError(found.error(), ui);
   auto storage = resources::ResourceRemoval::kKeep;
   if (found->IsPaid && !parseContext.Bool(flags::kForce)) {

@@ -338,7 +338,7 @@ TEST_F(ClusterLifecycle, RemoveDialogues) {
       rest = rest.substr(rest.find('\n', prompt.size()) + 1);
     }
     EXPECT_EQ(rest, c.rest) << c.what;
-    std::vector<std::string> expected = {"GetCluster c1 false"};
+    std::vector<std::string> expected = {"GetCluster c1 summary"};
     if (!c.removal.empty()) expected.push_back(c.removal);
     EXPECT_EQ(log(), expected) << c.what;
   }
