@@ -82,7 +82,7 @@ void limitedDecodeAgrees(const std::string& body) {
 
 template <typename Record>
 void decodeAs(const std::string& body) {
-  if constexpr (!std::is_same_v<Record, model::Json>) piecesAgree<Record>(body);
+  if constexpr (!std::is_same_v<Record, sdk::json::Value>) piecesAgree<Record>(body);
   if constexpr (std::is_same_v<Record, std::vector<model::Cluster>> ||
                 std::is_same_v<Record, std::vector<model::Worker>>) {
     limitedDecodeAgrees<Record>(body);
@@ -90,12 +90,13 @@ void decodeAs(const std::string& body) {
   Record record{};
   auto target = ResponseRecord::Of(record);
   if (!decodeBody(target, body)) return;
-  const std::string encoded = model::Dump(target.Encode(), 4);
+  const std::string encoded = sdk::json::DumpValue(target.Encode(), 4);
 
   Record again{};
   auto second = ResponseRecord::Of(again);
   FUZZ_CHECK(decodeBody(second, encoded), "an encoded record decodes again");
-  FUZZ_CHECK(model::Dump(second.Encode(), 4) == encoded, "encode/decode round trip is stable");
+  FUZZ_CHECK(sdk::json::DumpValue(second.Encode(), 4) == encoded,
+             "encode/decode round trip is stable");
 }
 
 void renderFailure(const std::string& body) {
@@ -135,7 +136,7 @@ const std::vector<Decoder>& decoders() {
       decodeAs<model::VelmoraConfig>,
       decodeAs<model::ConfigProbeError>,
       decodeAs<model::ErrorResponse>,
-      decodeAs<model::Json>,
+      decodeAs<sdk::json::Value>,
       renderFailure,
   };
   return all;
