@@ -138,7 +138,7 @@ TEST(EachElementTest, AllocationsDoNotGrowWithTheList) {
     EachElement<Cluster> each([&](Cluster& cluster) { workers += cluster.WorkerCount; });
     allocations = 0;
     counting = true;
-    const sdk::Status status = DecodeEach(text, each, nullptr, &only);
+    const sdk::Status status = DecodeEach(text, each, &only);
     counting = false;
     EXPECT_TRUE(status.ok());
     return allocations;
