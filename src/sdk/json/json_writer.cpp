@@ -268,23 +268,24 @@ void JsonTextWriter::Float(double value) {
   }
 }
 
+void JsonTextWriter::putQuoted(std::string_view text, bool allControls) {
+  if (plain(text)) {
+    put('"');
+    put(text);
+    put('"');
+    return;
+  }
+  std::string quoted;
+  quote(text, quoted);
+  if (!allControls) return put(quoted);
+  std::string shown;
+  escapeAllControls(quoted, shown);
+  put(shown);
+}
+
 void JsonTextWriter::String(std::string_view value) {
   beforeValue();
-  if (plain(value)) {
-    put('"');
-    put(value);
-    put('"');
-  } else {
-    std::string quoted;
-    quote(value, quoted);
-    if (escapes_ == Escapes::kAllControls) {
-      std::string shown;
-      escapeAllControls(quoted, shown);
-      put(shown);
-    } else {
-      put(quoted);
-    }
-  }
+  putQuoted(value, escapes_ == Escapes::kAllControls);
   maybeFlush();
 }
 
@@ -298,15 +299,7 @@ void JsonTextWriter::Key(std::string_view name) {
   if (!empty_.back()) put(',');
   empty_.back() = false;
   newLine(empty_.size());
-  if (plain(name)) {
-    put('"');
-    put(name);
-    put('"');
-  } else {
-    std::string quoted;
-    quote(name, quoted);
-    put(quoted);
-  }
+  putQuoted(name, false);
   if (indent_ < 0) {
     put(':');
   } else {

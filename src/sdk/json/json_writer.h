@@ -57,6 +57,9 @@ class JsonTextWriter {
   void put(std::string_view text);
   void put(char c);
   void makeRoom(size_t bytes);
+  // `text` as a JSON string; `allControls`: DEL and the C1 controls as
+  // escapes too (values under Escapes::kAllControls, never keys).
+  void putQuoted(std::string_view text, bool allControls);
 
   std::ostream& out_;
   int indent_;
