@@ -171,9 +171,18 @@ class Input {
   // The line at byte `count` of `data` (which starts at offset `dataBase`
   // of the text, on line `start`).
   static LineStart over(LineStart start, const char* data, size_t count, size_t dataBase) {
-    const auto newlines = static_cast<size_t>(std::count(data, data + count, '\n'));
+    // memchr crosses a stretch without a line break many bytes at a time,
+    // and a service's body is mostly one long line.
+    size_t newlines = 0;
+    const char* last = nullptr;
+    const char* const end = data + count;
+    for (const char* at = data;
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))));
+         ++at) {
+      ++newlines;
+      last = at;
+    }
     if (newlines == 0) return start;
-    const auto* last = static_cast<const char*>(memrchr(data, '\n', count));
     return LineStart{start.line + newlines, dataBase + static_cast<size_t>(last - data) + 1};
   }
 
