@@ -1,6 +1,6 @@
 #include "model/alb.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -33,20 +33,8 @@ constexpr auto clusterALBFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const ALBConfig& record) {
-  return detail::EncodeRecord(record, aLBConfigFields);
-}
+JSON_RECORD_TYPE(ALBConfig, "ALBConfig", aLBConfigFields)
 
-MODEL_RECORD_DECODING(ALBConfig, "ALBConfig", aLBConfigFields)
-
-MODEL_JSON_CONVERSIONS(ALBConfig)
-
-OrderedJson ToJSON(const ClusterALB& record) {
-  return detail::EncodeRecord(record, clusterALBFields);
-}
-
-MODEL_RECORD_DECODING(ClusterALB, "ClusterALB", clusterALBFields)
-
-MODEL_JSON_CONVERSIONS(ClusterALB)
+JSON_RECORD_TYPE(ClusterALB, "ClusterALB", clusterALBFields)
 
 }  // namespace model

@@ -28,12 +28,7 @@ struct ALBConfig {
   bool operator==(const ALBConfig&) const = default;
 };
 
-OrderedJson ToJSON(const ALBConfig& record);
-sdk::Status FromJSON(const Json& in, ALBConfig& record);
 const sdk::json::RecordType& RecordTypeOf(const ALBConfig*);
-void to_json(Json& out, const ALBConfig& record);
-void to_json(OrderedJson& out, const ALBConfig& record);
-void from_json(const Json& in, ALBConfig& record);
 
 // A cluster with its load balancers.
 struct ClusterALB {
@@ -48,11 +43,6 @@ struct ClusterALB {
   bool operator==(const ClusterALB&) const = default;
 };
 
-OrderedJson ToJSON(const ClusterALB& record);
-sdk::Status FromJSON(const Json& in, ClusterALB& record);
 const sdk::json::RecordType& RecordTypeOf(const ClusterALB*);
-void to_json(Json& out, const ClusterALB& record);
-void to_json(OrderedJson& out, const ClusterALB& record);
-void from_json(const Json& in, ClusterALB& record);
 
 }  // namespace model

@@ -1,6 +1,6 @@
 #include "model/cluster.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -51,32 +51,12 @@ constexpr auto clusterFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const Addon& record) { return detail::EncodeRecord(record, addonFields); }
+JSON_RECORD_TYPE(Addon, "Addon", addonFields)
 
-MODEL_RECORD_DECODING(Addon, "Addon", addonFields)
+JSON_RECORD_TYPE(SubnetConfigField, "SubnetConfigField", subnetConfigFieldFields)
 
-MODEL_JSON_CONVERSIONS(Addon)
+JSON_RECORD_TYPE(VlanConfigField, "VlanConfigField", vlanConfigFieldFields)
 
-OrderedJson ToJSON(const SubnetConfigField& record) {
-  return detail::EncodeRecord(record, subnetConfigFieldFields);
-}
-
-MODEL_RECORD_DECODING(SubnetConfigField, "SubnetConfigField", subnetConfigFieldFields)
-
-MODEL_JSON_CONVERSIONS(SubnetConfigField)
-
-OrderedJson ToJSON(const VlanConfigField& record) {
-  return detail::EncodeRecord(record, vlanConfigFieldFields);
-}
-
-MODEL_RECORD_DECODING(VlanConfigField, "VlanConfigField", vlanConfigFieldFields)
-
-MODEL_JSON_CONVERSIONS(VlanConfigField)
-
-OrderedJson ToJSON(const Cluster& record) { return detail::EncodeRecord(record, clusterFields); }
-
-MODEL_RECORD_DECODING(Cluster, "Cluster", clusterFields)
-
-MODEL_JSON_CONVERSIONS(Cluster)
+JSON_RECORD_TYPE(Cluster, "Cluster", clusterFields)
 
 }  // namespace model

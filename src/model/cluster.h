@@ -20,12 +20,7 @@ struct Addon {
   bool operator==(const Addon&) const = default;
 };
 
-OrderedJson ToJSON(const Addon& record);
-sdk::Status FromJSON(const Json& in, Addon& record);
 const sdk::json::RecordType& RecordTypeOf(const Addon*);
-void to_json(Json& out, const Addon& record);
-void to_json(OrderedJson& out, const Addon& record);
-void from_json(const Json& in, Addon& record);
 
 // A subnet attached to a cluster VLAN.
 struct SubnetConfigField {
@@ -38,12 +33,7 @@ struct SubnetConfigField {
   bool operator==(const SubnetConfigField&) const = default;
 };
 
-OrderedJson ToJSON(const SubnetConfigField& record);
-sdk::Status FromJSON(const Json& in, SubnetConfigField& record);
 const sdk::json::RecordType& RecordTypeOf(const SubnetConfigField*);
-void to_json(Json& out, const SubnetConfigField& record);
-void to_json(OrderedJson& out, const SubnetConfigField& record);
-void from_json(const Json& in, SubnetConfigField& record);
 
 // A VLAN of a cluster with its subnets.
 struct VlanConfigField {
@@ -53,12 +43,7 @@ struct VlanConfigField {
   bool operator==(const VlanConfigField&) const = default;
 };
 
-OrderedJson ToJSON(const VlanConfigField& record);
-sdk::Status FromJSON(const Json& in, VlanConfigField& record);
 const sdk::json::RecordType& RecordTypeOf(const VlanConfigField*);
-void to_json(Json& out, const VlanConfigField& record);
-void to_json(OrderedJson& out, const VlanConfigField& record);
-void from_json(const Json& in, VlanConfigField& record);
 
 // A cluster (cluster list and cluster detail answers).
 struct Cluster {
@@ -87,11 +72,6 @@ struct Cluster {
   bool operator==(const Cluster&) const = default;
 };
 
-OrderedJson ToJSON(const Cluster& record);
-sdk::Status FromJSON(const Json& in, Cluster& record);
 const sdk::json::RecordType& RecordTypeOf(const Cluster*);
-void to_json(Json& out, const Cluster& record);
-void to_json(OrderedJson& out, const Cluster& record);
-void from_json(const Json& in, Cluster& record);
 
 }  // namespace model

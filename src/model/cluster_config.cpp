@@ -1,6 +1,6 @@
 #include "model/cluster_config.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -27,20 +27,8 @@ constexpr auto clusterConfigFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const WorkerConfig& record) {
-  return detail::EncodeRecord(record, workerConfigFields);
-}
+JSON_RECORD_TYPE(WorkerConfig, "WorkerConfig", workerConfigFields)
 
-MODEL_RECORD_DECODING(WorkerConfig, "WorkerConfig", workerConfigFields)
-
-MODEL_JSON_CONVERSIONS(WorkerConfig)
-
-OrderedJson ToJSON(const ClusterConfig& record) {
-  return detail::EncodeRecord(record, clusterConfigFields);
-}
-
-MODEL_RECORD_DECODING(ClusterConfig, "ClusterConfig", clusterConfigFields)
-
-MODEL_JSON_CONVERSIONS(ClusterConfig)
+JSON_RECORD_TYPE(ClusterConfig, "ClusterConfig", clusterConfigFields)
 
 }  // namespace model

@@ -23,12 +23,7 @@ struct WorkerConfig {
   bool operator==(const WorkerConfig&) const = default;
 };
 
-OrderedJson ToJSON(const WorkerConfig& record);
-sdk::Status FromJSON(const Json& in, WorkerConfig& record);
 const sdk::json::RecordType& RecordTypeOf(const WorkerConfig*);
-void to_json(Json& out, const WorkerConfig& record);
-void to_json(OrderedJson& out, const WorkerConfig& record);
-void from_json(const Json& in, WorkerConfig& record);
 
 // A cluster to create; the last six fields are those of WorkerConfig.
 struct ClusterConfig {
@@ -46,11 +41,6 @@ struct ClusterConfig {
   bool operator==(const ClusterConfig&) const = default;
 };
 
-OrderedJson ToJSON(const ClusterConfig& record);
-sdk::Status FromJSON(const Json& in, ClusterConfig& record);
 const sdk::json::RecordType& RecordTypeOf(const ClusterConfig*);
-void to_json(Json& out, const ClusterConfig& record);
-void to_json(OrderedJson& out, const ClusterConfig& record);
-void from_json(const Json& in, ClusterConfig& record);
 
 }  // namespace model

@@ -1,6 +1,6 @@
 #include "model/cluster_webhook.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -15,12 +15,6 @@ constexpr auto clusterWebhookFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const ClusterWebhook& record) {
-  return detail::EncodeRecord(record, clusterWebhookFields);
-}
-
-MODEL_RECORD_DECODING(ClusterWebhook, "ClusterWebhook", clusterWebhookFields)
-
-MODEL_JSON_CONVERSIONS(ClusterWebhook)
+JSON_RECORD_TYPE(ClusterWebhook, "ClusterWebhook", clusterWebhookFields)
 
 }  // namespace model

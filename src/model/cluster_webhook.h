@@ -21,11 +21,6 @@ struct ClusterWebhook {
   bool operator==(const ClusterWebhook&) const = default;
 };
 
-OrderedJson ToJSON(const ClusterWebhook& record);
-sdk::Status FromJSON(const Json& in, ClusterWebhook& record);
 const sdk::json::RecordType& RecordTypeOf(const ClusterWebhook*);
-void to_json(Json& out, const ClusterWebhook& record);
-void to_json(OrderedJson& out, const ClusterWebhook& record);
-void from_json(const Json& in, ClusterWebhook& record);
 
 }  // namespace model

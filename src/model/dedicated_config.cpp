@@ -1,6 +1,6 @@
 #include "model/dedicated_config.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -14,12 +14,6 @@ constexpr auto dedicatedConfigFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const DedicatedConfig& record) {
-  return detail::EncodeRecord(record, dedicatedConfigFields);
-}
-
-MODEL_RECORD_DECODING(DedicatedConfig, "DedicatedConfig", dedicatedConfigFields)
-
-MODEL_JSON_CONVERSIONS(DedicatedConfig)
+JSON_RECORD_TYPE(DedicatedConfig, "DedicatedConfig", dedicatedConfigFields)
 
 }  // namespace model

@@ -19,11 +19,6 @@ struct DedicatedConfig {
   bool operator==(const DedicatedConfig&) const = default;
 };
 
-OrderedJson ToJSON(const DedicatedConfig& record);
-sdk::Status FromJSON(const Json& in, DedicatedConfig& record);
 const sdk::json::RecordType& RecordTypeOf(const DedicatedConfig*);
-void to_json(Json& out, const DedicatedConfig& record);
-void to_json(OrderedJson& out, const DedicatedConfig& record);
-void from_json(const Json& in, DedicatedConfig& record);
 
 }  // namespace model

@@ -1,6 +1,6 @@
 #include "model/error_response.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 #include "sdk/json/value_codec.h"
 
 namespace model {
@@ -37,12 +37,6 @@ ErrorBody DecodeErrorBody(std::string_view body, ErrorResponse& out) {
   return ErrorBody::kRecord;
 }
 
-OrderedJson ToJSON(const ErrorResponse& record) {
-  return detail::EncodeRecord(record, errorResponseFields);
-}
-
-MODEL_RECORD_DECODING(ErrorResponse, "ErrorResponse", errorResponseFields)
-
-MODEL_JSON_CONVERSIONS(ErrorResponse)
+JSON_RECORD_TYPE(ErrorResponse, "ErrorResponse", errorResponseFields)
 
 }  // namespace model

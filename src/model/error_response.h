@@ -49,11 +49,6 @@ inline const ServiceError* ServiceErrorOf(const sdk::Error& error) {
 enum class ErrorBody { kNotTheRecord, kNull, kRecord };
 ErrorBody DecodeErrorBody(std::string_view body, ErrorResponse& out);
 
-OrderedJson ToJSON(const ErrorResponse& record);
-sdk::Status FromJSON(const Json& in, ErrorResponse& record);
 const sdk::json::RecordType& RecordTypeOf(const ErrorResponse*);
-void to_json(Json& out, const ErrorResponse& record);
-void to_json(OrderedJson& out, const ErrorResponse& record);
-void from_json(const Json& in, ErrorResponse& record);
 
 }  // namespace model

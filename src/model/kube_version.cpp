@@ -1,6 +1,6 @@
 #include "model/kube_version.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -16,12 +16,6 @@ constexpr auto kubeVersionFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const KubeVersion& record) {
-  return detail::EncodeRecord(record, kubeVersionFields);
-}
-
-MODEL_RECORD_DECODING(KubeVersion, "KubeVersion", kubeVersionFields)
-
-MODEL_JSON_CONVERSIONS(KubeVersion)
+JSON_RECORD_TYPE(KubeVersion, "KubeVersion", kubeVersionFields)
 
 }  // namespace model

@@ -21,11 +21,6 @@ struct KubeVersion {
   bool operator==(const KubeVersion&) const = default;
 };
 
-OrderedJson ToJSON(const KubeVersion& record);
-sdk::Status FromJSON(const Json& in, KubeVersion& record);
 const sdk::json::RecordType& RecordTypeOf(const KubeVersion*);
-void to_json(Json& out, const KubeVersion& record);
-void to_json(OrderedJson& out, const KubeVersion& record);
-void from_json(const Json& in, KubeVersion& record);
 
 }  // namespace model

@@ -1,6 +1,6 @@
 #include "model/machine_type.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -21,12 +21,6 @@ constexpr auto machineTypeFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const MachineType& record) {
-  return detail::EncodeRecord(record, machineTypeFields);
-}
-
-MODEL_RECORD_DECODING(MachineType, "MachineType", machineTypeFields)
-
-MODEL_JSON_CONVERSIONS(MachineType)
+JSON_RECORD_TYPE(MachineType, "MachineType", machineTypeFields)
 
 }  // namespace model

@@ -26,11 +26,6 @@ struct MachineType {
   bool operator==(const MachineType&) const = default;
 };
 
-OrderedJson ToJSON(const MachineType& record);
-sdk::Status FromJSON(const Json& in, MachineType& record);
 const sdk::json::RecordType& RecordTypeOf(const MachineType*);
-void to_json(Json& out, const MachineType& record);
-void to_json(OrderedJson& out, const MachineType& record);
-void from_json(const Json& in, MachineType& record);
 
 }  // namespace model

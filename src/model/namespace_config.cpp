@@ -1,6 +1,6 @@
 #include "model/namespace_config.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -23,21 +23,8 @@ constexpr auto loggingConfigExtensionFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const NamespaceConfig& record) {
-  return detail::EncodeRecord(record, namespaceConfigFields);
-}
+JSON_RECORD_TYPE(NamespaceConfig, "NamespaceConfig", namespaceConfigFields)
 
-MODEL_RECORD_DECODING(NamespaceConfig, "NamespaceConfig", namespaceConfigFields)
-
-MODEL_JSON_CONVERSIONS(NamespaceConfig)
-
-OrderedJson ToJSON(const LoggingConfigExtension& record) {
-  return detail::EncodeRecord(record, loggingConfigExtensionFields);
-}
-
-MODEL_RECORD_DECODING(LoggingConfigExtension, "LoggingConfigExtension",
-                      loggingConfigExtensionFields)
-
-MODEL_JSON_CONVERSIONS(LoggingConfigExtension)
+JSON_RECORD_TYPE(LoggingConfigExtension, "LoggingConfigExtension", loggingConfigExtensionFields)
 
 }  // namespace model

@@ -23,12 +23,7 @@ struct NamespaceConfig {
   bool operator==(const NamespaceConfig&) const = default;
 };
 
-OrderedJson ToJSON(const NamespaceConfig& record);
-sdk::Status FromJSON(const Json& in, NamespaceConfig& record);
 const sdk::json::RecordType& RecordTypeOf(const NamespaceConfig*);
-void to_json(Json& out, const NamespaceConfig& record);
-void to_json(OrderedJson& out, const NamespaceConfig& record);
-void from_json(const Json& in, NamespaceConfig& record);
 
 // A configuration as listed: NamespaceConfig and its log source paths.
 struct LoggingConfigExtension : NamespaceConfig {
@@ -37,11 +32,6 @@ struct LoggingConfigExtension : NamespaceConfig {
   bool operator==(const LoggingConfigExtension&) const = default;
 };
 
-OrderedJson ToJSON(const LoggingConfigExtension& record);
-sdk::Status FromJSON(const Json& in, LoggingConfigExtension& record);
 const sdk::json::RecordType& RecordTypeOf(const LoggingConfigExtension*);
-void to_json(Json& out, const LoggingConfigExtension& record);
-void to_json(OrderedJson& out, const LoggingConfigExtension& record);
-void from_json(const Json& in, LoggingConfigExtension& record);
 
 }  // namespace model

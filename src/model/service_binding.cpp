@@ -1,6 +1,6 @@
 #include "model/service_binding.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -35,36 +35,12 @@ constexpr auto serviceUnbindResponseFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const BoundService& record) {
-  return detail::EncodeRecord(record, boundServiceFields);
-}
+JSON_RECORD_TYPE(BoundService, "BoundService", boundServiceFields)
 
-MODEL_RECORD_DECODING(BoundService, "BoundService", boundServiceFields)
+JSON_RECORD_TYPE(ServiceBindRequest, "ServiceBindRequest", serviceBindRequestFields)
 
-MODEL_JSON_CONVERSIONS(BoundService)
+JSON_RECORD_TYPE(ServiceBindResponse, "ServiceBindResponse", serviceBindResponseFields)
 
-OrderedJson ToJSON(const ServiceBindRequest& record) {
-  return detail::EncodeRecord(record, serviceBindRequestFields);
-}
-
-MODEL_RECORD_DECODING(ServiceBindRequest, "ServiceBindRequest", serviceBindRequestFields)
-
-MODEL_JSON_CONVERSIONS(ServiceBindRequest)
-
-OrderedJson ToJSON(const ServiceBindResponse& record) {
-  return detail::EncodeRecord(record, serviceBindResponseFields);
-}
-
-MODEL_RECORD_DECODING(ServiceBindResponse, "ServiceBindResponse", serviceBindResponseFields)
-
-MODEL_JSON_CONVERSIONS(ServiceBindResponse)
-
-OrderedJson ToJSON(const ServiceUnbindResponse& record) {
-  return detail::EncodeRecord(record, serviceUnbindResponseFields);
-}
-
-MODEL_RECORD_DECODING(ServiceUnbindResponse, "ServiceUnbindResponse", serviceUnbindResponseFields)
-
-MODEL_JSON_CONVERSIONS(ServiceUnbindResponse)
+JSON_RECORD_TYPE(ServiceUnbindResponse, "ServiceUnbindResponse", serviceUnbindResponseFields)
 
 }  // namespace model

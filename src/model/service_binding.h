@@ -21,12 +21,7 @@ struct BoundService {
   bool operator==(const BoundService&) const = default;
 };
 
-OrderedJson ToJSON(const BoundService& record);
-sdk::Status FromJSON(const Json& in, BoundService& record);
 const sdk::json::RecordType& RecordTypeOf(const BoundService*);
-void to_json(Json& out, const BoundService& record);
-void to_json(OrderedJson& out, const BoundService& record);
-void from_json(const Json& in, BoundService& record);
 
 // A binding to create; the two key fields are empty except for dedicated bindings.
 struct ServiceBindRequest {
@@ -38,12 +33,7 @@ struct ServiceBindRequest {
   bool operator==(const ServiceBindRequest&) const = default;
 };
 
-OrderedJson ToJSON(const ServiceBindRequest& record);
-sdk::Status FromJSON(const Json& in, ServiceBindRequest& record);
 const sdk::json::RecordType& RecordTypeOf(const ServiceBindRequest*);
-void to_json(Json& out, const ServiceBindRequest& record);
-void to_json(OrderedJson& out, const ServiceBindRequest& record);
-void from_json(const Json& in, ServiceBindRequest& record);
 
 // The answer to a binding.
 struct ServiceBindResponse {
@@ -55,12 +45,7 @@ struct ServiceBindResponse {
   bool operator==(const ServiceBindResponse&) const = default;
 };
 
-OrderedJson ToJSON(const ServiceBindResponse& record);
-sdk::Status FromJSON(const Json& in, ServiceBindResponse& record);
 const sdk::json::RecordType& RecordTypeOf(const ServiceBindResponse*);
-void to_json(Json& out, const ServiceBindResponse& record);
-void to_json(OrderedJson& out, const ServiceBindResponse& record);
-void from_json(const Json& in, ServiceBindResponse& record);
 
 // The answer to a dedicated unbinding.
 struct ServiceUnbindResponse {
@@ -70,11 +55,6 @@ struct ServiceUnbindResponse {
   bool operator==(const ServiceUnbindResponse&) const = default;
 };
 
-OrderedJson ToJSON(const ServiceUnbindResponse& record);
-sdk::Status FromJSON(const Json& in, ServiceUnbindResponse& record);
 const sdk::json::RecordType& RecordTypeOf(const ServiceUnbindResponse*);
-void to_json(Json& out, const ServiceUnbindResponse& record);
-void to_json(OrderedJson& out, const ServiceUnbindResponse& record);
-void from_json(const Json& in, ServiceUnbindResponse& record);
 
 }  // namespace model

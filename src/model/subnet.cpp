@@ -1,6 +1,6 @@
 #include "model/subnet.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -32,26 +32,10 @@ constexpr auto userSubnetFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const SubnetProperties& record) {
-  return detail::EncodeRecord(record, subnetPropertiesFields);
-}
+JSON_RECORD_TYPE(SubnetProperties, "SubnetProperties", subnetPropertiesFields)
 
-MODEL_RECORD_DECODING(SubnetProperties, "SubnetProperties", subnetPropertiesFields)
+JSON_RECORD_TYPE(Subnet, "Subnet", subnetFields)
 
-MODEL_JSON_CONVERSIONS(SubnetProperties)
-
-OrderedJson ToJSON(const Subnet& record) { return detail::EncodeRecord(record, subnetFields); }
-
-MODEL_RECORD_DECODING(Subnet, "Subnet", subnetFields)
-
-MODEL_JSON_CONVERSIONS(Subnet)
-
-OrderedJson ToJSON(const UserSubnet& record) {
-  return detail::EncodeRecord(record, userSubnetFields);
-}
-
-MODEL_RECORD_DECODING(UserSubnet, "UserSubnet", userSubnetFields)
-
-MODEL_JSON_CONVERSIONS(UserSubnet)
+JSON_RECORD_TYPE(UserSubnet, "UserSubnet", userSubnetFields)
 
 }  // namespace model

@@ -24,12 +24,7 @@ struct SubnetProperties {
   bool operator==(const SubnetProperties&) const = default;
 };
 
-OrderedJson ToJSON(const SubnetProperties& record);
-sdk::Status FromJSON(const Json& in, SubnetProperties& record);
 const sdk::json::RecordType& RecordTypeOf(const SubnetProperties*);
-void to_json(Json& out, const SubnetProperties& record);
-void to_json(OrderedJson& out, const SubnetProperties& record);
-void from_json(const Json& in, SubnetProperties& record);
 
 // A portable subnet.
 struct Subnet {
@@ -42,12 +37,7 @@ struct Subnet {
   bool operator==(const Subnet&) const = default;
 };
 
-OrderedJson ToJSON(const Subnet& record);
-sdk::Status FromJSON(const Json& in, Subnet& record);
 const sdk::json::RecordType& RecordTypeOf(const Subnet*);
-void to_json(Json& out, const Subnet& record);
-void to_json(OrderedJson& out, const Subnet& record);
-void from_json(const Json& in, Subnet& record);
 
 // A user-provided subnet to attach to a cluster.
 struct UserSubnet {
@@ -57,11 +47,6 @@ struct UserSubnet {
   bool operator==(const UserSubnet&) const = default;
 };
 
-OrderedJson ToJSON(const UserSubnet& record);
-sdk::Status FromJSON(const Json& in, UserSubnet& record);
 const sdk::json::RecordType& RecordTypeOf(const UserSubnet*);
-void to_json(Json& out, const UserSubnet& record);
-void to_json(OrderedJson& out, const UserSubnet& record);
-void from_json(const Json& in, UserSubnet& record);
 
 }  // namespace model

@@ -1,6 +1,6 @@
 #include "model/update_commands.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -19,20 +19,8 @@ constexpr auto updateWorkerCommandFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const UpdateMasterCommand& record) {
-  return detail::EncodeRecord(record, updateMasterCommandFields);
-}
+JSON_RECORD_TYPE(UpdateMasterCommand, "UpdateMasterCommand", updateMasterCommandFields)
 
-MODEL_RECORD_DECODING(UpdateMasterCommand, "UpdateMasterCommand", updateMasterCommandFields)
-
-MODEL_JSON_CONVERSIONS(UpdateMasterCommand)
-
-OrderedJson ToJSON(const UpdateWorkerCommand& record) {
-  return detail::EncodeRecord(record, updateWorkerCommandFields);
-}
-
-MODEL_RECORD_DECODING(UpdateWorkerCommand, "UpdateWorkerCommand", updateWorkerCommandFields)
-
-MODEL_JSON_CONVERSIONS(UpdateWorkerCommand)
+JSON_RECORD_TYPE(UpdateWorkerCommand, "UpdateWorkerCommand", updateWorkerCommandFields)
 
 }  // namespace model

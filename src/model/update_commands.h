@@ -20,12 +20,7 @@ struct UpdateMasterCommand {
   bool operator==(const UpdateMasterCommand&) const = default;
 };
 
-OrderedJson ToJSON(const UpdateMasterCommand& record);
-sdk::Status FromJSON(const Json& in, UpdateMasterCommand& record);
 const sdk::json::RecordType& RecordTypeOf(const UpdateMasterCommand*);
-void to_json(Json& out, const UpdateMasterCommand& record);
-void to_json(OrderedJson& out, const UpdateMasterCommand& record);
-void from_json(const Json& in, UpdateMasterCommand& record);
 
 // Update (reboot, reload, ...) of a worker.
 struct UpdateWorkerCommand {
@@ -34,11 +29,6 @@ struct UpdateWorkerCommand {
   bool operator==(const UpdateWorkerCommand&) const = default;
 };
 
-OrderedJson ToJSON(const UpdateWorkerCommand& record);
-sdk::Status FromJSON(const Json& in, UpdateWorkerCommand& record);
 const sdk::json::RecordType& RecordTypeOf(const UpdateWorkerCommand*);
-void to_json(Json& out, const UpdateWorkerCommand& record);
-void to_json(OrderedJson& out, const UpdateWorkerCommand& record);
-void from_json(const Json& in, UpdateWorkerCommand& record);
 
 }  // namespace model

@@ -1,6 +1,6 @@
 #include "model/user_message.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -14,12 +14,6 @@ constexpr auto userMessageFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const UserMessage& record) {
-  return detail::EncodeRecord(record, userMessageFields);
-}
-
-MODEL_RECORD_DECODING(UserMessage, "UserMessage", userMessageFields)
-
-MODEL_JSON_CONVERSIONS(UserMessage)
+JSON_RECORD_TYPE(UserMessage, "UserMessage", userMessageFields)
 
 }  // namespace model

@@ -19,11 +19,6 @@ struct UserMessage {
   bool operator==(const UserMessage&) const = default;
 };
 
-OrderedJson ToJSON(const UserMessage& record);
-sdk::Status FromJSON(const Json& in, UserMessage& record);
 const sdk::json::RecordType& RecordTypeOf(const UserMessage*);
-void to_json(Json& out, const UserMessage& record);
-void to_json(OrderedJson& out, const UserMessage& record);
-void from_json(const Json& in, UserMessage& record);
 
 }  // namespace model

@@ -1,6 +1,6 @@
 #include "model/velmora_config.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -27,20 +27,8 @@ constexpr auto configProbeErrorFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const VelmoraConfig& record) {
-  return detail::EncodeRecord(record, velmoraConfigFields);
-}
+JSON_RECORD_TYPE(VelmoraConfig, "VelmoraConfig", velmoraConfigFields)
 
-MODEL_RECORD_DECODING(VelmoraConfig, "VelmoraConfig", velmoraConfigFields)
-
-MODEL_JSON_CONVERSIONS(VelmoraConfig)
-
-OrderedJson ToJSON(const ConfigProbeError& record) {
-  return detail::EncodeRecord(record, configProbeErrorFields);
-}
-
-MODEL_RECORD_DECODING(ConfigProbeError, "ConfigProbeError", configProbeErrorFields)
-
-MODEL_JSON_CONVERSIONS(ConfigProbeError)
+JSON_RECORD_TYPE(ConfigProbeError, "ConfigProbeError", configProbeErrorFields)
 
 }  // namespace model

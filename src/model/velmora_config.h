@@ -28,12 +28,7 @@ struct VelmoraConfig {
   bool operator==(const VelmoraConfig&) const = default;
 };
 
-OrderedJson ToJSON(const VelmoraConfig& record);
-sdk::Status FromJSON(const Json& in, VelmoraConfig& record);
 const sdk::json::RecordType& RecordTypeOf(const VelmoraConfig*);
-void to_json(Json& out, const VelmoraConfig& record);
-void to_json(OrderedJson& out, const VelmoraConfig& record);
-void from_json(const Json& in, VelmoraConfig& record);
 
 // Error body of the endpoint probe.
 struct ConfigProbeError {
@@ -43,11 +38,6 @@ struct ConfigProbeError {
   bool operator==(const ConfigProbeError&) const = default;
 };
 
-OrderedJson ToJSON(const ConfigProbeError& record);
-sdk::Status FromJSON(const Json& in, ConfigProbeError& record);
 const sdk::json::RecordType& RecordTypeOf(const ConfigProbeError*);
-void to_json(Json& out, const ConfigProbeError& record);
-void to_json(OrderedJson& out, const ConfigProbeError& record);
-void from_json(const Json& in, ConfigProbeError& record);
 
 }  // namespace model

@@ -1,6 +1,6 @@
 #include "model/vlan.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -24,18 +24,8 @@ constexpr auto vLANFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const VLANProperties& record) {
-  return detail::EncodeRecord(record, vLANPropertiesFields);
-}
+JSON_RECORD_TYPE(VLANProperties, "VLANProperties", vLANPropertiesFields)
 
-MODEL_RECORD_DECODING(VLANProperties, "VLANProperties", vLANPropertiesFields)
-
-MODEL_JSON_CONVERSIONS(VLANProperties)
-
-OrderedJson ToJSON(const VLAN& record) { return detail::EncodeRecord(record, vLANFields); }
-
-MODEL_RECORD_DECODING(VLAN, "VLAN", vLANFields)
-
-MODEL_JSON_CONVERSIONS(VLAN)
+JSON_RECORD_TYPE(VLAN, "VLAN", vLANFields)
 
 }  // namespace model

@@ -23,12 +23,7 @@ struct VLANProperties {
   bool operator==(const VLANProperties&) const = default;
 };
 
-OrderedJson ToJSON(const VLANProperties& record);
-sdk::Status FromJSON(const Json& in, VLANProperties& record);
 const sdk::json::RecordType& RecordTypeOf(const VLANProperties*);
-void to_json(Json& out, const VLANProperties& record);
-void to_json(OrderedJson& out, const VLANProperties& record);
-void from_json(const Json& in, VLANProperties& record);
 
 // A VLAN.
 struct VLAN {
@@ -39,11 +34,6 @@ struct VLAN {
   bool operator==(const VLAN&) const = default;
 };
 
-OrderedJson ToJSON(const VLAN& record);
-sdk::Status FromJSON(const Json& in, VLAN& record);
 const sdk::json::RecordType& RecordTypeOf(const VLAN*);
-void to_json(Json& out, const VLAN& record);
-void to_json(OrderedJson& out, const VLAN& record);
-void from_json(const Json& in, VLAN& record);
 
 }  // namespace model

@@ -1,6 +1,6 @@
 #include "model/worker.h"
 
-#include "model/record_json.h"
+#include "sdk/json/record_codec.h"
 
 namespace model {
 namespace {
@@ -24,10 +24,6 @@ constexpr auto workerFields = [](auto& record, auto& field) {
 
 }  // namespace
 
-OrderedJson ToJSON(const Worker& record) { return detail::EncodeRecord(record, workerFields); }
-
-MODEL_RECORD_DECODING(Worker, "Worker", workerFields)
-
-MODEL_JSON_CONVERSIONS(Worker)
+JSON_RECORD_TYPE(Worker, "Worker", workerFields)
 
 }  // namespace model

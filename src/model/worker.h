@@ -29,11 +29,6 @@ struct Worker {
   bool operator==(const Worker&) const = default;
 };
 
-OrderedJson ToJSON(const Worker& record);
-sdk::Status FromJSON(const Json& in, Worker& record);
 const sdk::json::RecordType& RecordTypeOf(const Worker*);
-void to_json(Json& out, const Worker& record);
-void to_json(OrderedJson& out, const Worker& record);
-void from_json(const Json& in, Worker& record);
 
 }  // namespace model

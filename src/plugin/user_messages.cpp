@@ -17,9 +17,8 @@ namespace {
 // The list as the cache keeps it: a compact JSON array, "[]" when empty.
 // Encoding cannot fail: invalid UTF-8 in a text is written as U+FFFD.
 std::string encode(const std::vector<model::UserMessage>& messages) {
-  model::OrderedJson list = model::OrderedJson::array();
-  for (const auto& message : messages) list.push_back(model::ToJSON(message));
-  return model::Dump(list);
+  if (messages.empty()) return "[]";  // the writer gives an empty list as null
+  return model::Encode(messages);
 }
 
 // A list the service may show: at most kMaxMessages of at most

@@ -12,6 +12,7 @@
 
 #include "fakes/memory_persistor.h"
 #include "fuzz_check.h"
+#include "sdk/json/value_parser.h"
 #include "sdk/plugin/fatal_error.h"
 #include "sdk/plugin/plugin_config.h"
 
@@ -46,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The keys the plug-in reads, and every key the file holds.
   std::vector<std::string> keys = {"api-cs-endpoint", "api-version", "api-vk-endpoint",
                                    "api-is-dedicated", "api-manual-init"};
-  auto parsed = nlohmann::json::parse(content, nullptr, false);
-  if (parsed.is_object()) {
-    for (const auto& item : parsed.items()) keys.push_back(item.key());
+  auto parsed = sdk::json::ParseValue(content);
+  if (parsed.ok() && parsed->IsObject()) {
+    for (const auto& member : parsed->AsObject()) keys.push_back(member.key);
   }
   try {
     for (const auto& key : keys) readKey(config, key);

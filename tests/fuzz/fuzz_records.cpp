@@ -10,7 +10,6 @@
 // as the reference parser does (the same record or the same failure).
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -28,26 +27,10 @@ namespace {
 
 using cs::resources::ResponseRecord;
 
-// The body into the record the way makeRequest does it. The endpoint's
-// decoder takes either the body text or the JSON value read from the start
-// of the body; both forms are served so the target follows the client.
-template <typename Target>
-bool decodeBody(const Target& target, const std::string& body) {
-  if constexpr (requires(std::string_view text, std::string * parserText) {
-                  std::declval<const Target&>().Decode(text, parserText);
-                }) {
-    std::string parserText;
-    return target.Decode(body, &parserText).ok();
-  } else {
-    model::Json value;
-    try {
-      std::istringstream stream(sdk::RepairUTF8(body));
-      stream >> value;
-    } catch (const model::Json::exception&) {
-      return false;
-    }
-    return target.Decode(value).ok();
-  }
+// The body into the record the way makeRequest does it.
+bool decodeBody(const ResponseRecord& target, const std::string& body) {
+  std::string parserText;
+  return target.Decode(body, &parserText).ok();
 }
 
 template <typename Record>
@@ -86,7 +69,7 @@ void limitedDecodeAgrees(const std::string& body) {
 
 template <typename Record>
 void decodeAs(const std::string& body) {
-  if constexpr (!std::is_same_v<Record, model::Json>) parsersAgree<Record>(body);
+  if constexpr (!std::is_same_v<Record, sdk::json::Value>) parsersAgree<Record>(body);
   if constexpr (std::is_same_v<Record, std::vector<model::Cluster>> ||
                 std::is_same_v<Record, std::vector<model::Worker>>) {
     limitedDecodeAgrees<Record>(body);
@@ -94,12 +77,13 @@ void decodeAs(const std::string& body) {
   Record record{};
   auto target = ResponseRecord::Of(record);
   if (!decodeBody(target, body)) return;
-  const std::string encoded = model::Dump(target.Encode(), 4);
+  const std::string encoded = sdk::json::DumpValue(target.Encode(), 4);
 
   Record again{};
   auto second = ResponseRecord::Of(again);
   FUZZ_CHECK(decodeBody(second, encoded), "an encoded record decodes again");
-  FUZZ_CHECK(model::Dump(second.Encode(), 4) == encoded, "encode/decode round trip is stable");
+  FUZZ_CHECK(sdk::json::DumpValue(second.Encode(), 4) == encoded,
+             "encode/decode round trip is stable");
 }
 
 void renderFailure(const std::string& body) {
@@ -139,7 +123,7 @@ const std::vector<Decoder>& decoders() {
       decodeAs<model::VelmoraConfig>,
       decodeAs<model::ConfigProbeError>,
       decodeAs<model::ErrorResponse>,
-      decodeAs<model::Json>,
+      decodeAs<sdk::json::Value>,
       renderFailure,
   };
   return all;

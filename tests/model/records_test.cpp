@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "sdk/json/value_codec.h"
 
 namespace model {
 namespace {
@@ -36,8 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                      Cluster cluster;
                      cluster.Addons = {{"istio", true}};
                      cluster.Vlans = {{"1502", {{"77", {"10.0.0.1"}, true, false, "10.0.0.0/29"}}}};
-                     auto json = ToJSON(cluster);
-                     return Dump(json["addons"]) + Dump(json["vlans"]);
+                     const sdk::json::Value json = sdk::json::ToValue(cluster);
+                     return sdk::json::DumpValue(*json.Find("addons")) +
+                            sdk::json::DumpValue(*json.Find("vlans"));
                    },
                    R"([{"name":"istio","enabled":true}])"
                    R"([{"id":"1502","subnets":[{"id":"77","ips":["10.0.0.1"],"is_public":true,)"
@@ -252,21 +256,23 @@ TEST(Utf8Test, RepairReplacesEachInvalidByteAndKeepsValidSequences) {
 namespace model {
 namespace {
 
-TEST(LibraryConversionTest, JsonConstructionAndGetToFollowTheRecordRules) {
+TEST(ValueConversionTest, ToValueAndFromValueFollowTheRecordRules) {
   std::vector<Cluster> clusters(1);
-  Json asJson = Json(clusters);
-  EXPECT_TRUE(asJson[0]["addons"].is_null());
-  EXPECT_TRUE(Json(std::vector<Cluster>{}).is_null());
+  const sdk::json::Value asValue = sdk::json::ToValue(clusters);
+  EXPECT_TRUE(asValue.AsArray()[0].Find("addons")->IsNull());
+  EXPECT_TRUE(sdk::json::ToValue(std::vector<Cluster>{}).IsNull());
 
   Cluster cluster;
-  Json::parse(R"({"name":"c","extra":1})").get_to(cluster);
+  ASSERT_TRUE(
+      sdk::json::FromValue(sdk::json::ParseValue(R"({"name":"c","extra":1})").value(), cluster));
   EXPECT_EQ(cluster.Name, "c");
 
   std::vector<Worker> workers;
-  Json::parse(R"([{"id":"w"}])").get_to(workers);
+  ASSERT_TRUE(sdk::json::FromValue(sdk::json::ParseValue(R"([{"id":"w"}])").value(), workers));
   EXPECT_EQ(workers.at(0).ID, "w");
 
-  EXPECT_THROW(Json::parse(R"({"workerCount":"3"})").get_to(cluster), Json::exception);
+  EXPECT_FALSE(
+      sdk::json::FromValue(sdk::json::ParseValue(R"({"workerCount":"3"})").value(), cluster));
 }
 
 }  // namespace
@@ -275,7 +281,13 @@ TEST(LibraryConversionTest, JsonConstructionAndGetToFollowTheRecordRules) {
 namespace model {
 namespace {
 
-// The text writer must give exactly the document's dump, in every form.
+// The text writer gives exactly what nlohmann-json's dump gives for the
+// same document, in every form (the files and output were written by it).
+std::string referenceDump(const std::string& compact, int indent) {
+  return nlohmann::ordered_json::parse(compact).dump(indent, ' ', false,
+                                                     nlohmann::json::error_handler_t::replace);
+}
+
 TEST(WriteJSONTest, WritesWhatTheDocumentDumpWouldWrite) {
   Cluster cluster{.ID = "c1",
                   .Name = "quote\" back\\ tab\t ctl\x01 caf\xC3\xA9 bad\xFF",
@@ -287,10 +299,10 @@ TEST(WriteJSONTest, WritesWhatTheDocumentDumpWouldWrite) {
   for (int indent : {4, 0, -1}) {
     std::ostringstream one;
     WriteJSON(one, cluster, indent);
-    EXPECT_EQ(one.str(), Dump(ToJSON(cluster), indent)) << indent;
+    EXPECT_EQ(one.str(), referenceDump(Encode(cluster), indent)) << indent;
     std::ostringstream list;
     WriteJSON(list, workers, indent);
-    EXPECT_EQ(list.str(), Dump(ToJSON(workers), indent)) << indent;
+    EXPECT_EQ(list.str(), referenceDump(Encode(workers), indent)) << indent;
     std::ostringstream none;
     WriteJSON(none, std::vector<Worker>{}, indent);
     EXPECT_EQ(none.str(), "null");

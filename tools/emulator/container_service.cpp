@@ -13,8 +13,6 @@
 namespace emulator {
 namespace {
 
-using model::OrderedJson;
-
 constexpr const char* kClusterRecovery =
     "To list the clusters you have access to, run 'vk cs clusters'.";
 constexpr const char* kWorkerRecovery =
@@ -33,7 +31,7 @@ std::string RandomUUID() {
 template <typename T>
 OrderedJson ListJSON(const std::vector<T>& items) {
   OrderedJson out = OrderedJson::array();
-  for (const auto& item : items) out.push_back(model::ToJSON(item));
+  for (const auto& item : items) out.push_back(ToJSON(item));
   return out;
 }
 
@@ -67,11 +65,11 @@ template <typename T>
 std::optional<Reply> DecodeBody(const std::string& body, T& out) {
   if (body.find_first_not_of(" \t\r\n") == std::string::npos)
     return BadRequest("E0011", "The request body is missing.");
-  model::Json document;
-  if (auto parsed = model::Parse(body, document); !parsed)
+  Json document;
+  if (auto parsed = Parse(body, document); !parsed)
     return BadRequest("E0011", "The request body is not valid JSON: " + parsed.error().Text());
   if (!document.is_object()) return BadRequest("E0011", "The request body must be a JSON object.");
-  if (auto decoded = model::FromJSON(document, out); !decoded)
+  if (auto decoded = FromJSON(document, out); !decoded)
     return BadRequest("E0011", "The request body is not valid: " + decoded.error().Text());
   return std::nullopt;
 }
@@ -80,7 +78,7 @@ template <typename T>
 sdk::Status SeedList(const nlohmann::json& seed, const char* key, std::vector<T>& out) {
   auto found = seed.find(key);
   if (found == seed.end()) return sdk::Ok();
-  if (auto decoded = model::FromJSON(*found, out); !decoded)
+  if (auto decoded = FromJSON(*found, out); !decoded)
     return sdk::Error(std::string("seed: ") + key + ": " + decoded.error().Text());
   return sdk::Ok();
 }
@@ -159,8 +157,8 @@ Reply ErrorReply(int status, const std::string& code, const std::string& descrip
   return Reply{status, model::Encode(error), "application/json"};
 }
 
-Reply JSONReply(const model::OrderedJson& body, int status) {
-  return Reply{status, model::Dump(body), "application/json"};
+Reply JSONReply(const OrderedJson& body, int status) {
+  return Reply{status, Dump(body), "application/json"};
 }
 
 // ---------------------------------------------------------------- seed
@@ -212,12 +210,12 @@ sdk::Result<std::unique_ptr<ContainerService>> ContainerService::FromSeed(
     if (!status) return status.error();
   }
   if (auto found = seed.find("dedicatedConfig"); found != seed.end()) {
-    if (auto decoded = model::FromJSON(*found, service->dedicatedConfig_); !decoded)
+    if (auto decoded = FromJSON(*found, service->dedicatedConfig_); !decoded)
       return sdk::Error("seed: dedicatedConfig: " + decoded.error().Text());
   }
   for (const auto& item : seed.value("clusters", nlohmann::json::array())) {
     ClusterEntry entry;
-    if (auto decoded = model::FromJSON(item, entry.cluster); !decoded)
+    if (auto decoded = FromJSON(item, entry.cluster); !decoded)
       return sdk::Error("seed: clusters: " + decoded.error().Text());
     for (auto status :
          {SeedList(item, "workers", entry.workers), SeedList(item, "boundServices", entry.bound),
@@ -239,7 +237,7 @@ nlohmann::json ContainerService::Snapshot() const {
   nlohmann::json seed = nlohmann::json::object();
   seed["region"] = region_;
   seed["dedicated"] = dedicated_;
-  seed["dedicatedConfig"] = plain(model::ToJSON(dedicatedConfig_));
+  seed["dedicatedConfig"] = plain(ToJSON(dedicatedConfig_));
   nlohmann::json identities = nlohmann::json::array();
   for (const auto& identity : identities_) {
     identities.push_back({{"apikey", identity.apiKey},
@@ -277,7 +275,7 @@ nlohmann::json ContainerService::Snapshot() const {
   seed["serviceInstances"] = instances;
   nlohmann::json clusters = nlohmann::json::array();
   for (const auto& entry : clusters_) {
-    nlohmann::json item = plain(model::ToJSON(entry.cluster));
+    nlohmann::json item = plain(ToJSON(entry.cluster));
     item["workers"] = plain(ListJSON(entry.workers));
     item["boundServices"] = plain(ListJSON(entry.bound));
     item["loggingConfigs"] = plain(ListJSON(entry.logging));
@@ -395,7 +393,7 @@ Reply ContainerService::GetAllClusters() {
     model::Cluster view = entry.cluster;
     view.WorkerCount = static_cast<std::int64_t>(entry.workers.size());
     view.Vlans.clear();
-    out.push_back(model::ToJSON(view));
+    out.push_back(ToJSON(view));
     advance(entry);
   }
   return JSONReply(out);
@@ -409,7 +407,7 @@ Reply ContainerService::GetCluster(const std::string& cluster, bool showResource
   view.WorkerCount = static_cast<std::int64_t>(entry->workers.size());
   if (!showResources) view.Vlans.clear();
   advance(*entry);
-  return JSONReply(model::ToJSON(view));
+  return JSONReply(ToJSON(view));
 }
 
 Reply ContainerService::CreateCluster(const std::string& body) {
@@ -652,7 +650,7 @@ Reply ContainerService::GetWorker(const std::string& workerID) {
   std::lock_guard lock(mutex_);
   auto [entry, worker] = findWorker(workerID);
   if (worker == nullptr) return WorkerNotFound(workerID);
-  Reply reply = JSONReply(model::ToJSON(*worker));
+  Reply reply = JSONReply(ToJSON(*worker));
   advance(*entry);
   return reply;
 }
@@ -954,7 +952,7 @@ Reply ContainerService::BindService(const std::string& cluster, const std::strin
   response.SecretName = "binding-" + instance->name;
   response.Binding = sdk::EncodeBase64(credentials.dump(), sdk::Base64Alphabet::Standard,
                                        sdk::Base64Padding::Padded);
-  return JSONReply(model::ToJSON(response), 201);
+  return JSONReply(ToJSON(response), 201);
 }
 
 Reply ContainerService::UnbindService(const std::string& cluster, const std::string& nameSpace,
@@ -984,7 +982,7 @@ Reply ContainerService::UnbindService(const std::string& cluster, const std::str
     model::ServiceUnbindResponse response;
     response.ServiceKeyGUID = removed.ServiceKeyName;
     response.ServiceKeyShouldBeDeleted = !stillUsed;
-    return JSONReply(model::ToJSON(response));
+    return JSONReply(ToJSON(response));
   }
   if (!stillUsed) {
     for (auto& instance : instances_)
@@ -1041,7 +1039,7 @@ Reply ContainerService::CreateLoggingConfig(const std::string& cluster,
   config.ID = RandomUUID();
   config.LogSourcePaths = LogSourcePaths(source);
   entry->logging.push_back(config);
-  return JSONReply(model::ToJSON(config), 201);
+  return JSONReply(ToJSON(config), 201);
 }
 
 Reply ContainerService::UpdateLoggingConfig(const std::string& cluster,
@@ -1063,7 +1061,7 @@ Reply ContainerService::UpdateLoggingConfig(const std::string& cluster,
     if (request.RemoteLogPort != 0) config.RemoteLogPort = request.RemoteLogPort;
     if (config.LoggingType == "syslog" && config.RemoteLogServer.empty())
       return SyslogServerMissing();
-    return JSONReply(model::ToJSON(config));
+    return JSONReply(ToJSON(config));
   }
   // A namespace configuration is written by namespace: the first write
   // creates it, with an ID of the service's own.
@@ -1085,7 +1083,7 @@ Reply ContainerService::UpdateLoggingConfig(const std::string& cluster,
     config.LogSource = logSource;
     config.ID = RandomUUID();
     entry->logging.push_back(config);
-    return JSONReply(model::ToJSON(config), 201);
+    return JSONReply(ToJSON(config), 201);
   }
   return ErrorReply(
       404, "E0056", "The logging configuration '" + key + "' could not be found.",
@@ -1127,8 +1125,8 @@ Reply ContainerService::GetClusterALBs(const std::string& cluster) {
   out.IngressHostname = entry->cluster.IngressHostname;
   out.IngressSecretName = entry->cluster.IngressSecretName;
   out.ALB = entry->albs;
-  model::OrderedJson body = model::ToJSON(out);
-  if (out.ALB.empty()) body["alb"] = model::OrderedJson::array();
+  OrderedJson body = ToJSON(out);
+  if (out.ALB.empty()) body["alb"] = OrderedJson::array();
   return JSONReply(body);
 }
 
@@ -1136,7 +1134,7 @@ Reply ContainerService::GetClusterALB(const std::string& albID) {
   std::lock_guard lock(mutex_);
   for (const auto& entry : clusters_)
     for (const auto& alb : entry.albs)
-      if (alb.ALBID == albID) return JSONReply(model::ToJSON(alb));
+      if (alb.ALBID == albID) return JSONReply(ToJSON(alb));
   return ErrorReply(404, "E0060", "The ALB '" + albID + "' could not be found.",
                     "To list the ALBs of a cluster, run 'vk cs albs --cluster <cluster>'.",
                     "Provisioning");
@@ -1156,7 +1154,7 @@ Reply ContainerService::EnableALB(const std::string& body) {
       if (!request.ALBIP.empty()) alb.ALBIP = request.ALBIP;
       if (!request.NumOfInstances.empty()) alb.NumOfInstances = request.NumOfInstances;
       if (!request.Location.empty()) alb.Location = request.Location;
-      return JSONReply(model::ToJSON(alb));
+      return JSONReply(ToJSON(alb));
     }
   }
   return ErrorReply(404, "E0060", "The ALB '" + request.ALBID + "' could not be found.", "",
@@ -1170,7 +1168,7 @@ Reply ContainerService::DisableALB(const std::string& albID) {
       if (alb.ALBID != albID) continue;
       alb.Enable = false;
       alb.State = "disabled";
-      return JSONReply(model::ToJSON(alb));
+      return JSONReply(ToJSON(alb));
     }
   }
   return ErrorReply(404, "E0060", "The ALB '" + albID + "' could not be found.", "",
@@ -1224,7 +1222,7 @@ Reply ContainerService::GetMessages() const {
 Reply ContainerService::GetDedicatedConfig() const {
   std::lock_guard lock(mutex_);
   model::DedicatedConfig config = dedicated_ ? dedicatedConfig_ : model::DedicatedConfig{};
-  return JSONReply(model::ToJSON(config));
+  return JSONReply(ToJSON(config));
 }
 
 // ---------------------------------------------------------------- hook settings

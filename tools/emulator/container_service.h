@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "emulator/kube_config_archive.h"
+#include "emulator/record_documents.h"
 #include "model/records.h"
 #include "sdk/base/result.h"
 
@@ -66,7 +67,7 @@ struct ServiceInstance {
 Reply ErrorReply(int status, const std::string& code, const std::string& description,
                  const std::string& recoveryCLI = "", const std::string& type = "");
 // A success reply with a JSON body.
-Reply JSONReply(const model::OrderedJson& body, int status = 200);
+Reply JSONReply(const OrderedJson& body, int status = 200);
 
 class ContainerService {
  public:

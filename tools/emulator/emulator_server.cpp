@@ -576,7 +576,7 @@ void EmulatorServer::routeEndpointProbe() {
     std::string version = r.matches[1];
     if (version != "v1") {
       model::ConfigProbeError error{"The API version '" + version + "' is not supported.", 404};
-      return JSONReply(model::ToJSON(error), 404);
+      return JSONReply(ToJSON(error), 404);
     }
     std::string base = std::string(options_.tls == TlsMode::Off ? "http" : "https") +
                        "://localhost:" + std::to_string(port_);
@@ -588,7 +588,7 @@ void EmulatorServer::routeEndpointProbe() {
     config.IAMClientID = "vk";
     config.EnvName = "emulator";
     config.AcctURL = base;
-    return JSONReply(model::ToJSON(config));
+    return JSONReply(ToJSON(config));
   });
 }
 

@@ -45,16 +45,15 @@ std::string Sanitize(std::string_view text) {
   return out;
 }
 
-void MaskSecretFields(model::OrderedJson& body) {
-  if (body.is_array()) {
-    for (auto& element : body) MaskSecretFields(element);
+void MaskSecretFields(sdk::json::Value& body) {
+  if (body.IsArray()) {
+    for (auto& element : body.AsArray()) MaskSecretFields(element);
     return;
   }
-  if (!body.is_object()) return;
-  for (auto field = body.begin(); field != body.end(); ++field) {
-    auto& value = field.value();
-    if (isSecretField(field.key()) && value.is_string() &&
-        !value.get_ref<const std::string&>().empty()) {
+  if (!body.IsObject()) return;
+  for (auto& field : body.AsObject()) {
+    sdk::json::Value& value = field.value;
+    if (isSecretField(field.key) && value.IsString() && !value.AsString().empty()) {
       value = std::string(kPrivateDataHidden);
       continue;
     }

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/json_codec.h"
+#include "sdk/json/value.h"
 
 namespace cs::resources {
 
@@ -23,6 +23,8 @@ inline constexpr std::string_view kPrivateDataHidden = "[PRIVATE DATA HIDDEN]";
 
 std::string Sanitize(std::string_view text);
 
-void MaskSecretFields(model::OrderedJson& body);
+// Replaces the non-empty text of every secret member ("binding",
+// "serviceKeyJSON"), at any depth, by kPrivateDataHidden.
+void MaskSecretFields(sdk::json::Value& body);
 
 }  // namespace cs::resources

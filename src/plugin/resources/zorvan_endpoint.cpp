@@ -152,7 +152,7 @@ sdk::rest::Request ZorvanEndpoint::newRequest(std::string_view method, std::stri
   if (!id.IronleafAPIKey.empty()) request.Set("X-Auth-Ironleaf-APIKey", id.IronleafAPIKey);
   // Records are written by the model (key order, omit-empty rules), which
   // never fails, so the body goes out as ready text.
-  if (body) request.Body(model::Dump(*body));
+  if (body) request.Body(*body);
   return request;
 }
 
@@ -270,9 +270,9 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
   // The dumps cost a quarter of a large listing's time: made only for a trace.
   if (!log.Enabled()) return sdk::Ok();
   std::string head = dumpResponse(response);
-  model::OrderedJson traced = result.Encode();
+  sdk::json::Value traced = result.Encode();
   MaskSecretFields(traced);
-  std::string json = model::Dump(traced, 4);
+  std::string json = sdk::json::DumpValue(traced, 4);
   auto elapsed = std::chrono::duration<double, std::milli>(end - start).count();
   log.Printf("\n{} [{}] {} {:.0f}ms\n{}\n{}\n{}\n\n", traceHeading("RESPONSE:"),
              sdk::FormatRFC3339(end), traceHeading("Elapsed:"), elapsed, Sanitize(head),
@@ -312,6 +312,8 @@ std::string getRegion(std::string_view baseURL, sdk::plugin::PluginContext& cont
   return region.empty() ? context.Region().Name : region;
 }
 
-sdk::Result<std::string> PrintJSON(const model::OrderedJson& value) { return model::Dump(value); }
+sdk::Result<std::string> PrintJSON(const sdk::json::Value& value) {
+  return sdk::json::DumpValue(value);
+}
 
 }  // namespace cs::resources

@@ -39,6 +39,9 @@
 #include "sdk/base/result.h"
 #include "sdk/json/each_element.h"
 #include "sdk/json/json_decoder.h"
+#include "sdk/json/value.h"
+#include "sdk/json/value_codec.h"
+#include "sdk/json/value_parser.h"
 #include "sdk/rest/client.h"
 #include "sdk/rest/request.h"
 
@@ -52,7 +55,8 @@ inline constexpr const char* kLoginTokenExpired =
     "Login token is expired. Please update tokens using 'vk login' and try again";
 
 // Where makeRequest puts a JSON success body: nowhere, or into one record
-// (a record of the model, a list of them, a list of strings or model::Json).
+// (a record of the model, a list of them, a list of strings or any JSON
+// value, sdk::json::Value).
 class ResponseRecord {
  public:
   ResponseRecord() = default;
@@ -65,7 +69,15 @@ class ResponseRecord {
     target.decode_ = [&record, only](std::string_view text, std::string* parserText) {
       return model::Decode(text, record, parserText, only);
     };
-    target.encode_ = [&record] { return model::OrderedJson(model::ToJSON(record)); };
+    target.encode_ = [&record] {
+      if constexpr (std::is_same_v<T, sdk::json::Value>) {
+        // Any value is traced with its members sorted by name.
+        return sdk::json::ParseValue(sdk::json::DumpValue(record, -1, sdk::json::KeyOrder::kSorted))
+            .value();
+      } else {
+        return sdk::json::ToValue(record);
+      }
+    };
     return target;
   }
 
@@ -87,19 +99,19 @@ class ResponseRecord {
     return decode_(text, parserText);
   }
   // The record as JSON; null when there is none.
-  model::OrderedJson Encode() const { return encode_ ? encode_() : model::OrderedJson(); }
+  sdk::json::Value Encode() const { return encode_ ? encode_() : sdk::json::Value(); }
 
  private:
   std::function<sdk::Status(std::string_view, std::string*)> decode_;
-  std::function<model::OrderedJson()> encode_;
+  std::function<sdk::json::Value()> encode_;
 };
 
 // Which headers a request carries: the service's full set, or the four of
 // a kube configuration download.
 enum class HeaderSet { kService, kDownload };
 
-// A request body: nothing, or a JSON document (model::ToJSON(record)).
-using RequestBody = std::optional<model::OrderedJson>;
+// A request body: nothing, or JSON text (model::Encode(record)).
+using RequestBody = std::optional<std::string>;
 
 // Who a client's requests are made for and where they go.
 struct EndpointIdentity {
@@ -167,6 +179,6 @@ std::string RegionOfServiceURL(std::string_view baseURL, std::string_view usEast
                                std::string_view apNorthURL);
 
 // `value` as compact JSON (invalid UTF-8 written as U+FFFD).
-sdk::Result<std::string> PrintJSON(const model::OrderedJson& value);
+sdk::Result<std::string> PrintJSON(const sdk::json::Value& value);
 
 }  // namespace cs::resources

@@ -82,15 +82,15 @@ class ClusterOperations final : public Over<ClusterApi> {
   }
   sdk::Status CreateCluster(const model::ClusterConfig& config) override {
     // The answer is not used, but an empty one is still an error.
-    auto created = fetch<model::Json>(endpoint_, "POST", ServicePath("/clusters").Text(),
-                                      model::ToJSON(config));
+    auto created = fetch<sdk::json::Value>(endpoint_, "POST", ServicePath("/clusters").Text(),
+                                           model::Encode(config));
     if (!created.ok()) return created.error();
     return sdk::Ok();
   }
   sdk::Status UpdateCluster(const std::string& name, const MasterUpdate& update) override {
     const model::UpdateMasterCommand command{
         .Action = "update", .Version = update.Version, .Force = update.Force};
-    return send(endpoint_, "PUT", cluster("/clusters", name).Text(), model::ToJSON(command));
+    return send(endpoint_, "PUT", cluster("/clusters", name).Text(), model::Encode(command));
   }
   sdk::Status RemoveCluster(const std::string& name, ResourceRemoval storage) override {
     const bool deleteResources = storage == ResourceRemoval::kDelete;
@@ -118,14 +118,14 @@ class WorkerOperations final : public Over<WorkerApi> {
   sdk::Status AddClusterWorkers(const std::string& name,
                                 const model::WorkerConfig& config) override {
     return send(endpoint_, "POST", cluster("/clusters", name).Fixed("/workers").Text(),
-                model::ToJSON(config));
+                model::Encode(config));
   }
   sdk::Status UpdateClusterWorker(const std::string& name, const std::string& worker,
                                   WorkerAction action) override {
     const model::UpdateWorkerCommand command{.Action = std::string(ActionWord(action))};
     return send(endpoint_, "PUT",
                 cluster("/clusters", name).Fixed("/workers").Segment(worker).Text(),
-                model::ToJSON(command));
+                model::Encode(command));
   }
   sdk::Status RemoveClusterWorker(const std::string& name, const std::string& worker) override {
     return send(endpoint_, "DELETE",
@@ -155,7 +155,7 @@ class SubnetOperations final : public Over<SubnetApi> {
   sdk::Status AddClusterUserSubnet(const std::string& name,
                                    const model::UserSubnet& subnet) override {
     return send(endpoint_, "POST", cluster("/clusters", name).Fixed("/usersubnets").Text(),
-                model::ToJSON(subnet));
+                model::Encode(subnet));
   }
   sdk::Status RmClusterUserSubnet(const std::string& name, const std::string& subnet,
                                   const std::string& vlan) override {
@@ -213,7 +213,7 @@ class LoggingOperations final : public Over<LoggingApi> {
     return fetch<model::LoggingConfigExtension>(
         endpoint_, "POST",
         cluster("/logging", name).Fixed("/loggingconfig").OptionalSegment(config.LogSource).Text(),
-        model::ToJSON(config));
+        model::Encode(config));
   }
   sdk::Result<model::LoggingConfigExtension> UpdateLoggingConfig(
       const std::string& name, const model::NamespaceConfig& config) override {
@@ -228,7 +228,7 @@ class LoggingOperations final : public Over<LoggingApi> {
                                                     .Segment(sent.LogSource)
                                                     .Segment(key)
                                                     .Text(),
-                                                model::ToJSON(sent));
+                                                model::Encode(sent));
   }
   sdk::Status DeleteNamespaceLoggingConfig(const std::string& name,
                                            const std::string& namespaceName) override {
@@ -277,11 +277,11 @@ class AlbOperations final : public Over<AlbApi> {
                                    ServicePath("/alb/albs").Segment(albID).Text());
   }
   sdk::Status ConfigureALB(const std::string& albID, const model::ALBConfig& config) override {
-    sdk::Result<model::Json> answer =
-        config.Enable ? fetch<model::Json>(endpoint_, "POST", ServicePath("/alb/albs").Text(),
-                                           model::ToJSON(config))
-                      : fetch<model::Json>(endpoint_, "DELETE",
-                                           ServicePath("/alb/albs").Segment(albID).Text());
+    sdk::Result<sdk::json::Value> answer =
+        config.Enable ? fetch<sdk::json::Value>(endpoint_, "POST", ServicePath("/alb/albs").Text(),
+                                                model::Encode(config))
+                      : fetch<sdk::json::Value>(endpoint_, "DELETE",
+                                                ServicePath("/alb/albs").Segment(albID).Text());
     if (!answer.ok()) return answer.error();
     return sdk::Ok();
   }
@@ -301,13 +301,13 @@ class BindingOperations final : public Over<BindingApi> {
       const std::string& name, const model::ServiceBindRequest& request) override {
     return fetch<model::ServiceBindResponse>(endpoint_, "POST",
                                              cluster("/clusters", name).Fixed("/services").Text(),
-                                             model::ToJSON(request));
+                                             model::Encode(request));
   }
   sdk::Result<model::ServiceBindResponse> BindDedicatedServiceToNamespace(
       const std::string& name, const model::ServiceBindRequest& request) override {
     return fetch<model::ServiceBindResponse>(
         endpoint_, "POST", cluster("/dedicated/clusters", name).Fixed("/services").Text(),
-        model::ToJSON(request));
+        model::Encode(request));
   }
   sdk::Status UnbindServiceFromNamespace(const std::string& name, const std::string& namespaceName,
                                          const std::string& serviceInstance) override {
@@ -337,7 +337,7 @@ class WebhookOperations final : public Over<WebhookApi> {
   sdk::Status RegisterWebhook(const std::string& name,
                               const model::ClusterWebhook& webhook) override {
     return send(endpoint_, "POST", cluster("/clusters", name).Fixed("/webhooks").Text(),
-                model::ToJSON(webhook));
+                model::Encode(webhook));
   }
 };
 

@@ -1,5 +1,6 @@
 #include "sdk/terminal/control_text.h"
 
+#include "sdk/base/ascii_run.h"
 #include "sdk/base/utf8.h"
 
 namespace sdk::terminal {
@@ -16,7 +17,7 @@ size_t utf8Length(std::string_view text, size_t i) {
 bool isC0OrDelete(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F; }
 
 bool needsWork(std::string_view text) {
-  for (char ch : text) {
+  for (char ch : text.substr(PrintableAsciiRun(text))) {
     auto c = static_cast<unsigned char>(ch);
     if (isC0OrDelete(c) || c >= 0x80) return true;
   }

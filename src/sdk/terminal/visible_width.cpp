@@ -1,13 +1,13 @@
 #include "sdk/terminal/visible_width.h"
 
+#include "sdk/base/ascii_run.h"
 #include "sdk/base/utf8.h"
 
 namespace sdk::terminal {
 
 size_t VisibleWidth(std::string_view text) {
   // Plain ASCII, by far the most common cell, is one column a byte.
-  size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  size_t i = AsciiRun(text);
   size_t width = i;
   while (i < text.size()) {
     const size_t length = DecodeUTF8(text, i).length;

@@ -12,6 +12,7 @@
 #include "plugin/resources/service_path.h"
 #include "plugin/resources/service_transport.h"
 #include "sdk/base/base64.h"
+#include "sdk/json/value_parser.h"
 
 namespace cs::resources {
 namespace {
@@ -51,9 +52,9 @@ TEST(SanitizeTest, MasksServiceKeyFieldsAtAnyDepth) {
                          {R"({"binding":"","serviceKeyJSON":null,"Binding":"x","bindings":["y"]})",
                           R"({"binding":"","serviceKeyJSON":null,"Binding":"x","bindings":["y"]})"},
                          {"7", "7"}}) {
-    auto body = model::OrderedJson::parse(c.in);
+    auto body = sdk::json::ParseValue(c.in).value();
     MaskSecretFields(body);
-    EXPECT_EQ(body.dump(), c.out) << c.in;
+    EXPECT_EQ(sdk::json::DumpValue(body), c.out) << c.in;
   }
 }
 

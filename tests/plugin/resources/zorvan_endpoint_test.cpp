@@ -78,7 +78,7 @@ TEST_F(ZorvanEndpointTest, HeadersGoOutInTheirFixedOrderWithCanonicalNames) {
     identity.IronleafUsername = "infra-user";
     identity.IronleafAPIKey = "infra-key";
   });
-  auto built = endpoint.newRequest("POST", "/clusters", model::OrderedJson{{"name", "c1"}}).Build();
+  auto built = endpoint.newRequest("POST", "/clusters", std::string(R"({"name":"c1"})")).Build();
   ASSERT_TRUE(built.ok()) << built.error().Text();
   std::vector<std::string> names;
   for (const auto& [name, values] : built->header) names.push_back(name);

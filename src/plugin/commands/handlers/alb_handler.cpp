@@ -88,7 +88,7 @@ void AlbHandler::configureALB(const ParseContext& parseContext) {
       .NumOfInstances = "2",
       .ALBIP = GetRequiredString(flags::kUserIP, std::string(), parseContext, ui_),
   };
-  sdk::trace::Logger().Println("Configuring ALB", model::ToJSON(config).dump());
+  sdk::trace::Logger().Println("Configuring ALB", model::Encode(config));
   sdk::Status done = endpoint_->Albs().ConfigureALB(id, config);
   if (!done) FailWithError(done.error(), ui_);
   ui_.Ok();

@@ -82,7 +82,7 @@ void RunClusterCreate(resources::ClusterApi& clusters, const ParseContext& parse
   config.MasterVersion = GetRequiredString(flags::kKubeVersion, file.KubeVersion, parseContext, ui);
   config.NoSubnet = parseContext.Bool(flags::kNoSubnet) || file.NoSubnet;
 
-  sdk::trace::Logger().Println("Creating cluster", model::ToJSON(config).dump());
+  sdk::trace::Logger().Println("Creating cluster", model::Encode(config));
   sdk::Status created = clusters.CreateCluster(config);
   if (!created) FailWithError(created.error(), ui);
   ui.Ok();

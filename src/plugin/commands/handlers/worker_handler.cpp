@@ -287,8 +287,7 @@ void WorkerHandler::addWorkers(const ParseContext& parseContext) {
         parseContext, ui_);
     config.Isolation = IsolationForHardware(hardware, ui_);
   }
-  sdk::trace::Logger().Println("Adding workers", model::ToJSON(config).dump(), "to cluster",
-                               cluster);
+  sdk::trace::Logger().Println("Adding workers", model::Encode(config), "to cluster", cluster);
   sdk::Status added = endpoint_->Workers().AddClusterWorkers(cluster, config);
   if (!added) FailWithError(added.error(), ui_);
   ui_.Ok();

@@ -79,7 +79,7 @@ const std::string kDefaultCount = "Number of workers was not specified. Using de
 const std::string kUsage = "FAILED\nIncorrect Usage.\n";
 const std::string kBadHardware = "FAILED\nHardware type: dedicated or shared.\n\n";
 
-std::string json(const model::ClusterConfig& config) { return model::ToJSON(config).dump(); }
+std::string json(const model::ClusterConfig& config) { return model::Encode(config); }
 
 // How a case's output is compared: all of it, or its start followed by the
 // usage failure, or only its start (the YAML reader's text follows).

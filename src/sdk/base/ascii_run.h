@@ -1,0 +1,65 @@
+// The leading run of a text that is ASCII, found eight bytes at a time.
+//
+// Table cells and messages are almost always plain ASCII; the checks that
+// guard the slower per-character paths (control escaping, column width)
+// read them a machine word per step instead of a byte.
+//   AsciiRun(text)           bytes below 0x80
+//   PrintableAsciiRun(text)  bytes 0x20 to 0x7E (no control, no DEL)
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace sdk {
+
+namespace ascii_run_detail {
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+inline constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+inline std::uint64_t load(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Whether any byte of `word` is below `n` (n at most 0x80); exact for the
+// word as a whole.
+constexpr bool anyBelow(std::uint64_t word, std::uint64_t n) {
+  return ((word - kOnes * n) & ~word & kHighs) != 0;
+}
+
+constexpr bool anyEqual(std::uint64_t word, std::uint64_t n) {
+  const std::uint64_t x = word ^ (kOnes * n);
+  return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+}  // namespace ascii_run_detail
+
+inline std::size_t AsciiRun(std::string_view text) {
+  using namespace ascii_run_detail;
+  std::size_t i = 0;
+  while (i + 8 <= text.size() && (load(text.data() + i) & kHighs) == 0) i += 8;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+inline std::size_t PrintableAsciiRun(std::string_view text) {
+  using namespace ascii_run_detail;
+  std::size_t i = 0;
+  while (i + 8 <= text.size()) {
+    const std::uint64_t word = load(text.data() + i);
+    if ((word & kHighs) != 0 || anyBelow(word, 0x20) || anyEqual(word, 0x7F)) break;
+    i += 8;
+  }
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x7F) break;
+    ++i;
+  }
+  return i;
+}
+
+}  // namespace sdk

@@ -1,0 +1,33 @@
+#include "sdk/base/ascii_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace sdk {
+namespace {
+
+// Every byte value at every place of texts around the word size: the run
+// ends exactly at the first byte that does not belong, whatever its
+// neighbours (a borrow between bytes must not hide or invent one).
+TEST(AsciiRunTest, EndsAtTheFirstByteOutsideTheRange) {
+  for (size_t length : {1u, 7u, 8u, 9u, 17u}) {
+    for (size_t at = 0; at < length; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        std::string text(length, 'a');
+        if (at > 0) text[at - 1] = '\x20';  // the lowest printable byte beside it
+        text[at] = static_cast<char>(value);
+        const bool ascii = value < 0x80;
+        const bool printable = value >= 0x20 && value < 0x7F;
+        EXPECT_EQ(AsciiRun(text), ascii ? length : at) << length << " " << at << " " << value;
+        EXPECT_EQ(PrintableAsciiRun(text), printable ? length : at)
+            << length << " " << at << " " << value;
+      }
+    }
+  }
+  EXPECT_EQ(AsciiRun(""), 0u);
+  EXPECT_EQ(PrintableAsciiRun(""), 0u);
+}
+
+}  // namespace
+}  // namespace sdk
