@@ -259,6 +259,19 @@ TEST_F(HostileService, EscapeSequencesInEveryPrintedFieldAreShownEscaped) {
   auto asJSON = home.Cs({"cluster-get", name, "--json"});
   ASSERT_EQ(asJSON.exitStatus, 0) << asJSON.err;
   EXPECT_EQ(json::parse(asJSON.out)["state"], "normal" + kPayload);
+  // Its text holds no raw DEL or C1 control either: they are \u escapes.
+  EXPECT_NE(asJSON.out.find(R"(\u001b[2J\u009b\u007f)"), std::string::npos) << asJSON.out;
+  EXPECT_EQ(asJSON.out.find('\x7f'), std::string::npos);
+  EXPECT_EQ(asJSON.out.find("\xc2\x9b"), std::string::npos);
+
+  // The parser's echo of the user's own unknown word or flag is escaped too.
+  for (const std::vector<std::string>& line :
+       {std::vector<std::string>{"\x1b[2Jnope"}, {"clusters", "--\x1b[2Jx"}}) {
+    auto echoed = home.Cs(line);
+    EXPECT_EQ(echoed.exitStatus, 1) << line.back();
+    EXPECT_EQ(echoed.out.find('\x1b'), std::string::npos) << echoed.out;
+    EXPECT_NE(echoed.out.find("\\x1b[2J"), std::string::npos) << echoed.out;
+  }
 
   // Error records and plain-text error bodies from the service.
   hostileSeed.AddFault({{"method", "GET"},

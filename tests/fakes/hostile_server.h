@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/loopback_acceptor.h"
+
 namespace fakes {
 
 class HostileServer {
@@ -69,18 +71,9 @@ class HostileServer {
   };
   using Handler = std::function<void(Connection&)>;
 
-  HostileServer() {
-    if (::pipe(stopPipe_) != 0) throw std::runtime_error("pipe failed");
-  }
-  ~HostileServer() {
-    if (::write(stopPipe_[1], "x", 1) < 0) {
-      // Nothing else wakes the handlers; they will see the closed socket.
-    }
-    if (acceptor_.joinable()) acceptor_.join();
-    for (auto& thread : connections_) thread.join();
-    for (int fd : {listenFd_, stopPipe_[0], stopPipe_[1]})
-      if (fd >= 0) ::close(fd);
-  }
+  HostileServer() = default;
+  // Stops before the routes the handlers read go away.
+  ~HostileServer() { acceptor_.Stop(); }
   HostileServer(const HostileServer&) = delete;
   HostileServer& operator=(const HostileServer&) = delete;
 
@@ -91,21 +84,10 @@ class HostileServer {
   }
 
   void Start() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listenFd_, 64) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("cannot listen on loopback");
-    }
-    port_ = ntohs(address.sin_port);
-    acceptor_ = std::thread([this] { acceptLoop(); });
+    acceptor_.Start([this](int fd, int) { serve(fd); });
   }
 
-  std::string URL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string URL() const { return "http://127.0.0.1:" + std::to_string(acceptor_.port()); }
   int Requests(const std::string& path) {
     std::lock_guard lock(mutex_);
     return counts_[path];
@@ -148,21 +130,10 @@ class HostileServer {
   }
 
  private:
-  void acceptLoop() {
-    for (;;) {
-      pollfd watched[2] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-      if (::poll(watched, 2, -1) < 0) continue;
-      if (watched[1].revents != 0) return;
-      int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      connections_.emplace_back([this, fd] { serve(fd); });
-    }
-  }
-
   void serve(int fd) {
     std::string head;
     char buffer[4096];
-    Connection connection(fd, stopPipe_[0]);
+    Connection connection(fd, acceptor_.StopFd());
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
       if (connection.Stopping()) break;
       pollfd watched{fd, POLLIN, 0};
@@ -185,18 +156,12 @@ class HostileServer {
     } else if (!path.empty()) {
       Fixed(404, "not here")(connection);
     }
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
   }
 
   std::map<std::string, Handler> routes_;
-  int stopPipe_[2] = {-1, -1};
-  int listenFd_ = -1;
-  int port_ = 0;
-  std::thread acceptor_;
-  std::vector<std::thread> connections_;  // only touched by the acceptor
   std::mutex mutex_;
   std::map<std::string, int> counts_;
+  LoopbackAcceptor acceptor_;
 };
 
 }  // namespace fakes

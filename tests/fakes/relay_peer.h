@@ -21,11 +21,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <mutex>
+#include <atomic>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "fakes/loopback_acceptor.h"
 
 namespace fakes {
 
@@ -40,80 +41,36 @@ class RelayPeer {
   static Step Refuse(int status) { return {0, status}; }
 
   RelayPeer(Mode mode, std::vector<Step> plan) : mode_(mode), plan_(std::move(plan)) {
-    if (plan_.empty() || ::pipe(stopPipe_) != 0) throw std::runtime_error("bad relay");
+    if (plan_.empty()) throw std::runtime_error("a relay needs a plan");
   }
-  ~RelayPeer() {
-    if (::write(stopPipe_[1], "x", 1) < 0) {
-      // Nothing else wakes the relays; they will see the closed sockets.
-    }
-    if (acceptor_.joinable()) acceptor_.join();
-    for (auto& thread : relays_) thread.join();
-    for (int fd : {listenFd_, stopPipe_[0], stopPipe_[1]})
-      if (fd >= 0) ::close(fd);
-  }
+  // Stops before the plan the relays read goes away.
+  ~RelayPeer() { acceptor_.Stop(); }
   RelayPeer(const RelayPeer&) = delete;
   RelayPeer& operator=(const RelayPeer&) = delete;
 
   void Start() {
-    listenFd_ = listenOnLoopback(port_);
-    acceptor_ = std::thread([this] { acceptLoop(); });
+    acceptor_.Start([this](int fd, int index) {
+      accepted_ = index + 1;
+      serve(fd, plan_[std::min(static_cast<size_t>(index), plan_.size() - 1)]);
+    });
   }
-  int port() const { return port_; }
+  int port() const { return acceptor_.port(); }
   // "http://127.0.0.1:<port>", the form HTTPS_PROXY takes.
-  std::string URL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string URL() const { return "http://127.0.0.1:" + std::to_string(port()); }
   // Connections accepted so far.
-  int Connections() {
-    std::lock_guard lock(mutex_);
-    return accepted_;
-  }
+  int Connections() const { return accepted_; }
 
   // A loopback port nothing listens on (bound, then closed again).
   static int ClosedPort() {
     int port = 0;
-    ::close(listenOnLoopback(port));
+    ::close(LoopbackAcceptor::ListenOnLoopback(port));
     return port;
   }
 
  private:
-  static int listenOnLoopback(int& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(fd, 64) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("cannot listen on loopback");
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-  }
-
-  void acceptLoop() {
-    for (;;) {
-      pollfd watched[2] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-      if (::poll(watched, 2, -1) < 0) continue;
-      if (watched[1].revents != 0) return;
-      const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      Step step;
-      {
-        std::lock_guard lock(mutex_);
-        step = plan_[std::min(static_cast<size_t>(accepted_), plan_.size() - 1)];
-        ++accepted_;
-      }
-      relays_.emplace_back([this, fd, step] {
-        serve(fd, step);
-        ::shutdown(fd, SHUT_RDWR);
-        ::close(fd);
-      });
-    }
-  }
-
   // False when the server stops or the peer goes before `fd` is readable.
   bool readable(int fd) const {
-    pollfd watched[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+    pollfd watched[2] = {{fd, POLLIN, 0}, {acceptor_.StopFd(), POLLIN, 0}};
     return ::poll(watched, 2, -1) > 0 && watched[1].revents == 0;
   }
 
@@ -158,7 +115,7 @@ class RelayPeer {
   void relay(int a, int b) const {
     char buffer[16384];
     for (;;) {
-      pollfd watched[3] = {{a, POLLIN, 0}, {b, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+      pollfd watched[3] = {{a, POLLIN, 0}, {b, POLLIN, 0}, {acceptor_.StopFd(), POLLIN, 0}};
       if (::poll(watched, 3, -1) < 0) continue;
       if (watched[2].revents != 0) return;
       for (int i = 0; i < 2; ++i) {
@@ -182,13 +139,8 @@ class RelayPeer {
 
   Mode mode_;
   std::vector<Step> plan_;
-  int stopPipe_[2] = {-1, -1};
-  int listenFd_ = -1;
-  int port_ = 0;
-  std::thread acceptor_;
-  std::vector<std::thread> relays_;  // only touched by the acceptor
-  std::mutex mutex_;
-  int accepted_ = 0;
+  std::atomic<int> accepted_{0};
+  LoopbackAcceptor acceptor_;
 };
 
 }  // namespace fakes

@@ -1,11 +1,36 @@
 #include "sdk/json/each_element.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "model/records.h"
+
+namespace {
+
+// The allocations made while `counting` is on (only the decode under test
+// runs so).
+std::size_t allocations = 0;
+bool counting = false;
+
+}  // namespace
+
+// The replaced operators pair malloc with free; the compiler, seeing free
+// after a new, takes them for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
 
 namespace model {
 namespace {
@@ -90,6 +115,41 @@ TEST(EachElementTest, ASecondReadingHandsNoElementTwice) {
   std::vector<std::string> ids;
   for (const Worker& worker : handed.workers) ids.push_back(worker.ID);
   EXPECT_EQ(ids, (std::vector<std::string>{"w1", "w2"}));
+}
+
+// A table listing skips what it does not show without building it, and
+// keeps one record at a time: what a decode allocates does not grow with
+// the number of records.
+TEST(EachElementTest, AllocationsDoNotGrowWithTheList) {
+  const auto listing = [](int count) {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) text += ',';
+      text += fmt::format(
+          R"({{"id":"{:032x}","name":"a-cluster-with-a-long-name-{:06d}","workerCount":{},)"
+          R"("serverURL":"https://c1.master.example:31001","addons":[{{"name":"kube-dns"}}],)"
+          R"("vlans":[{{"id":"2234947","subnets":[{{"ips":["203.0.113.2","203.0.113.3"]}}]}}]}})",
+          i, i, i);
+    }
+    return text + "]";
+  };
+  const FieldSet only = {"name", "workerCount"};
+  const auto allocated = [&](const std::string& text) {
+    std::int64_t workers = 0;
+    EachElement<Cluster> each([&](Cluster& cluster) { workers += cluster.WorkerCount; });
+    allocations = 0;
+    counting = true;
+    const sdk::Status status = DecodeEach(text, each, nullptr, &only);
+    counting = false;
+    EXPECT_TRUE(status.ok());
+    return allocations;
+  };
+  const std::string ten = listing(10);
+  const std::string thousand = listing(1000);
+  allocated(ten);  // the first decode also makes the record types, once
+  const std::size_t few = allocated(ten);
+  EXPECT_LE(few, 8u);
+  EXPECT_EQ(allocated(thousand), few);
 }
 
 }  // namespace

@@ -216,5 +216,29 @@ TEST(JsonTextWriterTest, FloatsAndStringsAreWrittenAsTheReferenceWroteThem) {
   }
 }
 
+// The writer hands its text on in pieces of about 64 KiB: a value larger
+// than that, and values across the edge of a piece, come out whole, in
+// both indentations.
+TEST(JsonTextWriterTest, ValuesLargerThanItsBufferComeOutWhole) {
+  const std::vector<std::string> texts = {std::string(200 * 1024, 'a'), std::string(70 * 1024, '"'),
+                                          "short", std::string(65 * 1024 - 3, 'b')};
+  for (int indent : {-1, 4}) {
+    std::ostringstream written;
+    {
+      JsonTextWriter writer(written, indent);
+      writer.BeginArray();
+      for (int round = 0; round < 3; ++round) {
+        for (const std::string& text : texts) writer.String(text);
+      }
+      writer.EndArray();
+    }
+    nlohmann::json expected = nlohmann::json::array();
+    for (int round = 0; round < 3; ++round) {
+      for (const std::string& text : texts) expected.push_back(text);
+    }
+    EXPECT_EQ(written.str(), expected.dump(indent)) << indent;
+  }
+}
+
 }  // namespace
 }  // namespace sdk::json

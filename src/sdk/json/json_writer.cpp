@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "sdk/base/utf8.h"
 #include "sdk/json/float_text.h"
@@ -184,27 +185,43 @@ void escapeAllControls(std::string_view quoted, std::string& out) {
 
 JsonTextWriter::JsonTextWriter(std::ostream& out, int indent, Escapes escapes)
     : out_(out), indent_(indent), escapes_(escapes) {
-  buffer_.reserve(kChunk + 4096);
+  buffer_.resize(kChunk + 4096);
 }
 
 JsonTextWriter::~JsonTextWriter() { Flush(); }
 
 void JsonTextWriter::Flush() {
-  if (buffer_.empty()) return;
-  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  buffer_.clear();
+  if (used_ == 0) return;
+  out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+  used_ = 0;
 }
 
 void JsonTextWriter::maybeFlush() {
-  if (buffer_.size() >= kChunk) Flush();
+  if (used_ >= kChunk) Flush();
+}
+
+void JsonTextWriter::makeRoom(size_t bytes) {
+  Flush();
+  if (bytes > buffer_.size()) buffer_.resize(bytes);
+}
+
+void JsonTextWriter::put(std::string_view text) {
+  if (text.size() > buffer_.size() - used_) makeRoom(text.size());
+  std::memcpy(buffer_.data() + used_, text.data(), text.size());
+  used_ += text.size();
+}
+
+void JsonTextWriter::put(char c) {
+  if (used_ == buffer_.size()) makeRoom(1);
+  buffer_[used_++] = c;
 }
 
 void JsonTextWriter::newLine(size_t depth) {
   if (indent_ < 0) return;
-  // One append of a prepared line break and indentation per line.
+  // One piece of a prepared line break and indentation per line.
   size_t width = depth * static_cast<size_t>(indent_);
   if (lineBreak_.size() < width + 1) lineBreak_ = '\n' + std::string(width, ' ');
-  buffer_.append(lineBreak_.data(), width + 1);
+  put(std::string_view(lineBreak_.data(), width + 1));
 }
 
 void JsonTextWriter::beforeValue() {
@@ -213,53 +230,59 @@ void JsonTextWriter::beforeValue() {
     return;
   }
   if (empty_.empty()) return;  // the top-level value
-  if (!empty_.back()) buffer_ += ',';
+  if (!empty_.back()) put(',');
   empty_.back() = false;
   newLine(empty_.size());
 }
 
 void JsonTextWriter::Null() {
   beforeValue();
-  buffer_ += "null";
+  put("null");
 }
 
 void JsonTextWriter::Boolean(bool value) {
   beforeValue();
-  buffer_ += value ? "true" : "false";
+  put(value ? "true" : "false");
 }
 
 void JsonTextWriter::Integer(std::int64_t value) {
   beforeValue();
-  buffer_ += fmt::format_int(value).c_str();
+  const fmt::format_int digits(value);
+  put(std::string_view(digits.data(), digits.size()));
 }
 
 void JsonTextWriter::Unsigned(std::uint64_t value) {
   beforeValue();
-  buffer_ += fmt::format_int(value).c_str();
+  const fmt::format_int digits(value);
+  put(std::string_view(digits.data(), digits.size()));
 }
 
 void JsonTextWriter::Float(double value) {
   beforeValue();
   if (std::isfinite(value)) {
-    appendFloat(value, buffer_);
+    std::string text;
+    appendFloat(value, text);
+    put(text);
   } else {
-    buffer_ += "null";
+    put("null");
   }
 }
 
 void JsonTextWriter::String(std::string_view value) {
   beforeValue();
   if (plain(value)) {
-    buffer_ += '"';
-    buffer_ += value;
-    buffer_ += '"';
+    put('"');
+    put(value);
+    put('"');
   } else {
     std::string quoted;
     quote(value, quoted);
     if (escapes_ == Escapes::kAllControls) {
-      escapeAllControls(quoted, buffer_);
+      std::string shown;
+      escapeAllControls(quoted, shown);
+      put(shown);
     } else {
-      buffer_ += quoted;
+      put(quoted);
     }
   }
   maybeFlush();
@@ -267,25 +290,27 @@ void JsonTextWriter::String(std::string_view value) {
 
 void JsonTextWriter::BeginObject() {
   beforeValue();
-  buffer_ += '{';
+  put('{');
   empty_.push_back(true);
 }
 
 void JsonTextWriter::Key(std::string_view name) {
-  if (!empty_.back()) buffer_ += ',';
+  if (!empty_.back()) put(',');
   empty_.back() = false;
   newLine(empty_.size());
   if (plain(name)) {
-    buffer_ += '"';
-    buffer_.append(name.data(), name.size());
-    buffer_ += '"';
+    put('"');
+    put(name);
+    put('"');
   } else {
-    quote(name, buffer_);
+    std::string quoted;
+    quote(name, quoted);
+    put(quoted);
   }
   if (indent_ < 0) {
-    buffer_ += ':';
+    put(':');
   } else {
-    buffer_.append(": ", 2);
+    put(": ");
   }
   afterKey_ = true;
 }
@@ -294,7 +319,7 @@ void JsonTextWriter::end(char bracket) {
   bool wasEmpty = empty_.back();
   empty_.pop_back();
   if (!wasEmpty) newLine(empty_.size());
-  buffer_ += bracket;
+  put(bracket);
   maybeFlush();
 }
 
@@ -302,7 +327,7 @@ void JsonTextWriter::EndObject() { end('}'); }
 
 void JsonTextWriter::BeginArray() {
   beforeValue();
-  buffer_ += '[';
+  put('[');
   empty_.push_back(true);
 }
 

@@ -52,13 +52,19 @@ class JsonTextWriter {
   // Closes the innermost object or array with `bracket`.
   void end(char bracket);
   void maybeFlush();
+  // Appends to the buffer, handing it to the stream first when full (a
+  // piece larger than the buffer gets a buffer of its size).
+  void put(std::string_view text);
+  void put(char c);
+  void makeRoom(size_t bytes);
 
   std::ostream& out_;
   int indent_;
   Escapes escapes_;
-  std::string buffer_;
+  std::string buffer_;  // its first used_ bytes are the text not yet written
+  size_t used_ = 0;
   std::string lineBreak_;    // "\n" and the deepest indentation so far
-  std::vector<bool> empty_;  // per open container: nothing written in it yet
+  std::vector<char> empty_;  // per open container: nothing written in it yet
   bool afterKey_ = false;
 };
 
