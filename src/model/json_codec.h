@@ -51,16 +51,32 @@ std::string Encode(const T& value, int indent = -1) {
 // space around it allowed); invalid UTF-8 inside strings is repaired first.
 sdk::Status ParseAny(std::string_view text, sdk::json::Value& out);
 
-// Fills `out` from JSON text; a failed decode leaves `out` as it was. When
-// the text is not JSON, `parserText` (if given) receives the parser's own
-// wording, for the trace; `only` limits the fields (sdk/json/codec.h).
+// Fills `out` from JSON text; a failed decode leaves `out` as it was.
+// `only` limits the fields (sdk/json/codec.h).
 template <typename T>
-sdk::Status Decode(std::string_view text, T& out, std::string* parserText = nullptr,
-                   const sdk::json::FieldSet* only = nullptr) {
+sdk::Status Decode(std::string_view text, T& out, const sdk::json::FieldSet* only = nullptr) {
   if constexpr (std::is_same_v<T, sdk::json::Value>) {
     return ParseAny(text, out);
   } else {
-    return sdk::json::Decode(text, out, parserText, only);
+    return sdk::json::Decode(text, out, only);
+  }
+}
+
+// The same for a text that arrives in pieces (sdk/json/codec.h); "any JSON
+// value" is gathered whole first.
+template <typename T>
+sdk::Status DecodeFrom(sdk::ByteSource& source, T& out, const sdk::json::FieldSet* only = nullptr) {
+  if constexpr (std::is_same_v<T, sdk::json::Value>) {
+    std::string text;
+    for (;;) {
+      sdk::Result<std::string_view> piece = source.Next();
+      if (!piece.ok()) return piece.error();
+      if (piece->empty()) break;
+      text.append(*piece);
+    }
+    return ParseAny(text, out);
+  } else {
+    return sdk::json::DecodeFrom(source, out, only);
   }
 }
 

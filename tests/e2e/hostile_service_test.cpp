@@ -99,30 +99,48 @@ Measured MeasuredRun(const std::string& name, e2e::CsHome& home, std::vector<std
   return measured;
 }
 
-// `size` zero bytes, gzip-encoded, made a megabyte at a time.
-std::string GzipZeros(size_t size) {
+// `head`, then `unit` repeated to `size` bytes in all, gzip-encoded, made
+// a megabyte at a time.
+std::string GzipRepeated(const std::string& head, const std::string& unit, size_t size) {
   z_stream stream{};
   deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-  const std::string zeros(kMiB, '\0');
+  std::string block;
+  while (block.size() < kMiB) block += unit;
   std::string out;
   char buffer[65536];
-  for (size_t left = size;;) {
-    const size_t take = std::min(left, kMiB);
-    left -= take;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+  const auto feed = [&](const std::string& bytes, size_t take, int flush) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream.avail_in = static_cast<uInt>(take);
-    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
     int code = Z_OK;
     do {
       stream.next_out = reinterpret_cast<Bytef*>(buffer);
       stream.avail_out = sizeof buffer;
       code = deflate(&stream, flush);
       out.append(buffer, sizeof buffer - stream.avail_out);
-    } while (stream.avail_out == 0);
-    if (left == 0 && code == Z_STREAM_END) break;
+    } while (stream.avail_out == 0 || (flush == Z_FINISH && code != Z_STREAM_END));
+  };
+  feed(head, head.size(), Z_NO_FLUSH);
+  for (size_t left = size - std::min(size, head.size()); left > 0;) {
+    const size_t take = std::min(left, block.size());
+    left -= take;
+    feed(block, take, left == 0 ? Z_FINISH : Z_NO_FLUSH);
   }
   deflateEnd(&stream);
   return out;
+}
+
+std::string GzipZeros(size_t size) { return GzipRepeated("", std::string(1, '\0'), size); }
+
+// The head of a success answer, then `start`, then `unit` again and again
+// until the peer gives up.
+HostileServer::Handler EndlessAfter(std::string start, std::string unit) {
+  return [=](HostileServer::Connection& c) {
+    if (!c.Write("HTTP/1.1 200 X\r\nConnection: close\r\n\r\n") || !c.Write(start)) return;
+    std::string chunk;
+    while (chunk.size() < 65536) chunk += unit;
+    while (c.Write(chunk)) {
+    }
+  };
 }
 
 // A ZIP archive with the given entries (name -> content), built by libzip.
@@ -297,46 +315,78 @@ TEST_F(HostileService, EscapeSequencesInEveryPrintedFieldAreShownEscaped) {
   }
 }
 
+// A success body is decoded as it arrives: a bomb, an endless listing or
+// an endless string fails as soon as it breaks a bound (its text, a
+// string's length, the records a table may hold, the body's size), in
+// little memory and time. Error bodies are still read whole, cut at 1 MiB.
 TEST_F(HostileService, BombsEndlessAndHugeBodiesEndInAClearFailure) {
   struct Case {
     std::string name;
     HostileServer::Handler handler;
+    std::vector<std::string> command;
     std::string expected;
   };
-  const std::string bomb = GzipZeros(1024 * kMiB);  // ~1 MB on the wire
+  const std::string gzip = "Content-Encoding: gzip\r\nContent-Type: application/json\r\n";
+  const std::string record = R"({"name":"c","id":"1","state":"normal"},)";
   const std::string bigError(50 * kMiB, 'e');
   const std::vector<Case> cases = {
-      {"gzip bomb (1 GiB inflated)",
-       HostileServer::Fixed(200, bomb,
-                            "Content-Encoding: gzip\r\nContent-Type: application/json\r\n"),
-       "response body exceeds the limit of 256 MiB"},
-      {"endless success body", HostileServer::Endless(200, std::string(65536, '[')),
+      {"gzip bomb of zeros (1 GiB inflated)",
+       HostileServer::Fixed(200, GzipZeros(1024 * kMiB), gzip),
+       {"clusters"},
+       "invalid JSON at line 1, column 1: unexpected '\\x00'"},
+      {"gzip bomb of records (1 GiB inflated)",
+       HostileServer::Fixed(200, GzipRepeated("[", record, 1024 * kMiB), gzip),
+       {"clusters"},
+       "the records take more than 40 MiB"},
+      {"endless listing of records",
+       EndlessAfter("[", record),
+       {"clusters"},
+       "the records take more than 40 MiB"},
+      {"one endless string",
+       EndlessAfter(R"([{"name":")", "a"),
+       {"clusters"},
+       "a string longer than 1 MiB"},
+      {"endless field the table skips",
+       EndlessAfter(R"([{"name":"c","vlans":[)", "\"" + std::string(1000, 'v') + "\","),
+       {"clusters"},
        "response body exceeds the limit of 256 MiB"},
       {"success body announced at 1 GiB",
        HostileServer::Endless(200, std::string(65536, '['), "Content-Length: 1073741824\r\n"),
+       {"clusters"},
        "response body exceeds the limit of 256 MiB"},
-      {"50 MB error body", HostileServer::Fixed(500, bigError),
+      {"50 MB error body",
+       HostileServer::Fixed(500, bigError),
+       {"cluster-get", "c"},
        "(cut: the error body is longer than 4 KiB)"},
-      {"endless error body", HostileServer::Endless(502, std::string(65536, 'x')),
+      {"endless error body",
+       HostileServer::Endless(502, std::string(65536, 'x')),
+       {"cluster-get", "c"},
        "(cut: the error body is longer than 4 KiB)"},
   };
-  for (const auto& c : cases)
-    server_->Route("/v1/clusters/" + std::to_string(&c - &cases[0]), c.handler);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's shadow memory and slower code are not what ships.
+  const long streamedPeakKiB = kPeakLimitKiB;
+  const auto streamedTime = 20s;
+#else
+  const long streamedPeakKiB = 64 * 1024;
+  const auto streamedTime = 5s;
+#endif
+  server_->Route("/v1/clusters", cases[0].handler);
   StartAndInit();
-  std::vector<long> peaks;
   for (const auto& c : cases) {
-    const std::string cluster = std::to_string(&c - &cases[0]);
-    auto run = MeasuredRun(c.name, *home_, {"cluster-get", cluster});
+    server_->Route(c.command[0] == "clusters" ? "/v1/clusters" : "/v1/clusters/c", c.handler);
+    auto run = MeasuredRun(c.name, *home_, c.command);
     EXPECT_EQ(run.exitStatus(), 1) << c.name;
     EXPECT_NE(run.all().find(c.expected), std::string::npos) << c.name << run.all();
     EXPECT_LT(run.all().size(), 16 * 1024u) << c.name;
-    EXPECT_LT(run.elapsed, 20s) << c.name;
-    EXPECT_LT(run.peakKiB, kPeakLimitKiB) << c.name;
-    peaks.push_back(run.peakKiB);
+    if (c.command[0] == "clusters") {
+      EXPECT_LT(run.elapsed, streamedTime) << c.name;
+      EXPECT_LE(run.peakKiB, streamedPeakKiB) << c.name;
+    } else {
+      EXPECT_LT(run.elapsed, 20s) << c.name;
+      EXPECT_LT(run.peakKiB, kPeakLimitKiB) << c.name;
+    }
   }
-  // Announced beyond the limit, a body is refused before any of it is read:
-  // far below the endless body that is read up to the limit.
-  EXPECT_LT(peaks[2] + 128 * 1024, peaks[1]);
 }
 
 TEST_F(HostileService, SilentAndDrippingServersAreCutOffByTheTimeout) {
@@ -351,9 +401,11 @@ TEST_F(HostileService, SilentAndDrippingServersAreCutOffByTheTimeout) {
     EXPECT_LT(run.elapsed, 8s) << cluster;
   }
   // 1,500 bytes a second passes the stall rule (1 KiB/s); the request's
-  // overall limit, ten times the setting, ends it.
+  // overall limit, ten times the setting, ends it. The body opens a record
+  // and stays valid while it trickles, so its decoder, reading as it
+  // arrives, has no reason to stop it first.
   server_->Route("/v1/clusters/trickle", [](HostileServer::Connection& c) {
-    if (!c.Write("HTTP/1.1 200 X\r\nConnection: close\r\n\r\n[")) return;
+    if (!c.Write("HTTP/1.1 200 X\r\nConnection: close\r\n\r\n{")) return;
     const std::string piece(150, ' ');
     while (c.Write(piece) && !c.Wait(100ms)) {
     }

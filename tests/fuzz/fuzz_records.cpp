@@ -6,16 +6,20 @@
 // the failure renderer as a command's failed request would.
 //
 // Invariants: nothing throws out of the decoders, a decoded record
-// survives encode -> decode -> encode unchanged, and the fast reader ends
-// as the reference parser does (the same record or the same failure).
+// survives encode -> decode -> encode unchanged, and a body fed in pieces
+// of random sizes ends as the same body fed whole (the same record or the
+// same failure).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "fakes/piece_source.h"
 #include "fakes/string_ui.h"
 #include "fuzz_check.h"
 #include "model/records.h"
@@ -27,26 +31,35 @@ namespace {
 
 using cs::resources::ResponseRecord;
 
-// The body into the record the way makeRequest does it.
+// Piece sizes drawn from the body itself, so a finding replays: mostly
+// small (cuts inside tokens, escapes and UTF-8 sequences), now and then
+// larger.
+std::vector<std::size_t> pieceSizes(const std::string& body) {
+  std::minstd_rand draw(static_cast<std::uint32_t>(std::hash<std::string>{}(body)));
+  std::vector<std::size_t> sizes(1 + draw() % 16);
+  for (auto& size : sizes) size = draw() % 4 == 0 ? 1 + draw() % 200 : 1 + draw() % 5;
+  return sizes;
+}
+
+// The body into the record the way makeRequest does it: as it arrives.
 bool decodeBody(const ResponseRecord& target, const std::string& body) {
-  std::string parserText;
-  return target.Decode(body, &parserText).ok();
+  fakes::PieceSource pieces(body, pieceSizes(body));
+  return target.Decode(pieces).ok();
 }
 
 template <typename Record>
-void parsersAgree(const std::string& body) {
-  using sdk::json::JsonParser;
-  Record fast{};
-  Record reference{};
+void piecesAgree(const std::string& body) {
+  Record whole{};
+  Record pieced{};
   const auto& type = sdk::json::ValueTypeOf<Record>();
-  const sdk::Status a = sdk::json::DecodeText(body, {&fast, &type, nullptr}, nullptr);
-  const sdk::Status b =
-      sdk::json::DecodeText(body, {&reference, &type, nullptr}, nullptr, JsonParser::kReference);
-  FUZZ_CHECK(a.ok() == b.ok(), "both parsers accept or refuse the text");
+  const sdk::Status a = sdk::json::DecodeText(body, {&whole, &type, nullptr});
+  fakes::PieceSource pieces(body, pieceSizes(body));
+  const sdk::Status b = sdk::json::DecodeStream(pieces, {&pieced, &type, nullptr});
+  FUZZ_CHECK(a.ok() == b.ok(), "whole and in pieces, the body is taken or refused alike");
   if (a.ok()) {
-    FUZZ_CHECK(model::Encode(fast) == model::Encode(reference), "both parsers decode the same");
+    FUZZ_CHECK(model::Encode(whole) == model::Encode(pieced), "whole and in pieces decode alike");
   } else {
-    FUZZ_CHECK(a.error().Text() == b.error().Text(), "both parsers fail the same way");
+    FUZZ_CHECK(a.error().Text() == b.error().Text(), "whole and in pieces fail alike");
   }
 }
 
@@ -58,10 +71,10 @@ void limitedDecodeAgrees(const std::string& body) {
   Record whole{};
   if (!model::Decode(body, whole).ok()) return;
   Record limited{};
-  FUZZ_CHECK(model::Decode(body, limited, nullptr, &only).ok(),
+  FUZZ_CHECK(model::Decode(body, limited, &only).ok(),
              "a limited decode takes what a whole one takes");
   Record trimmed{};
-  FUZZ_CHECK(model::Decode(model::Encode(whole), trimmed, nullptr, &only).ok(),
+  FUZZ_CHECK(model::Decode(model::Encode(whole), trimmed, &only).ok(),
              "a written record decodes limited");
   FUZZ_CHECK(model::Encode(limited) == model::Encode(trimmed),
              "a limited decode fills exactly the named fields");
@@ -69,7 +82,7 @@ void limitedDecodeAgrees(const std::string& body) {
 
 template <typename Record>
 void decodeAs(const std::string& body) {
-  if constexpr (!std::is_same_v<Record, sdk::json::Value>) parsersAgree<Record>(body);
+  if constexpr (!std::is_same_v<Record, sdk::json::Value>) piecesAgree<Record>(body);
   if constexpr (std::is_same_v<Record, std::vector<model::Cluster>> ||
                 std::is_same_v<Record, std::vector<model::Worker>>) {
     limitedDecodeAgrees<Record>(body);

@@ -49,7 +49,7 @@ struct Handed {
 Handed decodeEach(const std::string& text, const FieldSet* only = nullptr) {
   Handed handed;
   EachElement<Worker> each([&](Worker& worker) { handed.workers.push_back(worker); });
-  sdk::Status status = DecodeEach(text, each, nullptr, only);
+  sdk::Status status = DecodeEach(text, each, only);
   handed.ok = status.ok();
   if (!status.ok()) handed.message = status.error().Text();
   return handed;
@@ -102,9 +102,8 @@ TEST(EachElementTest, ElementsStartFromTheDefaultWithOnlyTheWantedFields) {
   EXPECT_EQ(handed.workers[2], Worker{});
 }
 
-// Text the fast reader refuses after some elements is read again by the
-// reference parser, which words the failure: the elements of the first
-// reading are not handed over a second time.
+// Text refused after some elements fails as the whole list would, and no
+// element is handed over twice.
 TEST(EachElementTest, ASecondReadingHandsNoElementTwice) {
   const std::string text = R"([{"id":"w1"},{"id":"w2"},{"id":"w3"} x])";
   std::vector<Worker> whole;
@@ -139,7 +138,7 @@ TEST(EachElementTest, AllocationsDoNotGrowWithTheList) {
     EachElement<Cluster> each([&](Cluster& cluster) { workers += cluster.WorkerCount; });
     allocations = 0;
     counting = true;
-    const sdk::Status status = DecodeEach(text, each, nullptr, &only);
+    const sdk::Status status = DecodeEach(text, each, &only);
     counting = false;
     EXPECT_TRUE(status.ok());
     return allocations;

@@ -3,59 +3,83 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fakes/piece_source.h"
 #include "model/records.h"
 
 namespace model {
 namespace {
 
+using sdk::json::DecodeStream;
 using sdk::json::DecodeText;
 using sdk::json::FieldSet;
-using sdk::json::JsonParser;
 using sdk::json::Slot;
 using sdk::json::ValueTypeOf;
 
-struct Outcome {
-  bool ok;
-  std::string message;
-  std::string encoded;
-};
-
+// What a decode ended with: the record written again, or the failure.
 template <typename Record>
-Outcome decodeWith(const std::string& text, JsonParser parser) {
+std::string outcomeOf(sdk::ByteSource& source) {
   Record record{};
-  sdk::Status status =
-      DecodeText(text, Slot{&record, &ValueTypeOf<Record>(), nullptr}, nullptr, parser);
-  return {status.ok(), status.ok() ? "" : status.error().Text(), status.ok() ? Encode(record) : ""};
+  sdk::Status status = DecodeStream(source, Slot{&record, &ValueTypeOf<Record>(), nullptr});
+  return status.ok() ? "ok " + Encode(record) : "failed " + status.error().Text();
 }
 
-// Where RapidJSON and nlohmann's parser differ at the edges, the fast path
-// must still end as the reference parser does: the same record or the
-// same failure text.
-TEST(FastParserTest, EndsAsTheReferenceParserDoes) {
-  const std::string deep(100000, '[');
+// `check(outcome, how)` for `text` fed whole, cut in two at every byte,
+// and a byte at a time (a long text at fewer places, in larger pieces).
+template <typename Record, typename Check>
+void inEveryCut(const std::string& text, const Check& check) {
+  sdk::TextSource whole(text);
+  check(outcomeOf<Record>(whole), std::string("whole"));
+  // A long text is cut at some dozens of places only, and fed in pieces
+  // of a few bytes rather than one.
+  const bool longText = text.size() > 4096;
+  const size_t step = longText ? text.size() / 32 : 1;
+  for (size_t cut = 1; cut < text.size(); cut += step) {
+    fakes::PieceSource pieces(text, {cut, text.size()});
+    check(outcomeOf<Record>(pieces), "cut at " + std::to_string(cut));
+  }
+  fakes::PieceSource small(text, {longText ? size_t{61} : size_t{1}});
+  check(outcomeOf<Record>(small), std::string("in small pieces"));
+}
+
+template <typename Record>
+void expectTheSameInEveryCut(const std::string& text) {
+  std::optional<std::string> expected;
+  inEveryCut<Record>(text, [&](const std::string& outcome, const std::string& how) {
+    if (!expected) expected = outcome;
+    EXPECT_EQ(outcome, *expected) << text.substr(0, 60) << " " << how;
+  });
+}
+
+// The body arrives in pieces cut anywhere: inside a token, an escape, a
+// UTF-8 sequence, a byte order mark. Whatever the cut, the decode ends as
+// it does on the whole text: the same record or the same failure.
+TEST(PiecesTest, EndAsTheWholeTextDoes) {
+  const std::string deep(3000, '[');
   const std::vector<std::string> texts = {
       R"([{"id":"w1","state":"normal"},{"id":"w2"}])",
-      "\xEF\xBB\xBF[{\"id\":\"bom\"}]",           // byte order mark
-      R"([{"id":"\uDC00"}])",                     // lone low surrogate
-      R"([{"id":"\uD800"}])",                     // lone high surrogate
-      R"([{"id":"\ud83d\ude00 \u00e9\u0000"}])",  // pair, accent, NUL
-      "[{\"id\":\"\xC0\xAF\"}]",                  // overlong form
-      "[{\"id\":\"\xED\xA0\x80\"}]",              // raw surrogate bytes
-      R"([{"id":"w1"}] trailing)",                // what follows is ignored
-      "[{\"id\":\"w1\"}]\xFF",                    // also when it is not UTF-8
-      R"({"workerCount":-0,"id":"a"})",           // as Cluster below
-      R"({"workerCount":18446744073709551616})",  // too big: a float
-      R"({"workerCount":1e400})",                 // overflows
+      "\xEF\xBB\xBF[{\"id\":\"bom\"}]",                       // byte order mark
+      R"([{"id":"\uDC00"}])",                                 // lone low surrogate
+      R"([{"id":"\uD800"}])",                                 // lone high surrogate
+      R"([{"id":"\ud83d\ude00 \u00e9\u0000"}])",              // pair, accent, NUL
+      "[{\"id\":\"\xC0\xAF\"}]",                              // overlong form
+      "[{\"id\":\"\xED\xA0\x80\"}]",                          // raw surrogate bytes
+      "[{\"id\":\"\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x82\"}]",  // cut sequence at the end
+      R"([{"id":"w1"}] trailing)",                            // what follows is ignored
+      "[{\"id\":\"w1\"}]\xFF",                                // also when it is not UTF-8
+      R"({"workerCount":-0,"id":"a"})",                       // as Cluster below
+      R"({"workerCount":18446744073709551616})",              // too big: a float
+      R"({"workerCount":1e400})",                             // overflows
       R"({"workerCount":9223372036854775807,"isPaid":true})",
       R"({"workerCount":-9223372036854775808})",
       R"({"workerCount":1.0})",
       R"({"name":5})",
       R"({"name":"x","name":"y","vlans":[{"subnets":[{"ips":["1",null]}]}]})",
       R"({"addons":[{"name":"a"}],"addons":null})",
-      "[1,\x00 2]",
+      std::string("[1,\x00 2]", 7),
       "{\"id\":\"a\x01\"}",
       R"([{"id":"w1"},])",
       "  \n",
@@ -63,19 +87,15 @@ TEST(FastParserTest, EndsAsTheReferenceParserDoes) {
       deep,
   };
   for (const std::string& text : texts) {
-    for (auto decode : {decodeWith<std::vector<Worker>>, decodeWith<Cluster>,
-                        decodeWith<std::vector<std::string>>}) {
-      Outcome fast = decode(text, JsonParser::kFast);
-      Outcome reference = decode(text, JsonParser::kReference);
-      EXPECT_EQ(fast.ok, reference.ok) << text.substr(0, 60);
-      EXPECT_EQ(fast.message, reference.message) << text.substr(0, 60);
-      EXPECT_EQ(fast.encoded, reference.encoded) << text.substr(0, 60);
-    }
+    expectTheSameInEveryCut<std::vector<Worker>>(text);
+    expectTheSameInEveryCut<Cluster>(text);
+    expectTheSameInEveryCut<std::vector<std::string>>(text);
   }
 }
 
 // The reading policy at the edges of JSON, as the service's own decoder
-// has it: what decodes (and into what), what fails (and in which words).
+// has it: what decodes (and into what), what fails (and in which words),
+// the same whether the text comes whole or cut anywhere.
 TEST(ParserPolicyTest, EdgesOfTheText) {
   struct Case {
     const char* name;
@@ -114,6 +134,12 @@ TEST(ParserPolicyTest, EdgesOfTheText) {
        "invalid JSON at line 1, column 100020: the text ends before the value is complete"},
       {"deep nesting, closed",
        R"([{"id":"d","other":)" + std::string(10000, '[') + std::string(10000, ']') + "}]", "d"},
+      {"nesting beyond the deepest level",
+       R"([{"id":"d","other":)" + std::string(sdk::json::kMaxDepth, '['),
+       "invalid JSON at line 1, column 1048594: nested deeper than 1048576 levels"},
+      {"a sequence cut by the end of the text", "[{\"id\":\"\xE2\x82",
+       "invalid JSON at line 1, "
+       "column 15: the text ends before the value is complete"},
   };
   for (const Case& c : cases) {
     std::vector<Worker> workers;
@@ -122,6 +148,7 @@ TEST(ParserPolicyTest, EdgesOfTheText) {
                                 : workers.empty() ? "<none>"
                                                   : workers.front().ID;
     EXPECT_EQ(outcome, c.outcome) << c.name;
+    expectTheSameInEveryCut<std::vector<Worker>>(c.text);
   }
 }
 
@@ -146,9 +173,11 @@ TEST(ParserPolicyTest, Numbers) {
   };
   for (const Case& c : cases) {
     Cluster cluster;
-    sdk::Status status = model::Decode(R"({"workerCount":)" + c.text + "}", cluster);
+    const std::string text = R"({"workerCount":)" + c.text + "}";
+    sdk::Status status = model::Decode(text, cluster);
     EXPECT_EQ(status.ok() ? std::to_string(cluster.WorkerCount) : status.error().Text(), c.outcome)
         << c.text;
+    expectTheSameInEveryCut<Cluster>(text);
   }
 }
 
@@ -184,7 +213,7 @@ TEST(FieldSetTest, FillsOnlyTheNamedFieldsOfTopLevelRecords) {
       R"({"name":"two","logOrg":{"not":"a string"},"vlans":[{"id":"w"}]}])";
   const FieldSet only = {"name", "workerCount", "vlans"};
   std::vector<Cluster> clusters;
-  ASSERT_TRUE(model::Decode(text, clusters, nullptr, &only).ok());
+  ASSERT_TRUE(model::Decode(text, clusters, &only).ok());
   ASSERT_EQ(clusters.size(), 2u);
   Cluster first;
   first.Name = "one";
@@ -198,10 +227,10 @@ TEST(FieldSetTest, FillsOnlyTheNamedFieldsOfTopLevelRecords) {
 
   // The same set on a single record, and nothing of a wrong-typed wanted field.
   Cluster one;
-  ASSERT_TRUE(model::Decode(R"({"id":"x","name":"n"})", one, nullptr, &only).ok());
+  ASSERT_TRUE(model::Decode(R"({"id":"x","name":"n"})", one, &only).ok());
   EXPECT_EQ(one.ID, "");
   EXPECT_EQ(one.Name, "n");
-  sdk::Status wrong = model::Decode(R"([{"workerCount":"3"}])", clusters, nullptr, &only);
+  sdk::Status wrong = model::Decode(R"([{"workerCount":"3"}])", clusters, &only);
   ASSERT_FALSE(wrong.ok());
   EXPECT_EQ(wrong.error().Text(),
             "json: cannot unmarshal string into field Cluster.workerCount of type integer");
@@ -236,6 +265,91 @@ TEST(StringBoundTest, RefusesAStringOrKeyBeyondOneMebibyte) {
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().Text(),
             "invalid JSON at line 2, column 1048580: a string longer than 1 MiB");
+}
+
+// A text that never ends: `start`, then `unit` again and again, a piece of
+// 64 KiB at a time. Counts what it served.
+class EndlessSource final : public sdk::ByteSource {
+ public:
+  EndlessSource(std::string start, const std::string& unit) : start_(std::move(start)) {
+    while (piece_.size() < 64 * 1024) piece_ += unit;
+  }
+  sdk::Result<std::string_view> Next() override {
+    const std::string& piece = served_ == 0 ? start_ : piece_;
+    served_ += piece.size();
+    return std::string_view(piece);
+  }
+  size_t Served() const { return served_; }
+
+ private:
+  std::string start_;
+  std::string piece_;
+  size_t served_ = 0;
+};
+
+// While the text arrives, a string (or any run without a value) stops at
+// its bound: the reader neither holds nor reads much more than 1 MiB of it.
+TEST(StringBoundTest, AnEndlessStringStopsAtTheBoundWhileItArrives) {
+  struct Case {
+    std::string start;
+    std::string unit;
+    std::string what;
+  };
+  const std::vector<Case> cases = {
+      {R"([{"id":")", "a", "a string longer than 1 MiB"},
+      {R"([{"skipped":")", "\u00e9", "a string longer than 1 MiB"},
+      {R"([{")", "k", "a string longer than 1 MiB"},
+      {"[{\"id\":\"w\"}", " ", "more than 1 MiB of text without a value"},
+      {"[{\"workerCount\":1", "0", "more than 1 MiB of text without a value"},
+  };
+  for (const Case& c : cases) {
+    EndlessSource source(c.start, c.unit);
+    std::vector<Worker> workers;
+    sdk::Status status = sdk::json::DecodeFrom(source, workers);
+    ASSERT_FALSE(status.ok()) << c.start;
+    EXPECT_TRUE(status.error().Text().starts_with("invalid JSON at line 1, column "))
+        << status.error().Text();
+    EXPECT_TRUE(status.error().Text().ends_with(c.what)) << status.error().Text();
+    EXPECT_LT(source.Served(), sdk::json::kMaxStringBytes + 256 * 1024) << c.start;
+  }
+}
+
+// A source that breaks midway ends the decode with its own failure, kind
+// and all; the record stays as it was.
+TEST(PiecesTest, ABrokenSourceEndsTheDecodeWithItsOwnFailure) {
+  const std::string text = R"([{"id":"w1"},{"id":"w2"},{"id":"w3"}])";
+  for (size_t at : {size_t{0}, size_t{5}, size_t{14}, text.size() - 1}) {
+    fakes::PieceSource source(
+        text, {3}, std::make_pair(at, sdk::Error("connection reset", sdk::ErrorKind::Connection)));
+    std::vector<Worker> workers = {Worker{.ID = "before"}};
+    sdk::Status status = sdk::json::DecodeFrom(source, workers);
+    ASSERT_FALSE(status.ok()) << at;
+    EXPECT_EQ(status.error().Text(), "connection reset") << at;
+    EXPECT_EQ(status.error().Kind(), sdk::ErrorKind::Connection) << at;
+    ASSERT_EQ(workers.size(), 1u);
+    EXPECT_EQ(workers[0].ID, "before");
+  }
+}
+
+// The records of one decode are bounded however short their text: a
+// table's by its field set, any other by kMaxRecordBytes.
+TEST(RecordBoundTest, ATableRefusesMoreRecordsThanItsBudget) {
+  std::string text = "[";
+  for (int i = 0; i < 2000; ++i) text += R"({"name":"c"},)";
+  text += R"({"name":"last"}])";
+  const FieldSet small({"name"}, 1 << 20);
+  std::vector<Cluster> clusters;
+  sdk::Status status = model::Decode(text, clusters, &small);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().Text(), "the records take more than 1 MiB");
+  const FieldSet roomy({"name"}, 4 << 20);
+  ASSERT_TRUE(model::Decode(text, clusters, &roomy).ok());
+  EXPECT_EQ(clusters.size(), 2001u);
+  EXPECT_EQ(clusters.back().Name, "last");
+  // Long strings count too.
+  const std::string longName(600 * 1024, 'n');
+  const std::string two = R"([{"name":")" + longName + R"("},{"name":")" + longName + R"("}])";
+  EXPECT_FALSE(model::Decode(two, clusters, &small).ok());
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"EmptyText", decodeAs<Worker>(""), "invalid JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DecodeTest, MalformedTextIsReportedByPlaceAndTokenWithTheParserTextApart) {
+TEST(DecodeTest, MalformedTextIsReportedByPlaceAndToken) {
   struct Case {
     const char* text;
     const char* message;
@@ -207,11 +207,9 @@ TEST(DecodeTest, MalformedTextIsReportedByPlaceAndTokenWithTheParserTextApart) {
   };
   for (const auto& c : cases) {
     std::vector<Worker> workers;
-    std::string parserText;
-    auto result = Decode(c.text, workers, &parserText);
+    auto result = Decode(c.text, workers);
     ASSERT_FALSE(result) << c.text;
     EXPECT_EQ(result.error().Text(), c.message) << c.text;
-    EXPECT_NE(parserText.find("parse_error"), std::string::npos) << parserText;
   }
 }
 

@@ -99,18 +99,6 @@ std::string_view failureName(sdk::rest::Failure failure) {
   return "unknown";
 }
 
-// One JSON value from the start of `body` into `result`; what follows the
-// value is not looked at, as with the REST client's own decoding. The
-// parser's own wording of a malformed body goes to the trace only.
-sdk::Status decodeBody(const std::string& body, const ResponseRecord& result) {
-  std::string parserText;
-  sdk::Status decoded = result.Decode(body, &parserText);
-  if (!decoded.ok() && !parserText.empty()) {
-    sdk::trace::Logger().Printf("JSON parser: {}", parserText);
-  }
-  return decoded;
-}
-
 }  // namespace
 
 ZorvanEndpoint::ZorvanEndpoint(EndpointIdentity identity, sdk::plugin::PluginContext* context)
@@ -200,9 +188,15 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
                Sanitize(dumpRequest(*built)));
   }
 
-  // A success body is decoded below, straight from the response, and an
-  // error status's body once into the service's error record.
-  auto answer = client().Send(std::move(*built));
+  // A success body is decoded as it arrives (one JSON value from its
+  // start; what follows is not looked at), an error status's body once,
+  // whole, into the service's error record.
+  sdk::rest::Target success;
+  if (!result.empty()) {
+    success =
+        sdk::rest::Target::Stream([&result](sdk::ByteSource& body) { return result.Decode(body); });
+  }
+  auto answer = client().Send(std::move(*built), success);
   auto end = sdk::ProcessClock().Now();
   // An answer that asked for a longer wait than is waited says so after
   // the failure's own text (a service error record: after the record).
@@ -256,15 +250,6 @@ sdk::Status ZorvanEndpoint::makeRequest(std::string_view method, std::string_vie
         WithLine(fmt::format("Received unexpected response code: {}", response.statusCode),
                  waitLine),
         sdk::ErrorKind::HTTPStatus);
-  }
-  if (!result.empty()) {
-    const std::string& rawBody = response.body;
-    if (sdk::OnlyOf(rawBody, " \t\r\n")) {
-      return failed(sdk::rest::ErrEmptyResponseBody(), sdk::rest::Failure::kEmptyResponseBody);
-    }
-    if (auto decoded = decodeBody(rawBody, result); !decoded) {
-      return failed(decoded.error(), sdk::rest::Failure::kDecode);
-    }
   }
 
   // The dumps cost a quarter of a large listing's time: made only for a trace.

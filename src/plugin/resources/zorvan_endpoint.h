@@ -66,8 +66,8 @@ class ResponseRecord {
   template <typename T>
   static ResponseRecord Of(T& record, const sdk::json::FieldSet* only = nullptr) {
     ResponseRecord target;
-    target.decode_ = [&record, only](std::string_view text, std::string* parserText) {
-      return model::Decode(text, record, parserText, only);
+    target.decode_ = [&record, only](sdk::ByteSource& body) {
+      return model::DecodeFrom(body, record, only);
     };
     target.encode_ = [&record] {
       if constexpr (std::is_same_v<T, sdk::json::Value>) {
@@ -86,23 +86,20 @@ class ResponseRecord {
   template <typename E>
   static ResponseRecord Each(sdk::json::EachElement<E>& each, const sdk::json::FieldSet* only) {
     ResponseRecord target;
-    target.decode_ = [&each, only](std::string_view text, std::string* parserText) {
-      return sdk::json::DecodeEach(text, each, parserText, only);
+    target.decode_ = [&each, only](sdk::ByteSource& body) {
+      return sdk::json::DecodeEachFrom(body, each, only);
     };
     return target;
   }
 
   bool empty() const { return !decode_; }
-  // Decodes a body into the record; `parserText` receives the JSON
-  // parser's own wording when the body is not JSON.
-  sdk::Status Decode(std::string_view text, std::string* parserText) const {
-    return decode_(text, parserText);
-  }
+  // Decodes a body, as it arrives, into the record.
+  sdk::Status Decode(sdk::ByteSource& body) const { return decode_(body); }
   // The record as JSON; null when there is none.
   sdk::json::Value Encode() const { return encode_ ? encode_() : sdk::json::Value(); }
 
  private:
-  std::function<sdk::Status(std::string_view, std::string*)> decode_;
+  std::function<sdk::Status(sdk::ByteSource&)> decode_;
   std::function<sdk::json::Value()> encode_;
 };
 

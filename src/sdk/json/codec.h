@@ -5,7 +5,7 @@
 // Reading: unknown keys are ignored, missing keys and nulls leave the
 // default, a value of the wrong JSON type fails the whole decode, null gives
 // an empty list at the top level. Invalid UTF-8 is repaired (every bad byte
-// becomes U+FFFD) before the text is read. Writing: keys in the order of the
+// becomes U+FFFD) as the text is read. Writing: keys in the order of the
 // record's description, omit-empty fields left out, an empty list as null,
 // invalid UTF-8 in strings written as U+FFFD.
 #pragma once
@@ -22,23 +22,24 @@
 
 namespace sdk::json {
 
-// Fills `out` from JSON text; a failed decode leaves `out` as it was. When
-// the text is not JSON, `parserText` (if given) receives the parser's own
-// wording, for the trace. `only`, when given, names the fields of the
-// top-level records to fill (json_decoder.h); the others keep their default.
+// Fills `out` from the JSON text of `source`, read as it arrives; a failed
+// decode leaves `out` as it was. `only`, when given, names the fields of
+// the top-level records to fill (json_decoder.h); the others keep their
+// default.
 template <typename T>
-sdk::Status Decode(std::string_view text, T& out, std::string* parserText = nullptr,
-                   const FieldSet* only = nullptr) {
+sdk::Status DecodeFrom(sdk::ByteSource& source, T& out, const FieldSet* only = nullptr) {
   T decoded = out;
   const Slot root{&decoded, &ValueTypeOf<T>(), nullptr};
-  sdk::Status status = DecodeText(text, root, parserText, JsonParser::kFast, nullptr, only);
-  if (!status.ok() && !sdk::IsValidUTF8(text)) {
-    // The parser refuses invalid UTF-8; the repaired copy is made only then.
-    decoded = out;
-    status = DecodeText(sdk::RepairUTF8(text), root, parserText, JsonParser::kFast, nullptr, only);
-  }
+  sdk::Status status = DecodeStream(source, root, nullptr, only);
   if (status.ok()) out = std::move(decoded);
   return status;
+}
+
+// The same for a text held whole.
+template <typename T>
+sdk::Status Decode(std::string_view text, T& out, const FieldSet* only = nullptr) {
+  sdk::TextSource source(text);
+  return sdk::json::DecodeFrom(source, out, only);
 }
 
 // Fills `out` from JSON text with the forgiving rule of DecodeText: a
@@ -51,7 +52,7 @@ sdk::Status DecodeForgiving(std::string_view text, T& out, std::string& firstMis
   if (!sdk::IsValidUTF8(text)) return sdk::Error("invalid UTF-8", sdk::ErrorKind::Decode);
   T decoded = out;
   const Slot root{&decoded, &ValueTypeOf<T>(), nullptr};
-  sdk::Status status = DecodeText(text, root, nullptr, JsonParser::kFast, &firstMismatch);
+  sdk::Status status = DecodeText(text, root, &firstMismatch);
   if (status.ok()) out = std::move(decoded);
   return status;
 }

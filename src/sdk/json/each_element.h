@@ -8,13 +8,11 @@
 //
 // Elements reach the callback before the decode is known to succeed: a
 // caller that shows them only after the decode succeeded (a table printed
-// at the end) shows nothing of a failed one. When the decoder reads the
-// text a second time (its reference pass, after the fast reader refused
-// the text), the list starts over, and the elements handed over in the
-// first reading (the same bytes, so the same records) are not handed over
-// again. Each element
+// at the end) shows nothing of a failed one. Should the list start over,
+// the elements already handed over are not handed over again. Each element
 // starts from its default, as a list element does; null as the whole value
-// is an empty list. Written, it is null (it holds no list to write).
+// is an empty list. Written, it is null (it holds no list to write). The
+// decoder's bound on the records' memory counts every element whole.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +22,8 @@
 #include <string_view>
 #include <utility>
 
+#include "sdk/base/byte_source.h"
 #include "sdk/base/result.h"
-#include "sdk/base/utf8.h"
 #include "sdk/json/json_decoder.h"
 
 namespace sdk::json {
@@ -84,26 +82,28 @@ class EachElementType final : public ListType {
   }
   void Reserve(void*, std::size_t) const override {}
   const ValueType& Element() const override { return ValueTypeOf<E>(); }
+  std::size_t ElementSize() const override { return sizeof(E); }
   void Write(const void*, JsonTextWriter& out) const override { out.Null(); }
 };
 
-// Decodes the array `text` into `each` (see the header comment; the rules
-// and messages are those of Decode in codec.h) and, when that succeeds,
-// hands over the last element. Invalid UTF-8 is repaired before the one
-// reading, so no element is handed over twice for it.
+// Decodes the array of `source`, as it arrives, into `each` (see the
+// header comment; the rules and messages are those of DecodeFrom in
+// codec.h) and, when that succeeds, hands over the last element.
 template <typename E>
-sdk::Status DecodeEach(std::string_view text, EachElement<E>& each,
-                       std::string* parserText = nullptr, const FieldSet* only = nullptr) {
+sdk::Status DecodeEachFrom(sdk::ByteSource& source, EachElement<E>& each,
+                           const FieldSet* only = nullptr) {
   static const EachElementType<E> type;
-  std::string repaired;
-  if (!sdk::IsValidUTF8(text)) {
-    repaired = sdk::RepairUTF8(text);
-    text = repaired;
-  }
-  sdk::Status status =
-      DecodeText(text, Slot{&each, &type, nullptr}, parserText, JsonParser::kFast, nullptr, only);
+  sdk::Status status = DecodeStream(source, Slot{&each, &type, nullptr}, nullptr, only);
   if (status.ok()) each.Finish();
   return status;
+}
+
+// The same for a text held whole.
+template <typename E>
+sdk::Status DecodeEach(std::string_view text, EachElement<E>& each,
+                       const FieldSet* only = nullptr) {
+  sdk::TextSource source(text);
+  return DecodeEachFrom(source, each, only);
 }
 
 }  // namespace sdk::json

@@ -1,12 +1,10 @@
 #include "sdk/json/json_decoder.h"
 
 #include <fmt/format.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -15,46 +13,331 @@
 namespace sdk::json {
 namespace {
 
-using Json = nlohmann::json;
-
 // A character of the text as a message shows it: printable ASCII as it
 // is, anything else as \xNN.
-std::string shownToken(std::string_view token) {
-  std::string out;
-  for (char c : token) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      out += c;
-    } else {
-      out += fmt::format("\\x{:02x}", byte);
-    }
-  }
-  return out;
+std::string shownByte(unsigned char byte) {
+  if (byte >= 0x20 && byte < 0x7f) return std::string(1, static_cast<char>(byte));
+  return fmt::format("\\x{:02x}", byte);
 }
 
-// Line and column (both from 1) of byte `offset` in `text`.
-std::pair<size_t, size_t> lineAndColumn(std::string_view text, size_t offset) {
+struct Position {
   size_t line = 1;
-  size_t lineStart = 0;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  }
-  return {line, offset - lineStart + 1};
+  size_t column = 1;
+};
+
+std::string failureAt(Position where, std::string_view what) {
+  return fmt::format("invalid JSON at line {}, column {}: {}", where.line, where.column, what);
 }
+
+constexpr std::string_view kTextEnds = "the text ends before the value is complete";
+
+// How many bytes at the end of `text` start a UTF-8 sequence that the
+// next piece may complete: the repair must see it whole to decide as it
+// would on the whole text.
+size_t incompleteTail(std::string_view text) {
+  for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if (byte < 0x80) return 0;
+    if (byte <= 0xBF) continue;  // a continuation byte: look further back
+    const size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                          : byte >= 0xE0 && byte <= 0xEF ? 3
+                          : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                         : 0;
+    if (length <= back) return 0;  // complete, or no lead byte at all
+    if (back >= 2) {
+      // The second byte's bounds exclude overlong forms, surrogates and
+      // code points above U+10FFFF; a prefix already wrong needs no more.
+      const auto second = static_cast<unsigned char>(text[text.size() - back + 1]);
+      unsigned char low = 0x80, high = 0xBF;
+      if (byte == 0xE0) low = 0xA0;
+      if (byte == 0xED) high = 0x9F;
+      if (byte == 0xF0) low = 0x90;
+      if (byte == 0xF4) high = 0x8F;
+      if (second < low || second > high) return 0;
+    }
+    return back;
+  }
+  return 0;
+}
+
+// The text as the reader takes it: the source's pieces with invalid UTF-8
+// repaired (every bad byte becomes U+FFFD, a sequence cut between pieces
+// is judged once whole), served in slices of at most kSliceBytes. Lines
+// and columns are counted as the slices pass; the last bytes before the
+// current slice are kept, so a failure just behind the reader can still be
+// placed and shown.
+class Input {
+ public:
+  using Ch = char;
+  static constexpr size_t kSliceBytes = 64 * 1024;
+  static constexpr size_t kHistoryBytes = 64;
+  // More than this between two values (a string or key, a number, white
+  // space) stops the text: a string is refused beyond kMaxStringBytes, and
+  // nothing of a longer run is worth reading. The slack is for the white
+  // space and punctuation before a string of exactly the limit.
+  static constexpr size_t kLongestRun = kMaxStringBytes + 64 * 1024;
+
+  explicit Input(ByteSource& source) : source_(source) {}
+
+  Ch Peek() {
+    if (cur_ == end_ && !refill()) return '\0';
+    return *cur_;
+  }
+  Ch Take() {
+    if (cur_ == end_ && !refill()) return '\0';
+    return *cur_++;
+  }
+  size_t Tell() const { return base_ + static_cast<size_t>(cur_ - begin_); }
+  // Only for in-place parsing, which is not used.
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  size_t PutEnd(Ch*) { return 0; }
+
+  // A value event ended here: the run of bytes without one starts over.
+  void Event() { lastEvent_ = Tell(); }
+  // Whether a byte is there to read (none at the end of the text, nor
+  // once reading stopped).
+  bool Available() {
+    Peek();
+    return cur_ != end_;
+  }
+  const std::optional<Error>& SourceFailure() const { return failure_; }
+  bool Overlong() const { return overlong_; }
+  size_t SizeHint() const { return source_.SizeHint(); }
+
+  // Line and column of byte `at`, which is at most kHistoryBytes behind
+  // the current slice (an older one is placed at the start of the kept
+  // bytes).
+  Position Where(size_t at) const {
+    if (at >= base_) {
+      const LineStart line = over(sliceStart_, begin_, at - base_, base_);
+      return Position{line.line, at - line.offset + 1};
+    }
+    at = std::max(at, historyBase_);
+    const LineStart line = over(historyStart_, history_, at - historyBase_, historyBase_);
+    return Position{line.line, at - line.offset + 1};
+  }
+  // The byte at `at` (same reach as Where), 0 beyond what was read.
+  unsigned char ByteAt(size_t at) const {
+    if (at >= base_) {
+      return at < base_ + static_cast<size_t>(end_ - begin_)
+                 ? static_cast<unsigned char>(begin_[at - base_])
+                 : 0;
+    }
+    if (at < historyBase_) return 0;
+    return static_cast<unsigned char>(history_[at - historyBase_]);
+  }
+
+  // Called by the encoder of escapes: the code point just read is half a
+  // surrogate pair with no first half. The reader takes it; the failure is
+  // reported where it stands, as soon as the string ends.
+  void MarkLoneSurrogate() {
+    if (loneSurrogate_) return;
+    const size_t at = Tell() - 1;
+    loneSurrogate_ = failureAt(Where(at), fmt::format("unexpected '{}'", shownByte(ByteAt(at))));
+  }
+  std::optional<std::string> TakeLoneSurrogate() {
+    std::optional<std::string> marked = std::move(loneSurrogate_);
+    loneSurrogate_.reset();
+    return marked;
+  }
+  bool HasLoneSurrogate() const { return loneSurrogate_.has_value(); }
+
+  // A byte order mark at the start is passed over (counted in the
+  // columns); a first byte 0xEF not followed by the rest of one fails
+  // there.
+  std::optional<std::string> SkipByteOrderMark() {
+    if (static_cast<unsigned char>(Peek()) != 0xEF) return std::nullopt;
+    constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+    for (unsigned char expected : kMark) {
+      const size_t at = Tell();
+      const auto byte = static_cast<unsigned char>(Peek());
+      if (cur_ == end_) return failureAt(Where(at), kTextEnds);
+      if (byte != expected)
+        return failureAt(Where(at), fmt::format("unexpected '{}'", shownByte(byte)));
+      Take();
+    }
+    lastEvent_ = Tell();
+    return std::nullopt;
+  }
+
+ private:
+  struct LineStart {
+    size_t line = 1;
+    size_t offset = 0;  // where that line starts in the text
+  };
+
+  // The line at byte `count` of `data` (which starts at offset `dataBase`
+  // of the text, on line `start`).
+  static LineStart over(LineStart start, const char* data, size_t count, size_t dataBase) {
+    const auto newlines = static_cast<size_t>(std::count(data, data + count, '\n'));
+    if (newlines == 0) return start;
+    const auto* last = static_cast<const char*>(memrchr(data, '\n', count));
+    return LineStart{start.line + newlines, dataBase + static_cast<size_t>(last - data) + 1};
+  }
+
+  // The slice just read becomes history; the next one is served.
+  bool refill() {
+    if (failure_ || overlong_) return false;
+    retire();
+    if (Tell() - lastEvent_ > kLongestRun) {
+      overlong_ = true;
+      return false;
+    }
+    while (pending_.empty()) {
+      if (ended_) return false;
+      if (!pull()) return false;
+    }
+    const size_t take = std::min(pending_.size(), kSliceBytes);
+    begin_ = cur_ = pending_.data();
+    end_ = begin_ + take;
+    pending_.remove_prefix(take);
+    return true;
+  }
+
+  void retire() {
+    const size_t length = static_cast<size_t>(end_ - begin_);
+    if (length == 0) return;
+    const size_t nextBase = base_ + length;
+    const size_t keep = std::min(kHistoryBytes, historyLength_ + length);
+    const size_t newHistoryBase = nextBase - keep;
+    // Lines at the start of what is kept, then at the next slice.
+    LineStart keptStart;
+    char kept[kHistoryBytes];
+    size_t filled = 0;
+    if (newHistoryBase >= base_) {
+      keptStart = over(sliceStart_, begin_, newHistoryBase - base_, base_);
+    } else {
+      const size_t from = newHistoryBase - historyBase_;
+      keptStart = over(historyStart_, history_, from, historyBase_);
+      filled = historyLength_ - from;
+      std::memcpy(kept, history_ + from, filled);
+    }
+    const char* fromSlice = begin_ + (std::max(newHistoryBase, base_) - base_);
+    std::memcpy(kept + filled, fromSlice, static_cast<size_t>(end_ - fromSlice));
+    std::memcpy(history_, kept, keep);
+    historyLength_ = keep;
+    sliceStart_ = over(sliceStart_, begin_, length, base_);
+    historyBase_ = newHistoryBase;
+    historyStart_ = keptStart;
+    base_ = nextBase;
+    begin_ = cur_ = end_ = nullptr;
+  }
+
+  // The next piece of the source into `pending_`, repaired; false when the
+  // source failed.
+  bool pull() {
+    if (!rest_.empty()) return prepare(std::exchange(rest_, {}));
+    Result<std::string_view> piece = source_.Next();
+    if (!piece.ok()) {
+      failure_ = piece.error();
+      return false;
+    }
+    if (piece->empty()) {
+      ended_ = true;
+      // A sequence cut by the end of the text is as bad as it looks.
+      if (!carry_.empty()) {
+        repaired_ = RepairUTF8(carry_);
+        carry_.clear();
+        pending_ = repaired_;
+      }
+      return true;
+    }
+    if (carry_.empty()) return prepare(*piece);
+    // Complete the carried sequence from the new piece first, on its own.
+    const size_t carried = carry_.size();
+    std::string joined = carry_ + std::string(piece->substr(0, 4 - carried));
+    if (incompleteTail(joined) == joined.size()) {
+      // Still incomplete: the piece was shorter than the rest of the sequence.
+      carry_ = std::move(joined);
+      return true;
+    }
+    const size_t length = DecodeUTF8(joined, 0).length;
+    if (length == 0) {
+      // A lead byte and continuation bytes that do not make a character:
+      // each is bad on its own, and the piece starts afresh.
+      repaired_ = RepairUTF8(carry_);
+      rest_ = *piece;
+    } else {
+      repaired_ = joined.substr(0, length);
+      rest_ = piece->substr(length - carried);
+    }
+    carry_.clear();
+    pending_ = repaired_;
+    return true;
+  }
+
+  // `piece` into `pending_`: as it is when it is valid UTF-8, else repaired;
+  // an incomplete sequence at its end waits for the next piece.
+  bool prepare(std::string_view piece) {
+    const size_t tail = incompleteTail(piece);
+    carry_.assign(piece.substr(piece.size() - tail));
+    piece.remove_suffix(tail);
+    if (IsValidUTF8(piece)) {
+      pending_ = piece;
+    } else {
+      repaired_ = RepairUTF8(piece);
+      pending_ = repaired_;
+    }
+    return true;
+  }
+
+  ByteSource& source_;
+  // The slice being read, at offset base_ of the text.
+  const char* begin_ = nullptr;
+  const char* cur_ = nullptr;
+  const char* end_ = nullptr;
+  size_t base_ = 0;
+  LineStart sliceStart_;
+  // The bytes just before the slice, from offset historyBase_.
+  char history_[kHistoryBytes] = {};
+  size_t historyLength_ = 0;
+  size_t historyBase_ = 0;
+  LineStart historyStart_;
+  // What is left of the current piece, and where repaired bytes live.
+  std::string_view pending_;
+  std::string_view rest_;
+  std::string repaired_;
+  std::string carry_;
+  bool ended_ = false;
+  std::optional<Error> failure_;
+  bool overlong_ = false;
+  size_t lastEvent_ = 0;
+  std::optional<std::string> loneSurrogate_;
+};
+
+// The input of the decode running on this thread, for the escape encoder
+// below (the reader calls it without a way to pass state).
+thread_local Input* activeInput = nullptr;
+
+// UTF-8 as the reader writes decoded escapes, with a note of every lone
+// low surrogate ("\\uDC00"): the reader takes one, the policy refuses it.
+struct CheckedUTF8 : rapidjson::UTF8<char> {
+  template <typename OutputStream>
+  static void Encode(OutputStream& os, unsigned codepoint) {
+    if (codepoint >= 0xDC00 && codepoint <= 0xDFFF && activeInput != nullptr) {
+      activeInput->MarkLoneSurrogate();
+    }
+    rapidjson::UTF8<char>::Encode(os, codepoint);
+  }
+};
 
 // The SAX handler: a stack of the records and lists being filled.
 class Handler {
  public:
   // `firstMismatch` non-null: forgiving; `only` non-null: limited fields
   // (see DecodeText).
-  Handler(std::string_view text, Slot root, std::string* firstMismatch, const FieldSet* only)
-      : text_(text), root_(root), only_(only), firstMismatch_(firstMismatch) {}
+  Handler(Input& input, Slot root, std::string* firstMismatch, const FieldSet* only)
+      : input_(input),
+        root_(root),
+        only_(only),
+        budget_(only != nullptr ? only->Budget() : kMaxRecordBytes),
+        firstMismatch_(firstMismatch) {}
 
   bool null() {
     Slot slot = take();
+    if (overBudget_) return false;
     if (skipping_ > 0 || slot.type == nullptr) return true;
     // A null leaves the value as it is; only a list at the top is emptied.
     if (rootTaken_ && stack_.empty() && slot.type->List()) slot.type->List()->Clear(slot.target);
@@ -72,20 +355,24 @@ class Handler {
     return scalar("number",
                   [&](const Slot& slot) { return slot.type->Unsigned(slot.target, value); });
   }
-  bool number_float(double, const std::string&) {
+  bool number_float() {
     return scalar("number", [](const Slot&) { return false; });
   }
   bool string(std::string_view value) {
+    if (auto lone = input_.TakeLoneSurrogate()) return failWith(std::move(*lone));
     if (value.size() > kMaxStringBytes) return tooLong();
-    return scalar("string",
-                  [&](const Slot& slot) { return slot.type->String(slot.target, value); });
-  }
-  bool binary(Json::binary_t&) {
-    return scalar("binary", [](const Slot&) { return false; });
+    // A string longer than fits in place takes memory of its own.
+    constexpr size_t kInPlace = 15;
+    return scalar("string", [&](const Slot& slot) {
+      return slot.type->String(slot.target, value) &&
+             (value.size() <= kInPlace || keep(value.size()));
+    });
   }
 
-  bool start_object(std::size_t) {
+  bool start_object() {
+    if (!deeper()) return false;
     Slot slot = take();
+    if (overBudget_) return false;
     if (skipping_ > 0 || slot.type == nullptr) return startSkip();
     const RecordType* record = slot.type->Record();
     // Forgiving, the object is skipped.
@@ -96,6 +383,7 @@ class Handler {
     return true;
   }
   bool key(std::string_view name) {
+    if (auto lone = input_.TakeLoneSurrogate()) return failWith(std::move(*lone));
     if (name.size() > kMaxStringBytes) return tooLong();
     if (skipping_ > 0) return true;
     Frame& frame = stack_.back();
@@ -105,8 +393,10 @@ class Handler {
   }
   bool end_object() { return end(); }
 
-  bool start_array(std::size_t) {
+  bool start_array() {
+    if (!deeper()) return false;
     Slot slot = take();
+    if (overBudget_) return false;
     if (skipping_ > 0 || slot.type == nullptr) return startSkip();
     const ListType* list = slot.type->List();
     if (list == nullptr) return fail(slot, "array") && startSkip();
@@ -116,31 +406,7 @@ class Handler {
   }
   bool end_array() { return end(); }
 
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& error) {
-    parserText_ = error.what();
-    // The parser counts every character it read, the end of the text too:
-    // the offending one is the last.
-    std::string what;
-    size_t offset = 0;
-    if (position == 0 || position > text_.size()) {
-      offset = text_.size();
-      what = "the text ends before the value is complete";
-    } else {
-      offset = position - 1;
-      what = fmt::format("unexpected '{}'", shownToken(text_.substr(offset, 1)));
-    }
-    auto [line, column] = lineAndColumn(text_, offset);
-    error_ = fmt::format("invalid JSON at line {}, column {}: {}", line, column, what);
-    return false;
-  }
-
-  // Where the event about to be delivered starts in the text, when the
-  // parser tells (see reserveAhead).
-  void at(size_t offset) { offset_ = offset; }
-
   const std::string& error() const { return error_; }
-  const std::string& parserText() const { return parserText_; }
   // Whether a value was refused (the decode fails whatever parser reads).
   bool refusedValue() const { return !error_.empty(); }
 
@@ -163,6 +429,7 @@ class Handler {
     Frame& frame = stack_.back();
     if (frame.list != nullptr) {
       if (stack_.size() == 1) reserveAhead(frame);
+      if (!keep(frame.list->ElementSize())) return Slot{};
       return Slot{frame.list->Append(frame.target), &frame.list->Element(), nullptr};
     }
     Slot slot = frame.pending;
@@ -172,23 +439,35 @@ class Handler {
 
   // A listing of 10,000 records grown by doubling holds the old array
   // beside one twice its size while moving, and ends with room for 16,384:
-  // megabytes for nothing. Once the top-level list is full, the text read
-  // so far says how long an element is, and the list is sized for the rest.
+  // megabytes for nothing. When the text's length was announced and the
+  // top-level list is full, the text read so far says how long an element
+  // is, and the list is sized for the rest.
   void reserveAhead(const Frame& frame) const {
     constexpr size_t kFirstEstimateAt = 64;
     const size_t size = frame.list->Size(frame.target);
-    if (offset_ == 0 || size < kFirstEstimateAt || size < frame.list->Capacity(frame.target)) {
+    const size_t total = input_.SizeHint();
+    // A table's list of unknown length gets room for all it may hold, in
+    // address space that is backed only as it fills.
+    if (total == 0 && only_ != nullptr && size == 0) {
+      frame.list->Reserve(frame.target, budget_ / frame.list->ElementSize());
       return;
     }
-    const size_t expected = size * text_.size() / offset_;
+    const size_t offset = input_.Tell();
+    if (total == 0 || offset == 0 || size < kFirstEstimateAt ||
+        size < frame.list->Capacity(frame.target)) {
+      return;
+    }
+    const size_t expected = size * std::max(total, offset) / offset;
     frame.list->Reserve(frame.target, std::max(expected + expected / 32, size + size / 4));
   }
 
   template <typename Store>
   bool scalar(std::string_view kind, const Store& store) {
     Slot slot = take();
+    if (overBudget_) return false;
     if (skipping_ > 0 || slot.type == nullptr) return true;
     if (store(slot)) return true;
+    if (overBudget_) return false;
     return fail(slot, kind);
   }
 
@@ -200,25 +479,36 @@ class Handler {
       record = stack_.back().record->Name();
     }
     std::string message = slot.type->Mismatch(kind, record, record ? slot.key : nullptr);
-    if (firstMismatch_ == nullptr) {
-      error_ = std::move(message);
-      return false;
-    }
+    if (firstMismatch_ == nullptr) return failWith(std::move(message));
     if (firstMismatch_->empty()) *firstMismatch_ = std::move(message);
     return true;
   }
 
-  // A string or key beyond kMaxStringBytes, worded where it ends when the
-  // parser tells.
-  bool tooLong() {
-    const std::string what = fmt::format("a string longer than {} MiB", kMaxStringBytes >> 20);
-    if (offset_ == 0) {
-      error_ = "invalid JSON: " + what;
-    } else {
-      auto [line, column] = lineAndColumn(text_, std::min(offset_, text_.size()));
-      error_ = fmt::format("invalid JSON at line {}, column {}: {}", line, column, what);
-    }
+  bool failWith(std::string message) {
+    error_ = std::move(message);
     return false;
+  }
+
+  // Counts `bytes` more of the records' memory against the budget.
+  bool keep(size_t bytes) {
+    kept_ += bytes;
+    if (kept_ <= budget_) return true;
+    if (error_.empty()) error_ = fmt::format("the records take more than {} MiB", budget_ >> 20);
+    overBudget_ = true;
+    return false;
+  }
+
+  // A string or key beyond kMaxStringBytes, worded where it ends.
+  bool tooLong() {
+    return failWith(failureAt(input_.Where(input_.Tell()),
+                              fmt::format("a string longer than {} MiB", kMaxStringBytes >> 20)));
+  }
+
+  // One more level of nesting, up to kMaxDepth.
+  bool deeper() {
+    if (++depth_ <= kMaxDepth) return true;
+    return failWith(failureAt(input_.Where(input_.Tell()),
+                              fmt::format("nested deeper than {} levels", kMaxDepth)));
   }
 
   bool startSkip() {
@@ -227,6 +517,7 @@ class Handler {
   }
 
   bool end() {
+    --depth_;
     if (skipping_ > 0) {
       --skipping_;
       return true;
@@ -235,98 +526,269 @@ class Handler {
     return true;
   }
 
-  std::string_view text_;
-  size_t offset_ = 0;
+  Input& input_;
   Slot root_;
   const FieldSet* only_;
   bool rootTaken_ = false;
   std::vector<Frame> stack_;
-  int skipping_ = 0;  // depth inside a value that goes nowhere
+  size_t skipping_ = 0;  // depth inside a value that goes nowhere
+  size_t depth_ = 0;
+  size_t budget_;
+  size_t kept_ = 0;
+  bool overBudget_ = false;
   std::string error_;
-  std::string parserText_;
   std::string* firstMismatch_;
 };
 
-// Whether `text` holds an escape that may stand for half a surrogate pair
-// ("\\uD800" to "\\uDFFF").
-bool holdsSurrogateEscape(std::string_view text) {
-  for (size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at + 2)) {
-    if (text.substr(at + 1, 2) == "uD" || text.substr(at + 1, 2) == "ud") return true;
-  }
-  return false;
-}
-
-// RapidJSON's reader in front of the handler: the same events in the same
-// order. Numbers split as nlohmann's do (negative integers signed, others
-// unsigned, anything else floating).
-class FastEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FastEvents> {
+// RapidJSON's reader in front of the handler. Numbers split as the
+// service's decoder does: negative integers signed, others unsigned,
+// anything else floating.
+class Events : public rapidjson::BaseReaderHandler<CheckedUTF8, Events> {
  public:
-  // `checkSurrogates`: the text escapes surrogates, so every string is
-  // looked at (see holdsSurrogate).
-  FastEvents(Handler& handler, const rapidjson::MemoryStream& stream, bool checkSurrogates)
-      : handler_(handler), stream_(stream), checkSurrogates_(checkSurrogates) {}
+  Events(Handler& handler, Input& input) : handler_(handler), input_(input) {}
 
-  bool Null() { return handler_.null(); }
-  bool Bool(bool value) { return handler_.boolean(value); }
-  bool Int(int value) { return handler_.number_integer(value); }
-  bool Uint(unsigned value) { return handler_.number_unsigned(value); }
-  bool Int64(std::int64_t value) { return handler_.number_integer(value); }
-  bool Uint64(std::uint64_t value) { return handler_.number_unsigned(value); }
-  bool Double(double value) { return handler_.number_float(value, std::string()); }
+  bool Null() { return event(handler_.null()); }
+  bool Bool(bool value) { return event(handler_.boolean(value)); }
+  bool Int(int value) { return event(handler_.number_integer(value)); }
+  bool Uint(unsigned value) { return event(handler_.number_unsigned(value)); }
+  bool Int64(std::int64_t value) { return event(handler_.number_integer(value)); }
+  bool Uint64(std::uint64_t value) { return event(handler_.number_unsigned(value)); }
+  bool Double(double) { return event(handler_.number_float()); }
   bool String(const char* text, rapidjson::SizeType length, bool) {
-    if (checkSurrogates_ && holdsSurrogate(text, length)) return false;
-    handler_.at(stream_.Tell());
-    return handler_.string(std::string_view(text, length));
+    return event(handler_.string(std::string_view(text, length)));
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
-    if (checkSurrogates_ && holdsSurrogate(text, length)) return false;
-    handler_.at(stream_.Tell());
-    return handler_.key(std::string_view(text, length));
+    return event(handler_.key(std::string_view(text, length)));
   }
-  bool StartObject() {
-    handler_.at(stream_.Tell());
-    return handler_.start_object(0);
-  }
-  bool EndObject(rapidjson::SizeType) { return handler_.end_object(); }
-  bool StartArray() { return handler_.start_array(0); }
-  bool EndArray(rapidjson::SizeType) { return handler_.end_array(); }
+  bool StartObject() { return event(handler_.start_object()); }
+  bool EndObject(rapidjson::SizeType) { return event(handler_.end_object()); }
+  bool StartArray() { return event(handler_.start_array()); }
+  bool EndArray(rapidjson::SizeType) { return event(handler_.end_array()); }
 
  private:
-  // RapidJSON turns a lone low-surrogate escape ("\\uDC00") into the bytes
-  // of a surrogate code point, which is not UTF-8 and which nlohmann
-  // refuses: such text goes to the reference parser. UTF-8 never holds
-  // ED A0-BF.
-  static bool holdsSurrogate(const char* text, size_t length) {
-    const char* end = text + length;
-    for (const char* at = text;
-         (at = static_cast<const char*>(std::memchr(at, '\xED', static_cast<size_t>(end - at))));) {
-      if (++at < end && static_cast<unsigned char>(*at) >= 0xA0) return true;
-    }
-    return false;
+  bool event(bool taken) {
+    input_.Event();
+    return taken;
   }
 
   Handler& handler_;
-  const rapidjson::MemoryStream& stream_;
-  bool checkSurrogates_;
+  Input& input_;
 };
 
-// The fast pass: Ok, the handler's refusal of a value, or nothing when the
-// reader refused the text (the reference parser reads it then). Text that
-// is not UTF-8 goes straight to the reference parser: one quick check of
-// the whole text is cheaper than the reader validating each string.
-std::optional<sdk::Status> fastDecode(std::string_view text, Slot root, std::string* firstMismatch,
-                                      const FieldSet* only) {
-  if (!sdk::IsValidUTF8(text)) return std::nullopt;
-  Handler handler(text, root, firstMismatch, only);
-  rapidjson::Reader reader;
-  rapidjson::MemoryStream stream(text.data(), text.size());
-  FastEvents events(handler, stream, holdsSurrogateEscape(text));
-  // Iterative: nesting depth costs heap, not stack. Stop when done: what
-  // follows the first value is not looked at.
-  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag;
-  if (!reader.Parse<kFlags>(stream, events).IsError()) return sdk::Ok();
-  if (handler.refusedValue()) return sdk::Error(handler.error(), sdk::ErrorKind::Decode);
-  return std::nullopt;
+// Where the service's decoder says malformed text fails: it reads the
+// offending token whole and points at the last byte it read, or at the end
+// of the text. These scan the token that starts at the reader's position
+// the same way; `at` is the offset of the last byte read, or nullopt when
+// the text ended first.
+class TokenScanner {
+ public:
+  explicit TokenScanner(Input& input) : input_(input) {}
+
+  std::optional<size_t> Token() {
+    if (!more()) return std::nullopt;
+    const char first = input_.Peek();
+    switch (first) {
+      case '[':
+      case ']':
+      case '{':
+      case '}':
+      case ':':
+      case ',':
+        return take();
+      case '"':
+        return String();
+      case 't':
+        return literal("true");
+      case 'f':
+        return literal("false");
+      case 'n':
+        return literal("null");
+      default:
+        if (first == '-' || (first >= '0' && first <= '9')) return Number();
+        return take();
+    }
+  }
+
+  // From the opening quote to the closing one, or the first byte that
+  // does not belong.
+  std::optional<size_t> String() {
+    size_t last = take();
+    for (size_t length = 0; length <= kMaxStringBytes + 1; ++length) {
+      if (!more()) return std::nullopt;
+      const auto c = static_cast<unsigned char>(input_.Peek());
+      last = take();
+      if (c == '"') return last;
+      if (c < 0x20) return last;
+      if (c != '\\') continue;
+      if (!more()) return std::nullopt;
+      const char escape = input_.Peek();
+      last = take();
+      if (std::strchr("\"\\/bfnrt", escape) != nullptr && escape != '\0') continue;
+      if (escape != 'u') return last;
+      unsigned first = 0;
+      if (auto bad = hex4(first, last)) return *bad;
+      if (first >= 0xDC00 && first <= 0xDFFF) return last;
+      if (first < 0xD800 || first > 0xDBFF) continue;
+      for (char expected : {'\\', 'u'}) {
+        if (!more()) return std::nullopt;
+        const char c2 = input_.Peek();
+        last = take();
+        if (c2 != expected) return last;
+      }
+      unsigned second = 0;
+      if (auto bad = hex4(second, last)) return *bad;
+      if (second < 0xDC00 || second > 0xDFFF) return last;
+    }
+    return last;
+  }
+
+  // A number as far as its grammar goes.
+  std::optional<size_t> Number() {
+    std::optional<size_t> last;
+    if (input_.Peek() == '-') {
+      last = take();
+      if (!more()) return std::nullopt;
+      if (!digit()) return take();
+    }
+    if (input_.Peek() == '0') {
+      last = take();
+    } else {
+      last = digits();
+    }
+    return NumberRest(*last, /*inInteger=*/false);
+  }
+
+  // The rest of a number after its integer digits (`inInteger`: more of
+  // them may follow).
+  std::optional<size_t> NumberRest(size_t last, bool inInteger) {
+    if (inInteger && more() && digit()) last = *digits();
+    if (more() && input_.Peek() == '.') {
+      take();
+      if (!more()) return std::nullopt;
+      if (!digit()) return take();
+      last = *digits();
+    }
+    if (more() && (input_.Peek() == 'e' || input_.Peek() == 'E')) {
+      take();
+      if (!more()) return std::nullopt;
+      if (input_.Peek() == '+' || input_.Peek() == '-') {
+        take();
+        if (!more()) return std::nullopt;
+      }
+      if (!digit()) return take();
+      last = *digits();
+    }
+    return last;
+  }
+
+  // Exponent digits only (the reader stopped inside them).
+  std::optional<size_t> Digits(size_t last) {
+    if (more() && digit()) return digits();
+    return last;
+  }
+
+ private:
+  bool more() { return input_.Available(); }
+  bool digit() {
+    const char c = input_.Peek();
+    return c >= '0' && c <= '9';
+  }
+  size_t take() {
+    const size_t at = input_.Tell();
+    input_.Take();
+    return at;
+  }
+  std::optional<size_t> digits() {
+    size_t last = take();
+    while (more() && digit()) last = take();
+    return last;
+  }
+  std::optional<size_t> literal(std::string_view word) {
+    size_t last = 0;
+    for (char expected : word) {
+      if (!more()) return std::nullopt;
+      const char c = input_.Peek();
+      last = take();
+      if (c != expected) return last;
+    }
+    return last;
+  }
+  // Four hex digits into `value`; the offset of the first that is not one
+  // (or of the end), else nothing.
+  std::optional<std::optional<size_t>> hex4(unsigned& value, size_t& last) {
+    for (int i = 0; i < 4; ++i) {
+      if (!more()) return std::optional<size_t>();
+      const char c = input_.Peek();
+      last = take();
+      unsigned digit = 0;
+      if (c >= '0' && c <= '9') {
+        digit = static_cast<unsigned>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        digit = static_cast<unsigned>(c - 'a' + 10);
+      } else if (c >= 'A' && c <= 'F') {
+        digit = static_cast<unsigned>(c - 'A' + 10);
+      } else {
+        return std::optional<size_t>(last);
+      }
+      value = value * 16 + digit;
+    }
+    return std::nullopt;
+  }
+
+  Input& input_;
+};
+
+// The failure text for the reader's refusal `result`, in the words of the
+// service's decoder (see TokenScanner).
+std::string malformed(Input& input, const rapidjson::ParseResult& result) {
+  const size_t at = input.Tell();
+  const auto lastRead = [&](std::optional<size_t> last) {
+    if (!last) return failureAt(input.Where(input.Tell()), kTextEnds);
+    return failureAt(input.Where(*last),
+                     fmt::format("unexpected '{}'", shownByte(input.ByteAt(*last))));
+  };
+  // The offending byte is the one the reader stopped at.
+  const auto here = [&] {
+    if (!input.Available()) return lastRead(std::nullopt);
+    return lastRead(at);
+  };
+  TokenScanner scanner(input);
+  switch (result.Code()) {
+    case rapidjson::kParseErrorValueInvalid: {
+      // Inside a literal or after a minus sign the reader stopped at the
+      // byte that broke the token; elsewhere at the start of a token.
+      const unsigned char before = at > 0 ? input.ByteAt(at - 1) : 0;
+      if (before != 0 && std::strchr("-truefalsn", before) != nullptr) return here();
+      return lastRead(scanner.Token());
+    }
+    case rapidjson::kParseErrorDocumentEmpty:
+    case rapidjson::kParseErrorObjectMissName:
+    case rapidjson::kParseErrorObjectMissColon:
+    case rapidjson::kParseErrorObjectMissCommaOrCurlyBracket:
+    case rapidjson::kParseErrorArrayMissCommaOrSquareBracket:
+      return lastRead(scanner.Token());
+    case rapidjson::kParseErrorNumberTooBig: {
+      // The whole number is read; the reader stopped inside it.
+      const size_t start = result.Offset();
+      const bool inExponent = [&] {
+        for (size_t k = start; k < at; ++k) {
+          const unsigned char c = input.ByteAt(k);
+          if (c == 'e' || c == 'E') return true;
+        }
+        return false;
+      }();
+      const size_t last = at > start ? at - 1 : at;
+      if (inExponent) return lastRead(scanner.Digits(last));
+      return lastRead(scanner.NumberRest(last, /*inInteger=*/true));
+    }
+    case rapidjson::kParseErrorStringUnicodeSurrogateInvalid:
+      // A first half followed by an escape that is not the second: the
+      // reader stands after its four digits; the last of them is blamed.
+      if (at - result.Offset() == 12) return lastRead(at - 1);
+      return here();
+    default:
+      return here();
+  }
 }
 
 }  // namespace
@@ -356,21 +818,54 @@ bool FieldSet::Has(std::string_view key) const {
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 
-sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText, JsonParser parser,
-                       std::string* firstMismatch, const FieldSet* only) {
-  if (parser == JsonParser::kFast) {
-    if (std::optional<sdk::Status> decoded = fastDecode(text, root, firstMismatch, only)) {
-      return *std::move(decoded);
-    }
-    // The reference pass reads the whole text again.
-    if (firstMismatch != nullptr) firstMismatch->clear();
+sdk::Status DecodeStream(ByteSource& source, Slot root, std::string* firstMismatch,
+                         const FieldSet* only) {
+  Input input(source);
+  Input* const outer = std::exchange(activeInput, &input);
+  struct Restore {
+    Input* outer;
+    ~Restore() { activeInput = outer; }
+  } restore{outer};
+
+  const auto failed = [&](std::string message) {
+    return sdk::Error(std::move(message), sdk::ErrorKind::Decode);
+  };
+  if (auto mark = input.SkipByteOrderMark()) {
+    if (input.SourceFailure()) return *input.SourceFailure();
+    return failed(std::move(*mark));
   }
-  Handler handler(text, root, firstMismatch, only);
-  bool parsed = Json::sax_parse(text.begin(), text.end(), &handler, Json::input_format_t::json,
-                                /*strict=*/false);
-  if (parsed) return sdk::Ok();
-  if (parserText != nullptr) *parserText = handler.parserText();
-  return sdk::Error(handler.error(), sdk::ErrorKind::Decode);
+  Handler handler(input, root, firstMismatch, only);
+  Events events(handler, input);
+  rapidjson::GenericReader<CheckedUTF8, CheckedUTF8> reader;
+  // Iterative: nesting depth costs heap, not stack. Stop when done: what
+  // follows the first value is not looked at.
+  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag;
+  const rapidjson::ParseResult result = reader.Parse<kFlags>(input, events);
+  if (!result.IsError()) return sdk::Ok();
+  // A broken source is its own failure, whatever the reader made of it.
+  if (input.SourceFailure()) return *input.SourceFailure();
+  if (handler.refusedValue()) return failed(handler.error());
+  // A lone surrogate comes before anything else wrong in its string.
+  if (input.HasLoneSurrogate()) return failed(*input.TakeLoneSurrogate());
+  const auto overlong = [&] {
+    const std::string what =
+        result.Code() == rapidjson::kParseErrorStringMissQuotationMark
+            ? fmt::format("a string longer than {} MiB", kMaxStringBytes >> 20)
+            : fmt::format("more than {} MiB of text without a value", kMaxStringBytes >> 20);
+    return failed(failureAt(input.Where(input.Tell()), what));
+  };
+  if (input.Overlong()) return overlong();
+  std::string message = malformed(input, result);
+  // Reading the rest of an offending token may run into the bound too (a
+  // number of endless digits).
+  if (input.Overlong()) return overlong();
+  return failed(std::move(message));
+}
+
+sdk::Status DecodeText(std::string_view text, Slot root, std::string* firstMismatch,
+                       const FieldSet* only) {
+  TextSource source(text);
+  return DecodeStream(source, root, firstMismatch, only);
 }
 
 }  // namespace sdk::json

@@ -1,19 +1,27 @@
-// The decoder of JSON text into records: one pass of nlohmann-json's SAX
-// parser over the text, each value stored straight into its field. No
-// document is built, keys a record does not know are skipped without
-// keeping them, and the text is copied only when it holds invalid UTF-8
-// (then every bad byte sequence becomes U+FFFD, and the pass runs again).
+// The decoder of JSON text into records: one pass of RapidJSON's reader
+// over the text as it arrives (a ByteSource, piece by piece), each value
+// stored straight into its field. No document is built, keys a record does
+// not know are skipped without keeping them, and no piece is held longer
+// than it is read. Invalid UTF-8 is repaired on the way in (every bad byte
+// becomes U+FFFD; a sequence cut between two pieces is judged whole), a
+// byte order mark at the start is passed over.
 //
 // The rules: missing keys and nulls leave the
 // default, a value of the wrong JSON type fails the whole decode, a list
 // decodes from an array, null gives an empty list at the top level. Parsing
 // stops after the first complete value; what follows is not looked at.
+// A lone surrogate escape ("\uDC00", or "\uD800" without its second half)
+// is malformed.
 //
 // Every failure reads as this system's own message: the wrong-type texts
 // ("json: cannot unmarshal string into field Cluster.workerCount of type
 // integer") and, for malformed text, where and what
-// ("invalid JSON at line 3, column 14: unexpected '}'"). The parser's own
-// wording is handed back separately for the trace.
+// ("invalid JSON at line 3, column 14: unexpected '}'"): the line and
+// column (from 1, in bytes) of the last byte of the offending token, or of
+// the end of the text ("... the text ends before the value is complete").
+// Lines and columns are counted as the bytes pass. A failure of the source
+// itself (a broken exchange, a size limit) is returned as the source gave
+// it.
 //
 // How a C++ type takes values is described by a ValueType; record files
 // make theirs from their field list (record_codec.h). A ValueType also
@@ -31,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/base/byte_source.h"
 #include "sdk/base/result.h"
 #include "sdk/json/json_writer.h"
 
@@ -88,6 +97,8 @@ class ListType : public ValueType {
   virtual std::size_t Capacity(const void* list) const = 0;
   virtual void Reserve(void* list, std::size_t count) const = 0;
   virtual const ValueType& Element() const = 0;
+  // The bytes one element takes in the list itself.
+  virtual std::size_t ElementSize() const = 0;
   const ListType* List() const override { return this; }
   std::string Mismatch(std::string_view kind, const char*, const char*) const override;
 };
@@ -96,26 +107,35 @@ class ListType : public ValueType {
 std::string TypeMismatch(std::string_view kind, const char* record, const char* key,
                          const char* expected);
 
-// Which parser reads the text. kFast is RapidJSON's reader, which takes a
-// large listing in well under half the time of nlohmann's lexer (and, being
-// header-only, costs nothing at start-up). Whenever it refuses the text,
-// nlohmann's parser reads it again: malformed text fails with the reference
-// parser's position and wording, and text only the reference takes (a byte
-// order mark, say) decodes as it always did. kReference skips the fast pass
-// (tests compare the two).
-enum class JsonParser { kFast, kReference };
+// The most memory the records of one decode may take (the elements of
+// every list and the strings longer than fit in place), counted as they
+// are filled: a longer listing fails ("the records take more than 256
+// MiB"), however short its text ("[{},{},...]" is 3 bytes a record). As
+// much as a success body may hold.
+inline constexpr std::size_t kMaxRecordBytes = std::size_t{256} << 20;
 
 // The keys a reader wants of the top-level records (the root object, or
 // each element of the root array); the value of any other key is skipped
 // unread, without building its strings or lists. A table that prints 7 of
 // a record's 21 fields decodes those 7. The names must outlive the set.
+//
+// Such a reader shows every record it decodes, so its records get a
+// tighter bound, `budget` (default kTableRecordBytes: some 60,000 cluster
+// rows), and the top-level list of a text whose length is not announced
+// is given room for that many at once: an endless listing then fails at
+// the bound without moving the list to a buffer twice its size.
+inline constexpr std::size_t kTableRecordBytes = std::size_t{40} << 20;
 class FieldSet {
  public:
   FieldSet(std::initializer_list<std::string_view> keys) : keys_(keys) {}
+  FieldSet(std::initializer_list<std::string_view> keys, std::size_t budget)
+      : keys_(keys), budget_(budget) {}
   bool Has(std::string_view key) const;
+  std::size_t Budget() const { return budget_; }
 
  private:
   std::vector<std::string_view> keys_;
+  std::size_t budget_ = kTableRecordBytes;
 };
 
 // The longest string or key the decoder takes: a longer one fails the
@@ -123,17 +143,24 @@ class FieldSet {
 // the column is where the string ends).
 inline constexpr std::size_t kMaxStringBytes = std::size_t{1} << 20;
 
-// Decodes `text` into `root` (see the header comment). On failure the
-// target may hold part of the value; callers decode into a copy. When the
-// text is not JSON, `parserText` (if given) receives the parser's wording.
+// The deepest nesting the decoder takes (a deeper text fails where the
+// level beyond it opens): skipped or not, every open level costs the
+// reader a few bytes.
+inline constexpr std::size_t kMaxDepth = std::size_t{1} << 20;
+
+// Decodes the text of `source` into `root` (see the header comment). On
+// failure the target may hold part of the value; callers decode into a
+// copy.
 //
 // `firstMismatch` non-null makes the decode forgiving, for files other
 // programs write too: a value of the wrong type leaves its field as it was
 // and is skipped, the first such message lands in `*firstMismatch`, and
 // only malformed text fails. `only`, when given, limits the fields of the
 // top-level records.
-sdk::Status DecodeText(std::string_view text, Slot root, std::string* parserText = nullptr,
-                       JsonParser parser = JsonParser::kFast, std::string* firstMismatch = nullptr,
+sdk::Status DecodeStream(ByteSource& source, Slot root, std::string* firstMismatch = nullptr,
+                         const FieldSet* only = nullptr);
+// The same for a text held whole.
+sdk::Status DecodeText(std::string_view text, Slot root, std::string* firstMismatch = nullptr,
                        const FieldSet* only = nullptr);
 
 }  // namespace sdk::json
@@ -225,6 +252,7 @@ class ListOf final : public ListType {
     static_cast<std::vector<E>*>(list)->reserve(count);
   }
   const ValueType& Element() const override { return ValueTypeOf<E>(); }
+  std::size_t ElementSize() const override { return sizeof(E); }
   // An empty list is written as null, as ToJSON does.
   void Write(const void* value, JsonTextWriter& out) const override {
     const auto& list = *static_cast<const std::vector<E>*>(value);
@@ -263,6 +291,7 @@ class OptionalListOf final : public ListType {
     target->reserve(count);
   }
   const ValueType& Element() const override { return ValueTypeOf<E>(); }
+  std::size_t ElementSize() const override { return sizeof(E); }
   void Write(const void* value, JsonTextWriter& out) const override {
     const List& list = *static_cast<const List*>(value);
     if (!list) return out.Null();

@@ -53,6 +53,8 @@ class BodyLimit {
   // The most bytes the current answer may keep.
   std::size_t Limit() const { return isError() ? limits_.error : limits_.success; }
 
+  // The answer's status is not a success: its body is kept only in part.
+  bool ErrorStatus() const { return isError(); }
   bool Cut() const { return cut_; }
   bool Refused() const { return refused_; }
   // "response body exceeds the limit of 256 MiB"

@@ -19,6 +19,49 @@ DoResult failed(DoResult result, Failure failure, Error error) {
   return result;
 }
 
+// The body as its reader pulls it, noting what the reader cannot tell the
+// client: whether anything but blanks came, and whether the body itself
+// broke off (a failed transfer, the size limit).
+class WatchedBody final : public sdk::ByteSource {
+ public:
+  explicit WatchedBody(sdk::ByteSource& body) : body_(body) {}
+
+  Result<std::string_view> Next() override {
+    Result<std::string_view> piece = body_.Next();
+    if (!piece.ok()) {
+      failure_ = piece.error();
+    } else if (piece->empty()) {
+      ended_ = true;
+    } else if (!sawText_) {
+      sawText_ = !sdk::OnlyOf(*piece, " \t\r\n");
+    }
+    return piece;
+  }
+  std::size_t SizeHint() const override { return body_.SizeHint(); }
+
+  const std::optional<Error>& failure() const { return failure_; }
+  bool blankToTheEnd() const { return ended_ && !sawText_; }
+  bool ended() const { return ended_ || failure_.has_value(); }
+
+ private:
+  sdk::ByteSource& body_;
+  std::optional<Error> failure_;
+  bool ended_ = false;
+  bool sawText_ = false;
+};
+
+// Reads what follows a decoded value, so the connection can serve the
+// next request; more than a little of it is not worth waiting for (the
+// stream is then dropped, and its connection with it).
+void drain(WatchedBody& body) {
+  constexpr std::size_t kMostDrained = 64 * 1024;
+  for (std::size_t drained = 0; !body.ended() && drained <= kMostDrained;) {
+    Result<std::string_view> piece = body.Next();
+    if (!piece.ok()) return;
+    drained += piece->size();
+  }
+}
+
 }  // namespace
 
 Target Target::Bytes(std::string& sink) {
@@ -27,6 +70,12 @@ Target Target::Bytes(std::string& sink) {
     sink.append(body);
     return Ok();
   };
+  return target;
+}
+
+Target Target::Stream(std::function<Status(sdk::ByteSource&)> read) {
+  Target target;
+  target.stream_ = std::move(read);
   return target;
 }
 
@@ -74,6 +123,9 @@ DoResult Client::Do(const Request& request, const Target& success, const Target&
 
 DoResult Client::Send(HTTPRequest http, const Target& success, const Target& error) const {
   DoResult result;
+  http.streamSuccessBody = static_cast<bool>(success.stream_);
+  const std::string method = http.method;
+  const std::string url = http.url;
   auto sent = httpClient().Do(std::move(http));
   if (!sent.ok()) return failed(std::move(result), Failure::kTransport, sent.error());
   result.response = std::move(*sent);
@@ -95,6 +147,28 @@ DoResult Client::Send(HTTPRequest http, const Target& success, const Target& err
   }
 
   if (success.empty()) return result;
+  if (success.stream_) {
+    // The body arrives while it is read; a transport that had it whole
+    // (a fake, a small answer) serves it as one piece.
+    std::shared_ptr<BodyStream> stream = std::move(result.response->bodyStream);
+    sdk::TextSource whole(response.body);
+    WatchedBody body(stream ? static_cast<sdk::ByteSource&>(*stream) : whole);
+    Status read = success.stream_(body);
+    if (read.ok()) {
+      drain(body);
+      return result;
+    }
+    if (const auto& broken = body.failure()) {
+      if (stream && stream->Refused()) {
+        return failed(std::move(result), Failure::kBodyLimit, *broken);
+      }
+      return failed(std::move(result), Failure::kTransport, TransportFailure(method, url, *broken));
+    }
+    if (body.blankToTheEnd()) {
+      return failed(std::move(result), Failure::kEmptyResponseBody, ErrEmptyResponseBody());
+    }
+    return failed(std::move(result), Failure::kDecode, read.error());
+  }
   if (success.bytes_) {
     Status copied = success.bytes_(response.body);
     if (!copied.ok()) return failed(std::move(result), Failure::kSink, copied.error());

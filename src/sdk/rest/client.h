@@ -11,7 +11,10 @@
 //    the status code. Any other such status gives an ErrorResponse;
 // 4. a 2xx answer is decoded into the success target when there is one: a
 //    byte sink receives the body, a record one JSON value (an empty body is
-//    ErrEmptyResponseBody).
+//    ErrEmptyResponseBody), a stream reader the body as it arrives (a body
+//    of nothing but blanks is ErrEmptyResponseBody too; a transfer broken
+//    midway fails as the transport does, a body beyond its limit with
+//    Failure::kBodyLimit).
 #pragma once
 
 #include <functional>
@@ -20,6 +23,7 @@
 #include <ostream>
 #include <string>
 
+#include "sdk/base/byte_source.h"
 #include "sdk/base/result.h"
 #include "sdk/json/codec.h"
 #include "sdk/json/value_codec.h"
@@ -54,8 +58,11 @@ class Target {
   }
   static Target Bytes(std::string& sink);
   static Target Bytes(std::ostream& sink);
+  // A reader of the body as it arrives, piece by piece (body_stream.h):
+  // the body is never held whole. Its failure is the decode's.
+  static Target Stream(std::function<Status(sdk::ByteSource&)> read);
 
-  bool empty() const { return !decode_ && !bytes_; }
+  bool empty() const { return !decode_ && !bytes_ && !stream_; }
   bool isByteSink() const { return static_cast<bool>(bytes_); }
 
  private:
@@ -63,6 +70,7 @@ class Target {
   // Decodes a body: its first value, or (`whole`) the body as one value.
   std::function<Status(std::string_view body, bool whole)> decode_;
   std::function<Status(const std::string&)> bytes_;
+  std::function<Status(sdk::ByteSource&)> stream_;
 };
 
 // An error status whose body is not the caller's error record.

@@ -19,18 +19,26 @@ Result<const CurlLibrary*> open() {
   if (!opened) return opened.error();
   void* handle = *opened;
   std::string missing;
-  bool ok = sdk::BindSymbol(handle, "curl_global_init", library.global_init, missing) &&
-            sdk::BindSymbol(handle, "curl_easy_init", library.easy_init, missing) &&
-            sdk::BindSymbol(handle, "curl_easy_cleanup", library.easy_cleanup, missing) &&
-            sdk::BindSymbol(handle, "curl_easy_reset", library.easy_reset, missing) &&
-            sdk::BindSymbol(handle, "curl_easy_setopt", library.easy_setopt, missing) &&
-            sdk::BindSymbol(handle, "curl_easy_perform", library.easy_perform, missing) &&
-            sdk::BindSymbol(handle, "curl_easy_getinfo", library.easy_getinfo, missing) &&
-            sdk::BindSymbol(handle, "curl_easy_strerror", library.easy_strerror, missing) &&
-            sdk::BindSymbol(handle, "curl_slist_append", library.slist_append, missing) &&
-            sdk::BindSymbol(handle, "curl_slist_free_all", library.slist_free_all, missing) &&
-            sdk::BindSymbol(handle, "curl_share_init", library.share_init, missing) &&
-            sdk::BindSymbol(handle, "curl_share_setopt", library.share_setopt, missing);
+  bool ok =
+      sdk::BindSymbol(handle, "curl_global_init", library.global_init, missing) &&
+      sdk::BindSymbol(handle, "curl_easy_init", library.easy_init, missing) &&
+      sdk::BindSymbol(handle, "curl_easy_cleanup", library.easy_cleanup, missing) &&
+      sdk::BindSymbol(handle, "curl_easy_reset", library.easy_reset, missing) &&
+      sdk::BindSymbol(handle, "curl_easy_setopt", library.easy_setopt, missing) &&
+      sdk::BindSymbol(handle, "curl_easy_getinfo", library.easy_getinfo, missing) &&
+      sdk::BindSymbol(handle, "curl_easy_strerror", library.easy_strerror, missing) &&
+      sdk::BindSymbol(handle, "curl_slist_append", library.slist_append, missing) &&
+      sdk::BindSymbol(handle, "curl_slist_free_all", library.slist_free_all, missing) &&
+      sdk::BindSymbol(handle, "curl_share_init", library.share_init, missing) &&
+      sdk::BindSymbol(handle, "curl_share_setopt", library.share_setopt, missing) &&
+      sdk::BindSymbol(handle, "curl_easy_pause", library.easy_pause, missing) &&
+      sdk::BindSymbol(handle, "curl_multi_init", library.multi_init, missing) &&
+      sdk::BindSymbol(handle, "curl_multi_add_handle", library.multi_add_handle, missing) &&
+      sdk::BindSymbol(handle, "curl_multi_remove_handle", library.multi_remove_handle, missing) &&
+      sdk::BindSymbol(handle, "curl_multi_perform", library.multi_perform, missing) &&
+      sdk::BindSymbol(handle, "curl_multi_poll", library.multi_poll, missing) &&
+      sdk::BindSymbol(handle, "curl_multi_info_read", library.multi_info_read, missing) &&
+      sdk::BindSymbol(handle, "curl_multi_cleanup", library.multi_cleanup, missing);
   if (!ok) return Error(fmt::format("cannot load {}: no symbol {}", kLibraryName, missing));
   // Found among libcurl's own dependencies when its TLS is OpenSSL's.
   std::string absent;

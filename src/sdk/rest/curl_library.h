@@ -20,13 +20,21 @@ struct CurlLibrary {
   void (*easy_cleanup)(CURL* handle);
   void (*easy_reset)(CURL* handle);
   CURLcode (*easy_setopt)(CURL* handle, CURLoption option, ...);
-  CURLcode (*easy_perform)(CURL* handle);
   CURLcode (*easy_getinfo)(CURL* handle, CURLINFO info, ...);
   const char* (*easy_strerror)(CURLcode code);
   curl_slist* (*slist_append)(curl_slist* list, const char* text);
   void (*slist_free_all)(curl_slist* list);
   CURLSH* (*share_init)();
   CURLSHcode (*share_setopt)(CURLSH* share, CURLSHoption option, ...);
+  CURLcode (*easy_pause)(CURL* handle, int bitmask);
+  CURLM* (*multi_init)();
+  CURLMcode (*multi_add_handle)(CURLM* multi, CURL* handle);
+  CURLMcode (*multi_remove_handle)(CURLM* multi, CURL* handle);
+  CURLMcode (*multi_perform)(CURLM* multi, int* running);
+  CURLMcode (*multi_poll)(CURLM* multi, curl_waitfd* extra, unsigned count, int timeoutMs,
+                          int* ready);
+  CURLMsg* (*multi_info_read)(CURLM* multi, int* left);
+  CURLMcode (*multi_cleanup)(CURLM* multi);
   // OpenSSL's SSL_CTX_set_client_cert_cb, from behind libcurl; null when
   // libcurl is built on another TLS library.
   void (*ssl_ctx_set_client_cert_cb)(void* context,

@@ -90,19 +90,94 @@ bool isLoopback(const std::string& host) {
          });
 }
 
-// The response being received and the limit its body is held to.
-struct Exchange {
-  HTTPResponse* response;
+// Only used once libcurl is loaded.
+struct SlistDeleter {
+  const CurlLibrary* lib;
+  void operator()(curl_slist* list) const { lib->slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// The most body a streamed answer holds before its reader takes it: the
+// transfer pauses until then.
+constexpr size_t kChunkBytes = 256 * 1024;
+// The network read of a streamed answer (libcurl's default is 16 KiB).
+constexpr long kStreamReadBytes = 8 * 1024;
+
+}  // namespace
+
+// One exchange in flight: what libcurl reads from (the request's body and
+// header lines, kept until the transfer ends) and writes into.
+struct CurlExchange {
+  const CurlLibrary* lib = nullptr;
+  CURL* curl = nullptr;
+  CURLM* multi = nullptr;
+  HTTPResponse response;
   BodyLimit limit;
   size_t headBytes = 0;
   // What the current head says of the body: its announced length, and
   // whether it comes in a content coding (then the length is the coded one).
   std::optional<size_t> announced;
   bool coded = false;
+  // A success body goes to `chunk` for the stream's reader, a piece at a
+  // time, instead of into the response.
+  bool streaming = false;
+  bool bodyStarted = false;
+  std::string chunk;
+  bool paused = false;
+  // The transfer ended (`code` says how), or was abandoned by its reader.
+  bool done = false;
+  bool removed = false;
+  CURLcode code = CURLE_OK;
+  std::string requestBody;
+  Slist headers{nullptr, SlistDeleter{nullptr}};
+  char errorText[CURL_ERROR_SIZE] = {0};
+  std::string host;
+  std::string proxy;
+
+  bool streamsBody() const { return streaming && !limit.ErrorStatus(); }
+
+  // Runs the transfer until `ready()` holds or it ends.
+  template <typename Ready>
+  void pump(const Ready& ready) {
+    while (!done && !ready()) {
+      int running = 0;
+      if (lib->multi_perform(multi, &running) != CURLM_OK) {
+        finishWith(CURLE_FAILED_INIT);
+        return;
+      }
+      int left = 0;
+      while (CURLMsg* message = lib->multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
+          finishWith(message->data.result);
+        }
+      }
+      if (done || ready()) return;
+      // Waits for the socket or libcurl's next timer, a second at most.
+      lib->multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+  }
+
+  void finishWith(CURLcode result) {
+    code = result;
+    done = true;
+    detach();
+  }
+
+  // Takes the handle out of the multi handle, which ends (or abandons) the
+  // transfer; the options pointing into this exchange are cleared.
+  void detach() {
+    if (removed) return;
+    removed = true;
+    lib->multi_remove_handle(multi, curl);
+    lib->easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  }
 };
 
-// Every decoded chunk passes the limit; returning less than was offered
-// makes libcurl stop the transfer.
+namespace {
+
+using Exchange = CurlExchange;
+
 // Grows `body` for `more` bytes. Small bodies double as usual; past 1 MiB
 // the buffer jumps to the limit once. The reservation is address space
 // only, backed as bytes arrive, so a large body is never copied into a
@@ -114,17 +189,36 @@ void appendBounded(std::string& body, const char* data, size_t more, size_t limi
   body.append(data, more);
 }
 
+// Every decoded chunk passes the limit; returning less than was offered
+// makes libcurl stop the transfer. A streamed body waits in `chunk` for its
+// reader, and the transfer pauses while that is full.
 size_t writeBody(char* data, size_t size, size_t count, void* userdata) {
   auto* exchange = static_cast<Exchange*>(userdata);
   const size_t offered = size * count;
+  const bool streamed = exchange->streamsBody();
+  if (streamed && !exchange->chunk.empty() && exchange->chunk.size() + offered > kChunkBytes) {
+    exchange->paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  exchange->bodyStarted = true;
+  std::string& body = streamed ? exchange->chunk : exchange->response.body;
+  if (!streamed && body.empty() && exchange->announced && !exchange->coded) {
+    // The announced length sizes the body buffer once, instead of copying
+    // it at every doubling; only a hint, capped, as liars exist.
+    constexpr size_t kMaxReserve = size_t{64} << 20;
+    body.reserve(std::min({*exchange->announced, exchange->limit.Limit(), kMaxReserve}));
+  }
   switch (exchange->limit.Accept(offered)) {
     case BodyLimit::Verdict::kKeep:
-      appendBounded(exchange->response->body, data, offered, exchange->limit.Limit());
+      if (streamed) {
+        body.append(data, offered);
+      } else {
+        appendBounded(body, data, offered, exchange->limit.Limit());
+      }
       return offered;
     case BodyLimit::Verdict::kCut:
-      appendBounded(exchange->response->body, data, exchange->limit.KeepBytes(),
-                    exchange->limit.Limit());
-      exchange->response->bodyCut = true;
+      appendBounded(body, data, exchange->limit.KeepBytes(), exchange->limit.Limit());
+      exchange->response.bodyCut = true;
       return 0;
     case BodyLimit::Verdict::kRefuse:
       return 0;
@@ -144,7 +238,7 @@ int statusCodeOf(std::string_view status) {
 // "100 Continue" or a proxy's CONNECT answer) starts over.
 size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
   auto* exchange = static_cast<Exchange*>(userdata);
-  auto* response = exchange->response;
+  auto* response = &exchange->response;
   std::string_view line(data, size * count);
   // A head is bounded like a body: an endless header stream is refused.
   exchange->headBytes += line.size();
@@ -173,16 +267,10 @@ size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  // The announced length sizes the body buffer once, instead of copying it
-  // at every doubling; only a hint, capped, as gzip and liars exist.
   if (AsciiLower(line.substr(0, colon)) == "content-length") {
-    constexpr size_t kMaxReserve = size_t{64} << 20;
     size_t length = 0;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (ec == std::errc() && end == value.data() + value.size()) {
-      exchange->announced = length;
-      response->body.reserve(std::min(length, kMaxReserve));
-    }
+    if (ec == std::errc() && end == value.data() + value.size()) exchange->announced = length;
   }
   if (AsciiLower(line.substr(0, colon)) == "content-encoding" && AsciiLower(value) != "identity") {
     exchange->coded = true;
@@ -190,13 +278,6 @@ size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
   AddHeader(response->header, line.substr(0, colon), std::string(value));
   return size * count;
 }
-
-// Only used once libcurl is loaded.
-struct SlistDeleter {
-  const CurlLibrary* lib;
-  void operator()(curl_slist* list) const { lib->slist_free_all(list); }
-};
-using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 bool append(Slist& list, const std::string& line) {
   curl_slist* next = list.get_deleter().lib->slist_append(list.get(), line.c_str());
@@ -251,11 +332,24 @@ TransportOptions DefaultTransportOptions() {
 CurlTransport::CurlTransport(TransportOptions options) : options_(options) {}
 
 // A handle exists only once libcurl has been loaded.
-CurlTransport::~CurlTransport() { CloseIdleConnections(); }
+CurlTransport::~CurlTransport() {
+  CloseIdleConnections();
+  if (multi_ != nullptr) (*LoadCurl())->multi_cleanup(static_cast<CURLM*>(multi_));
+}
 
 void CurlTransport::CloseIdleConnections() {
+  abandonOpenBody();
   if (handle_ != nullptr) (*LoadCurl())->easy_cleanup(static_cast<CURL*>(handle_));
   handle_ = nullptr;
+}
+
+void CurlTransport::abandonOpenBody() {
+  if (auto open = openExchange_.lock(); open && !open->done) {
+    open->done = true;
+    open->code = CURLE_ABORTED_BY_CALLBACK;
+    open->detach();
+  }
+  openExchange_.reset();
 }
 
 namespace {
@@ -286,33 +380,39 @@ Result<Slist> headerList(const CurlLibrary& lib, const HTTPRequest& request) {
 
 // URL, callbacks, method and body, content coding.
 void setExchange(const CurlLibrary& lib, CURL* curl, const HTTPRequest& request,
-                 const Target& target, Exchange& exchange, curl_slist* headers, char* errorText) {
+                 const Target& target, Exchange& exchange) {
   if (CURLSH* share = processShare(lib)) lib.easy_setopt(curl, CURLOPT_SHARE, share);
   lib.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   lib.easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, exchange.errorText);
   lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
   lib.easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
   lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, writeHeader);
   lib.easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
-  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, exchange.headers.get());
 
   const std::string& method = request.method.empty() ? std::string("GET") : request.method;
   bool sendsBody =
       !request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
   if (sendsBody) {
+    // The exchange's own copy: a streamed answer outlives the request.
+    exchange.requestBody = request.body;
     lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                    static_cast<curl_off_t>(request.body.size()));
-    lib.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+                    static_cast<curl_off_t>(exchange.requestBody.size()));
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDS, exchange.requestBody.data());
     if (method != "POST") lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method == "HEAD") {
     lib.easy_setopt(curl, CURLOPT_NOBODY, 1L);
   } else if (method != "GET") {
     lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
+  // A body read as it arrives is read in small pieces: libcurl inflates a
+  // whole network read at once and holds what a paused reader cannot take
+  // yet, and a compressed read may grow a thousandfold.
+  if (request.streamSuccessBody) lib.easy_setopt(curl, CURLOPT_BUFFERSIZE, kStreamReadBytes);
   // Transparent gzip unless the caller negotiates encodings itself. On
   // loopback the bytes cost nothing to move and compressing them costs both
   // ends, so identity is asked for there; a body that comes compressed
@@ -424,32 +524,78 @@ std::string setProxy(const CurlLibrary& lib, CURL* curl, const Target& target, P
   return proxy;
 }
 
-// The response of a finished transfer to `target` (through `proxy`, if
-// not empty), or why there is none.
-Result<HTTPResponse> finish(const CurlLibrary& lib, CURL* curl, CURLcode code,
-                            HTTPResponse response, const Exchange& exchange, const char* errorText,
-                            const Target& target, const std::string& proxy) {
+// Why a transfer that ended with `code` failed, named by its cause.
+Error transferFailure(const Exchange& exchange) {
+  const CurlLibrary& lib = *exchange.lib;
+  const char* errorText = exchange.errorText;
+  Error failed(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(exchange.code),
+               errorKindOf(exchange.code));
+  failed.cause = CurlFailureCause(lib, exchange.curl, exchange.code, errorText, exchange.host,
+                                  exchange.proxy, clientCertificateAsked);
+  return failed;
+}
+
+// The response of a finished transfer, or why there is none.
+Result<HTTPResponse> finish(Exchange& exchange) {
+  HTTPResponse response = std::move(exchange.response);
   // Stopping at a body limit is the limit's answer, not a failed exchange.
-  const bool refused = code == CURLE_WRITE_ERROR && exchange.limit.Refused();
-  const bool cutHere = code == CURLE_WRITE_ERROR && exchange.limit.Cut();
+  const bool stopped = exchange.code == CURLE_WRITE_ERROR;
+  const bool refused = stopped && exchange.limit.Refused();
+  const bool cutHere = stopped && exchange.limit.Cut();
+  // A success body that was to be streamed but arrived whole at once.
+  if (!exchange.chunk.empty()) response.body = std::move(exchange.chunk);
   if (refused) {
     response.body.clear();
     response.body.shrink_to_fit();
     response.refused = exchange.limit.RefusedText();
   }
-  if (code != CURLE_OK && !cutHere && !refused) {
-    Error failed(errorText[0] != '\0' ? std::string(errorText) : lib.easy_strerror(code),
-                 errorKindOf(code));
-    failed.cause =
-        CurlFailureCause(lib, curl, code, errorText, target.host, proxy, clientCertificateAsked);
-    return failed;
-  }
+  if (exchange.code != CURLE_OK && !cutHere && !refused) return transferFailure(exchange);
   long status = 0;
-  lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  exchange.lib->easy_getinfo(exchange.curl, CURLINFO_RESPONSE_CODE, &status);
   response.statusCode = static_cast<int>(status);
   if (response.status.empty()) response.status = std::to_string(status);
   return response;
 }
+
+// The body of a success answer still arriving: each Next() hands over what
+// came since the last, running the transfer (and resuming it when it
+// paused) until more has come or it ends.
+class CurlBodyStream final : public BodyStream {
+ public:
+  explicit CurlBodyStream(std::shared_ptr<Exchange> exchange) : exchange_(std::move(exchange)) {}
+  ~CurlBodyStream() override { exchange_->detach(); }
+
+  Result<std::string_view> Next() override {
+    Exchange& exchange = *exchange_;
+    if (handedOut_) {
+      exchange.chunk.clear();
+      handedOut_ = false;
+    }
+    if (exchange.paused && !exchange.done) {
+      exchange.paused = false;
+      exchange.lib->easy_pause(exchange.curl, CURLPAUSE_CONT);
+    }
+    exchange.pump([&] { return !exchange.chunk.empty(); });
+    if (!exchange.chunk.empty()) {
+      handedOut_ = true;
+      return std::string_view(exchange.chunk);
+    }
+    if (exchange.code == CURLE_OK) return std::string_view();
+    if (exchange.code == CURLE_WRITE_ERROR && exchange.limit.Refused()) {
+      return Error(exchange.limit.RefusedText());
+    }
+    return transferFailure(exchange);
+  }
+
+  std::size_t SizeHint() const override {
+    return exchange_->coded ? 0 : exchange_->announced.value_or(0);
+  }
+  bool Refused() const override { return exchange_->limit.Refused(); }
+
+ private:
+  std::shared_ptr<Exchange> exchange_;
+  bool handedOut_ = false;
+};
 
 }  // namespace
 
@@ -466,6 +612,8 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   auto headers = headerList(lib, request);
   if (!headers.ok()) return headers.error();
 
+  // One handle per transport: a body its reader left open is given up.
+  abandonOpenBody();
   if (handle_ == nullptr) {
     handle_ = lib.easy_init();
     if (handle_ == nullptr) return Error("cannot create an HTTP handle");
@@ -473,21 +621,41 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
     // Keeps the live connections, DNS and TLS session caches.
     lib.easy_reset(static_cast<CURL*>(handle_));
   }
+  if (multi_ == nullptr) {
+    multi_ = lib.multi_init();
+    if (multi_ == nullptr) return Error("cannot create an HTTP handle");
+  }
   CURL* curl = static_cast<CURL*>(handle_);
 
-  HTTPResponse response;
-  Exchange exchange{&response, BodyLimit(request.limits), 0, std::nullopt, false};
-  char errorText[CURL_ERROR_SIZE] = {0};
-  setExchange(lib, curl, request, target, exchange, headers->get(), errorText);
+  auto exchange = std::make_shared<Exchange>();
+  exchange->lib = &lib;
+  exchange->curl = curl;
+  exchange->multi = static_cast<CURLM*>(multi_);
+  exchange->limit = BodyLimit(request.limits);
+  exchange->streaming = request.streamSuccessBody;
+  exchange->headers = std::move(*headers);
+  exchange->host = target.host;
+  setExchange(lib, curl, request, target, *exchange);
   setTimeLimits(lib, curl, request, target, options_);
   setTrust(lib, curl);
-  const std::string proxy = setProxy(lib, curl, target, options_.proxy);
+  exchange->proxy = setProxy(lib, curl, target, options_.proxy);
 
   clientCertificateAsked = false;
-  CURLcode code = lib.easy_perform(curl);
-  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  return finish(lib, curl, code, std::move(response), exchange, errorText, target, proxy);
+  if (lib.multi_add_handle(exchange->multi, curl) != CURLM_OK) {
+    return Error("cannot start the HTTP transfer");
+  }
+  // The head of the final answer is complete once its body begins.
+  exchange->pump([&] { return exchange->bodyStarted && exchange->streamsBody(); });
+  if (exchange->done) return finish(*exchange);
+
+  HTTPResponse response = std::move(exchange->response);
+  long status = 0;
+  lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  response.statusCode = static_cast<int>(status);
+  if (response.status.empty()) response.status = std::to_string(status);
+  response.bodyStream = std::make_shared<CurlBodyStream>(exchange);
+  openExchange_ = exchange;
+  return response;
 }
 
 }  // namespace sdk::rest

@@ -3,6 +3,12 @@
 // Every request of one transport goes through the same handle, so a command
 // that sends several requests to one host keeps a single connection. libcurl
 // and OpenSSL are initialised on the first request, never at start-up.
+// The handle runs in a multi handle of the transport's own, driven from the
+// calling thread: RoundTrip runs it until the answer is in, or, for a
+// success body the request wants streamed (body_stream.h), until that body
+// begins; the stream's reader then runs it on, piece by piece, pausing the
+// transfer while a piece of at most 256 KiB waits to be read. A new request
+// on the transport gives up a stream still open.
 //
 // Fixed behaviour, whatever the options:
 // - only http and https URLs are fetched; redirects are not followed;
@@ -21,6 +27,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "sdk/rest/http_client.h"
@@ -28,6 +35,8 @@
 namespace sdk::rest {
 
 enum class ProxySource { kEnvironment, kNone };
+
+struct CurlExchange;
 
 // Per-phase limits; a zero duration leaves libcurl's own default.
 struct TransportOptions {
@@ -71,8 +80,13 @@ class CurlTransport : public HTTPTransport {
   const TransportOptions& Options() const { return options_; }
 
  private:
+  void abandonOpenBody();
+
   TransportOptions options_;
   void* handle_ = nullptr;  // CURL*, created on the first request
+  void* multi_ = nullptr;   // CURLM*, likewise
+  // The exchange whose body a stream is still reading.
+  std::weak_ptr<CurlExchange> openExchange_;
 };
 
 }  // namespace sdk::rest

@@ -59,11 +59,7 @@ Result<HTTPResponse> HTTPClient::Do(HTTPRequest request) {
     }
     if (!decision.retry) {
       if (response.ok()) return response;
-      Error failed(fmt::format("{} \"{}\": {}", operationName(request.method),
-                               RedactURLPassword(request.url), response.error().Text()),
-                   response.error().Kind());
-      failed.cause = response.error().cause;
-      return failed;
+      return TransportFailure(request.method, request.url, response.error());
     }
     trace::Logger().Printf("Retrying {} {} in {:.1f} s (retry {} of {}): {}", request.method,
                            RedactURLPassword(request.url),
@@ -71,6 +67,14 @@ Result<HTTPResponse> HTTPClient::Do(HTTPRequest request) {
                            retries_.maxRetries, decision.reason);
     clock.Sleep(decision.delay);
   }
+}
+
+Error TransportFailure(const std::string& method, const std::string& url, const Error& failure) {
+  Error failed(
+      fmt::format("{} \"{}\": {}", operationName(method), RedactURLPassword(url), failure.Text()),
+      failure.Kind());
+  failed.cause = failure.cause;
+  return failed;
 }
 
 HTTPClient HTTPClient::WithTimeout(std::chrono::milliseconds timeout) const {

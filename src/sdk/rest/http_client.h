@@ -17,6 +17,7 @@
 
 #include "sdk/base/result.h"
 #include "sdk/rest/body_limit.h"
+#include "sdk/rest/body_stream.h"
 #include "sdk/rest/header.h"
 #include "sdk/rest/retry_policy.h"
 
@@ -31,6 +32,9 @@ struct HTTPRequest {
   std::chrono::milliseconds timeout{0};
   // How much of the answer's body is kept (body_limit.h).
   BodyLimits limits;
+  // A success answer's body comes as a stream (body_stream.h) instead of
+  // whole; any other answer's body is still read whole.
+  bool streamSuccessBody = false;
 };
 
 struct HTTPResponse {
@@ -41,6 +45,9 @@ struct HTTPResponse {
   std::string proto;
   Header header;
   std::string body;
+  // Instead of `body`, when the request asked for a stream and the answer
+  // is a success with a body still arriving.
+  std::shared_ptr<BodyStream> bodyStream;
   // An error body longer than the request's error limit: `body` holds its
   // start only.
   bool bodyCut = false;
@@ -97,6 +104,10 @@ class HTTPClient {
   std::size_t successBodyLimit_ = 0;
   RetryPolicy retries_;
 };
+
+// A transport failure of a request as HTTPClient reports it:
+// `Get "https://host/path": <reason>`, with the failure's kind and cause.
+Error TransportFailure(const std::string& method, const std::string& url, const Error& failure);
 
 // The process-wide default client over libcurl (proxy from the environment,
 // certificate verification, no overall time-out until someone sets one).
