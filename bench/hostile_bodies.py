@@ -87,7 +87,8 @@ def measured(argv, env):
                          stdin=subprocess.DEVNULL, capture_output=True, text=True)
     lines = out.stderr.strip().splitlines()
     seconds, kib = lines[-1].split()
-    printed = [line for line in (out.stdout + "\n".join(lines[:-1])).splitlines() if line.strip()]
+    printed = [line for line in (out.stdout + "\n".join(lines[:-1])).splitlines()
+               if line.strip() and not line.startswith("Command exited")]
     return float(seconds), int(kib), out.returncode, printed[-1] if printed else ""
 
 
