@@ -47,8 +47,9 @@ struct Peer {
 class Peers;
 using PeerMaker = std::function<Peer(Peers&, int goodExchanges)>;
 
-// The steps a fault is met in.
-enum Reach { kInitAndAPI, kEveryStep };
+// The steps a fault is met in: every one, or all but the command's own
+// request (a fault in the way of every exchange fails the check before it).
+enum Reach { kAllButTheRequest, kEveryStep };
 
 struct Fault {
   const char* name;
@@ -209,14 +210,14 @@ const Fault kFaults[] = {
      "HTTP_PROXY) and the proxy's credentials.",
      kEveryStep},
     {"ProxyUnreachable", DeadProxy,
-     "The proxy {proxy} cannot be reached. Check HTTPS_PROXY and HTTP_PROXY.", kInitAndAPI},
+     "The proxy {proxy} cannot be reached. Check HTTPS_PROXY and HTTP_PROXY.", kAllButTheRequest},
     {"HostNotResolved", UnresolvableHost,
      "The host name {host} cannot be resolved. Check the name and the network connection.",
-     kInitAndAPI},
+     kAllButTheRequest},
     {"ConnectionRefused", ClosedPort,
      "{host} refused the connection. Check the address and the port; the service may not be "
      "running.",
-     kInitAndAPI},
+     kAllButTheRequest},
     {"TimedOut", SilentServer,
      "The request to {host} timed out after 1 s. Try again later, or allow more time with "
      "VELMORA_CS_TIMEOUT.",
@@ -267,7 +268,10 @@ class HostilePeer : public ::testing::TestWithParam<Fault> {
               "Using user provided API endpoint: " + peer.url + "\nOK\n");
   }
   std::string Cause(const Peer& peer) const {
-    std::string proxy = peer.env.empty() ? "" : peer.env.begin()->second;
+    std::string proxy;
+    for (const char* name : {"HTTPS_PROXY", "https_proxy"}) {
+      if (auto set = peer.env.find(name); set != peer.env.end()) proxy = set->second;
+    }
     return Replaced(Replaced(GetParam().cause, "{host}", HostOf(peer.url)), "{proxy}", proxy);
   }
   Peer Make(int goodExchanges) { return GetParam().peer(peers_, goodExchanges); }
@@ -294,7 +298,17 @@ TEST_P(HostilePeer, FailureNamesItsCause) {
                   "Setting the API endpoint to " + peer.url + "...\nFAILED\n" + kUnreachable +
                   "\n" + Cause(peer) + "\n\n\n");
   }
-  if (GetParam().reach == kInitAndAPI) return;
+  if (GetParam().reach == kAllButTheRequest) {
+    // The fault stands in the way of every exchange, so the check before a
+    // command meets it when the endpoint is named by its variable.
+    SCOPED_TRACE("endpoint check before a command (api-cs-endpoint)");
+    Init(At("https://127.0.0.1:" + std::to_string(peers_.good().port())));
+    Peer peer = Make(0);
+    peer.env["api-cs-endpoint"] = peer.url;
+    EXPECT_EQ(Run(peer, {"kube-versions"}, 1),
+              "FAILED\n" + kUnreachable + "\n" + Cause(peer) + "\n\n\n");
+    return;
+  }
   {
     SCOPED_TRACE("endpoint check before a command");
     const Peer peer = Make(1);

@@ -29,7 +29,7 @@ enum class ResourceRemoval { kKeep, kDelete };
 enum class ClusterView { kSummary, kWithResources };
 
 // A master update: to `Version` (empty: the service's default version);
-// `Force` updates across more than one minor version.
+// `Force` attempts it even when the change is greater than two minor versions.
 struct MasterUpdate {
   std::string Version{};
   bool Force = false;

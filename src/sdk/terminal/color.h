@@ -33,7 +33,7 @@ bool ColorsEnabled();
 // The host's colour setting (the plug-in context's ColorEnabled), recorded
 // by the plug-in runner before the first colour call; "" until then.
 void SetHostColorSetting(std::string_view setting);
-// Computes the decision and installs the matching colouring function. Tests
+// Computes the decision, which the renderer then follows. Tests
 // call it again after changing the environment or the console seam.
 void InitColorSupport();
 

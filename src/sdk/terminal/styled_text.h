@@ -75,7 +75,7 @@ class StyledText {
   const std::string& Text() const { return text_; }
   const std::vector<Mark>& Marks() const { return marks_; }
   // No characters and no colour.
-  bool empty() const { return text_.empty() && marks_.empty(); }
+  bool Empty() const { return text_.empty() && marks_.empty(); }
   // The columns Text() takes (visible_width.h).
   size_t Width() const;
 

@@ -36,7 +36,7 @@ TEST_F(StyledTextTest, ConcatenationKeepsEachColourOnItsCharacters) {
   EXPECT_EQ(Render(FailureColor(line)),
             kRed + "a " + kCyan + "b" + kEnd + "\t" + kRed + "c" + kEnd + "!" + kEnd);
   EXPECT_EQ(Render(EntityNameColor("")), kCyan + kEnd);
-  EXPECT_FALSE(EntityNameColor("").empty());
+  EXPECT_FALSE(EntityNameColor("").Empty());
 }
 
 TEST_F(StyledTextTest, LinesKeepTheColoursWithinThem) {

@@ -3,7 +3,7 @@
 namespace cs::commands {
 
 sdk::terminal::StyledText GetDisplayParameter(sdk::terminal::StyledText value) {
-  if (value.empty()) return "-";
+  if (value.Empty()) return "-";
   value.TrimFront(' ');
   value.TrimBack(' ');
   value.TrimFront('\t');
