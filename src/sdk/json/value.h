@@ -43,30 +43,25 @@ class Value {
   using Array = std::vector<Value>;
   using Object = std::vector<Member>;
 
-  Value() noexcept = default;
-  Value(std::nullptr_t) noexcept {}
-  Value(bool value) : data_(value) {}
+  // The constructors are defined below, once Member is complete.
+  Value() noexcept;
+  Value(std::nullptr_t) noexcept;
+  Value(bool value);
   template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
                                              !std::is_same_v<T, char>,
                                          int> = 0>
-  Value(T value) {
-    if constexpr (std::is_signed_v<T>) {
-      data_ = static_cast<std::int64_t>(value);
-    } else {
-      data_ = static_cast<std::uint64_t>(value);
-    }
-  }
-  Value(double value) : data_(value) {}
-  Value(const char* text) : data_(std::string(text)) {}
-  Value(std::string text) : data_(std::move(text)) {}
-  Value(std::string_view text) : data_(std::string(text)) {}
-  Value(Array elements) : data_(std::move(elements)) {}
-  Value(Object members) : data_(std::move(members)) {}
+  Value(T value);
+  Value(double value);
+  Value(const char* text);
+  Value(std::string text);
+  Value(std::string_view text);
+  Value(Array elements);
+  Value(Object members);
   // An object of these members: Value{{"a", 1}, {"b", true}}.
   Value(std::initializer_list<Member> members);
 
-  static Value EmptyArray() { return Value(Array{}); }
-  static Value EmptyObject() { return Value(Object{}); }
+  static Value EmptyArray();
+  static Value EmptyObject();
 
   Kind kind() const { return static_cast<Kind>(data_.index()); }
   bool IsNull() const { return kind() == Kind::kNull; }
@@ -122,6 +117,28 @@ struct Value::Member {
   Value value;
   friend bool operator==(const Member&, const Member&) = default;
 };
+
+inline Value::Value() noexcept = default;
+inline Value::Value(std::nullptr_t) noexcept {}
+inline Value::Value(bool value) : data_(value) {}
+template <typename T,
+          std::enable_if_t<
+              std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>, int>>
+Value::Value(T value) {
+  if constexpr (std::is_signed_v<T>) {
+    data_ = static_cast<std::int64_t>(value);
+  } else {
+    data_ = static_cast<std::uint64_t>(value);
+  }
+}
+inline Value::Value(double value) : data_(value) {}
+inline Value::Value(const char* text) : data_(std::string(text)) {}
+inline Value::Value(std::string text) : data_(std::move(text)) {}
+inline Value::Value(std::string_view text) : data_(std::string(text)) {}
+inline Value::Value(Array elements) : data_(std::move(elements)) {}
+inline Value::Value(Object members) : data_(std::move(members)) {}
+inline Value Value::EmptyArray() { return Value(Array{}); }
+inline Value Value::EmptyObject() { return Value(Object{}); }
 
 // The words for a value's kind in messages: "null", "boolean", "number",
 // "string", "array", "object".

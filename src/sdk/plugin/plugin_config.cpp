@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "sdk/base/bool_text.h"
@@ -28,7 +29,11 @@ class PersistentPluginConfig::Data : public configuration::DataInterface {
 
   Status Unmarshal(std::string_view bytes) override {
     if (!JSONNestingWithin(bytes)) return Error("the plugin config nests too deeply");
-    Result<ConfigValue> read = json::ParseValue(bytes);
+    // The file is read whole already, so a long string costs nothing more
+    // here; the code that reads a cached value bounds it and drops an
+    // over-long one, keeping the rest of the file.
+    Result<ConfigValue> read =
+        json::ParseValue(bytes, json::ValueLimits{.maxStringBytes = SIZE_MAX});
     if (!read.ok()) return Error("invalid JSON in the plugin config", ErrorKind::Decode);
     ConfigValue parsed = std::move(*read);
     if (parsed.IsNull()) parsed = ConfigValue::EmptyObject();

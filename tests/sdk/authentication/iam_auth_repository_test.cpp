@@ -132,6 +132,18 @@ TEST_F(IAMAuthRepositoryTest, RefusalsBecomeErrors) {
        "Remote server error. Status code: 200, error code: , message: the response carries no "
        "access token"},
       {200, "", "empty response body"},
+      // A member of the wrong type: the answer is not the token record.
+      {200, R"({"access_token":5})",
+       "json: cannot unmarshal number into field TokenResponse.access_token of type string"},
+      {200, R"({"access_token":null,"token_type":"Bearer"})",
+       "Remote server error. Status code: 200, error code: , message: the response carries no "
+       "access token"},
+      {200, "<html>", "invalid JSON at line 1, column 1: unexpected '<'"},
+      // An error body must be the error record throughout.
+      {400, R"({"errorCode":7})",
+       R"(Error response from server. Status code: 400; message: {"errorCode":7})"},
+      {400, R"({"errorCode":"VKNIM0407E"} and more)",
+       R"(Error response from server. Status code: 400; message: {"errorCode":"VKNIM0407E"} and more)"},
   };
   auto repo = repository();
   for (const auto& c : cases) {

@@ -337,6 +337,16 @@ TEST(PluginConfigTest, KilledWriterNeverLeavesInvalidJSON) {
   for (const auto& name : *names) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
 }
 
+// A cached value longer than the JSON layer's usual string bound is the
+// business of the code that reads it; the file and its other keys stay.
+TEST(PluginConfigTest, AStringBeyondOneMebibyteKeepsTheFile) {
+  const std::string longText(2 << 20, 'm');
+  auto config =
+      storeWith(R"({"api-cs-endpoint": "https://x", "user-messages": ")" + longText + R"("})");
+  EXPECT_EQ(*config->GetString("api-cs-endpoint"), "https://x");
+  EXPECT_EQ(config->GetString("user-messages")->size(), longText.size());
+}
+
 TEST(PluginConfigTest, DeeplyNestedFileIsKeptAsideAndReplacedByAnEmptyObject) {
   TempVelmoraHome home;
   std::string path = home.Path("plugins/cs/config.json");
