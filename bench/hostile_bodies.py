@@ -16,7 +16,6 @@ container-service runs the same cases beside.
 import argparse
 import http.server
 import pathlib
-import shutil
 import statistics
 import subprocess
 import sys
@@ -87,7 +86,8 @@ def measured(argv, env):
                          stdin=subprocess.DEVNULL, capture_output=True, text=True)
     lines = out.stderr.strip().splitlines()
     seconds, kib = lines[-1].split()
-    printed = [line for line in (out.stdout + "\n".join(lines[:-1])).splitlines() if line.strip()]
+    printed = [line for line in (out.stdout + "\n".join(lines[:-1])).splitlines()
+               if line.strip() and not line.startswith("Command exited")]
     return float(seconds), int(kib), out.returncode, printed[-1] if printed else ""
 
 
@@ -111,38 +111,40 @@ def main():
         ("endless field not shown", ("endless", (b'[{"name":"c","vlans":[',
                                                   b'"' + b"v" * 1000 + b'",'))),
     ]
-    work = pathlib.Path(tempfile.mkdtemp(prefix="cs-hostile-"))
-    procs = []
-    try:
+    with tempfile.TemporaryDirectory(prefix="cs-hostile-") as tmp:
+        work = pathlib.Path(tmp)
         env = {"PATH": "/usr/bin:/bin", "HOME": str(work), "VELMORA_HOME": str(work),
                "LANG": "C.UTF-8"}
         seed = work / "seed.json"
         seed.write_text(subprocess.run([sys.executable, str(compare.ROOT / "bench/seed.py"), "1",
                                         "1"], check=True, capture_output=True, text=True).stdout)
-        tls_proc, tls_port = compare.start_emulator(build, work, seed, True)
-        procs.append(tls_proc)
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Hostile)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        tenv = dict(env, SSL_CERT_FILE=str(work / "ca.pem"))
-        henv, _ = compare.make_home(build, work, "home", f"https://api.localhost:{tls_port}",
-                                    f"http://127.0.0.1:{server.server_address[1]}", True, tenv)
-        print("target: a clear failure in < 5 s, peak <= 64 MiB; "
-              f"{args.rounds} rounds, median time, largest peak")
-        for name, case in cases:
-            Hostile.case = case
-            for label, plugin in plugins:
-                runs = [measured([plugin, "clusters"], henv) for _ in range(args.rounds)]
-                seconds = statistics.median(run[0] for run in runs)
-                kib = max(run[1] for run in runs)
-                status, line = runs[-1][2], runs[-1][3]
-                print(f"  {name:<30} {label:<10} {seconds * 1e3:7.0f} ms  {kib / 1024:7.1f} MiB"
-                      f"  exit {status}  {line[:70]}")
-        server.shutdown()
-    finally:
-        for proc in procs:
-            proc.terminate()
-            proc.wait()
-        shutil.rmtree(work, ignore_errors=True)
+        emulator, tls_port = compare.start_emulator(build, work, seed, True)
+        try:
+            measure_all(build, work, env, tls_port, plugins, cases, args.rounds)
+        finally:
+            emulator.terminate()
+            emulator.wait()
+
+
+def measure_all(build, work, env, tls_port, plugins, cases, rounds):
+    """Every case through every plugin, one line each."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Hostile)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    tenv = dict(env, SSL_CERT_FILE=str(work / "ca.pem"))
+    henv, _ = compare.make_home(build, work, "home", f"https://api.localhost:{tls_port}",
+                                f"http://127.0.0.1:{server.server_address[1]}", True, tenv)
+    print("target: a clear failure in < 5 s, peak <= 64 MiB; "
+          f"{rounds} rounds, median time, largest peak")
+    for name, case in cases:
+        Hostile.case = case
+        for label, plugin in plugins:
+            runs = [measured([plugin, "clusters"], henv) for _ in range(rounds)]
+            seconds = statistics.median(run[0] for run in runs)
+            kib = max(run[1] for run in runs)
+            status, line = runs[-1][2], runs[-1][3]
+            print(f"  {name:<30} {label:<10} {seconds * 1e3:7.0f} ms  {kib / 1024:7.1f} MiB"
+                  f"  exit {status}  {line[:70]}")
+    server.shutdown()
 
 
 if __name__ == "__main__":

@@ -147,14 +147,8 @@ BENCHMARK(BM_YajlInPieces)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeRecordsInPieces(benchmark::State& state) {
   const std::string& text = listing();
-  static const sdk::json::FieldSet table = {"name",
-                                            "id",
-                                            "state",
-                                            "createdDate",
-                                            "workerCount",
-                                            "dataCenter",
-                                            "masterKubeVersion",
-                                            "targetVersion"};
+  // A table's kind of field set: a few short fields of each record.
+  static const sdk::json::FieldSet table = {"name", "id", "state", "workerCount"};
   for (auto _ : state) {
     fakes::PieceSource source(text, {kPiece});
     std::vector<model::Cluster> clusters;

@@ -364,9 +364,10 @@ TEST_F(HostileService, BombsEndlessAndHugeBodiesEndInAClearFailure) {
        "(cut: the error body is longer than 4 KiB)"},
   };
 #if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer's shadow memory and slower code are not what ships.
+  // The sanitizer's shadow memory and unoptimised code are not what ships:
+  // there, decoding the 256 MiB of the endless field takes half a minute.
   const long streamedPeakKiB = kPeakLimitKiB;
-  const auto streamedTime = 20s;
+  const auto streamedTime = 120s;
 #else
   const long streamedPeakKiB = 64 * 1024;
   const auto streamedTime = 5s;
