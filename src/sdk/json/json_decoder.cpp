@@ -173,12 +173,13 @@ class Input {
   static LineStart over(LineStart start, const char* data, size_t count, size_t dataBase) {
     // memchr crosses a stretch without a line break many bytes at a time,
     // and a service's body is mostly one long line.
+    if (count == 0) return start;  // `data` may be null then
     size_t newlines = 0;
     const char* last = nullptr;
     const char* const end = data + count;
-    for (const char* at = data;
-         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))));
-         ++at) {
+    for (const char* at = data; at < end; ++at) {
+      at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+      if (at == nullptr) break;
       ++newlines;
       last = at;
     }
