@@ -7,7 +7,10 @@
 
 // Grisu2 after Florian Loitsch's reference implementation (MIT licence,
 // Copyright (c) 2009 Florian Loitsch), with the choice of cached powers and
-// the rounding step of the variant the program's files were written with.
+// the rounding step of the variant the program's files were written with
+// (nlohmann-json's, MIT licence, Copyright (c) 2013-2022 Niels Lohmann), so
+// a number read from such a file is written back with the same digits. The
+// licence text is in the package's copyright file.
 
 namespace sdk::json {
 namespace {
