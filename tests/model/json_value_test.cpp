@@ -78,6 +78,12 @@ TEST(ValueParserTest, NumbersKeepTheirForm) {
       {"-9223372036854775809", Kind::kFloat, "-9.223372036854776e+18"},
       {"0.30000000000000004", Kind::kFloat, "0.30000000000000004"},
       {"2.2250738585072011e-308", Kind::kFloat, "2.225073858507201e-308"},
+      // A zero with a large exponent is zero, however it is written.
+      {"0e308", Kind::kFloat, "0.0"},
+      {"-0.0e308", Kind::kFloat, "-0.0"},
+      {"4.9e-324", Kind::kFloat, "5e-324"},
+      {"1e-400", Kind::kFloat, "0.0"},
+      {"[0.1,1e308]", Kind::kArray, "[0.1,1e+308]"},
   };
   for (const Case& c : cases) {
     Result<Value> parsed = ParseValue(c.text);

@@ -4,6 +4,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -100,7 +101,7 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   bool Uint(unsigned value) { return add(Value(value)); }
   bool Int64(std::int64_t value) { return add(Value(value)); }
   bool Uint64(std::uint64_t value) { return add(Value(value)); }
-  bool Double(double value) { return add(Value(value)); }
+  bool Double(double value) { return add(Value(exactly(value))); }
   bool String(const char* text, rapidjson::SizeType length, bool) {
     if (!acceptable(text, length)) return false;
     return add(Value(std::string(text, length)));
@@ -126,6 +127,22 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
     Value value;
     std::string key;  // the key of the member that comes next, in an object
   };
+
+  // The number the reader has just passed, read again from its text with
+  // from_chars, which rounds correctly. The reader's own full-precision
+  // conversion misreads a zero with a large exponent ("0e308" came back as
+  // -6e-269), so its quick conversion is used only where from_chars has no
+  // answer (an underflow to zero).
+  double exactly(double quick) const {
+    const std::size_t end = stream_.Tell();
+    std::size_t start = end;
+    while (start > 0 && std::strchr("0123456789+-.eE", text_[start - 1]) != nullptr) --start;
+    double exact = 0;
+    const char* last = text_.data() + end;
+    const auto [stop, problem] = std::from_chars(text_.data() + start, last, exact);
+    if (problem != std::errc() || stop != last) return quick;
+    return exact;
+  }
 
   bool add(Value value) {
     if (open_.empty()) {
@@ -195,9 +212,8 @@ sdk::Result<Value> parse(std::string_view text, std::size_t* end, const ValueLim
   // outside them is malformed anyway). Stopping after the value leaves
   // what follows to the caller: the reader would take a NUL byte there
   // for the end of the text.
-  constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag |
-                              rapidjson::kParseValidateEncodingFlag |
-                              rapidjson::kParseStopWhenDoneFlag;
+  constexpr unsigned kFlags =
+      rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag;
   const rapidjson::ParseResult parsed = reader.Parse<kFlags>(stream, builder);
   if (parsed.IsError()) {
     if (builder.Refusal()) return *builder.Refusal();
