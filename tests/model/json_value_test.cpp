@@ -93,6 +93,8 @@ TEST(ValueParserTest, NumbersKeepTheirForm) {
   }
   EXPECT_EQ(parsedOrError("1e400"),
             "error: invalid JSON at line 1, column 1: a number too large for a double");
+  EXPECT_EQ(parsedOrError("[1, 31e308]"),
+            "error: invalid JSON at line 1, column 5: a number too large for a double");
 }
 
 TEST(ValueParserTest, BoundsStringsAndReportsWhereAPrefixEnds) {

@@ -5,6 +5,7 @@
 #include <rapidjson/reader.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -101,7 +102,7 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   bool Uint(unsigned value) { return add(Value(value)); }
   bool Int64(std::int64_t value) { return add(Value(value)); }
   bool Uint64(std::uint64_t value) { return add(Value(value)); }
-  bool Double(double value) { return add(Value(exactly(value))); }
+  bool Double(double value) { return number(value); }
   bool String(const char* text, rapidjson::SizeType length, bool) {
     if (!acceptable(text, length)) return false;
     return add(Value(std::string(text, length)));
@@ -128,20 +129,27 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
     std::string key;  // the key of the member that comes next, in an object
   };
 
-  // The number the reader has just passed, read again from its text with
-  // from_chars, which rounds correctly. The reader's own full-precision
-  // conversion misreads a zero with a large exponent ("0e308" came back as
-  // -6e-269), so its quick conversion is used only where from_chars has no
-  // answer (an underflow to zero).
-  double exactly(double quick) const {
+  // The number the reader has just passed is read again from its text
+  // with from_chars, which rounds correctly. The reader's own
+  // full-precision conversion misreads a zero with a large exponent
+  // ("0e308" came back as -6e-269), and its quick one can be an ulp off.
+  // Beyond a double's range, a number too large is refused as the reader
+  // refuses 1e400 ("31e308" gets past its check); one too small is zero.
+  bool number(double quick) {
     const std::size_t end = stream_.Tell();
     std::size_t start = end;
     while (start > 0 && std::strchr("0123456789+-.eE", text_[start - 1]) != nullptr) --start;
     double exact = 0;
     const char* last = text_.data() + end;
     const auto [stop, problem] = std::from_chars(text_.data() + start, last, exact);
-    if (problem != std::errc() || stop != last) return quick;
-    return exact;
+    if (stop != last) return add(Value(quick));
+    if (problem == std::errc::result_out_of_range) {
+      if (!std::isfinite(quick) || std::fabs(quick) >= 1) {
+        return refuse("a number too large for a double", end - start);
+      }
+      return add(Value(quick));
+    }
+    return add(Value(problem == std::errc() ? exact : quick));
   }
 
   bool add(Value value) {
