@@ -4,7 +4,6 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -12,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "sdk/base/text_parsing.h"
 
 namespace sdk::json {
 namespace {
@@ -130,26 +131,21 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   };
 
   // The number the reader has just passed is read again from its text
-  // with from_chars, which rounds correctly. The reader's own
+  // with ParseFloat (from_chars), which rounds correctly. The reader's own
   // full-precision conversion misreads a zero with a large exponent
   // ("0e308" came back as -6e-269), and its quick one can be an ulp off.
-  // Beyond a double's range, a number too large is refused as the reader
-  // refuses 1e400 ("31e308" gets past its check); one too small is zero.
+  // Where ParseFloat has no answer the number is beyond a double's range:
+  // one too large is refused as the reader refuses 1e400 ("31e308" gets
+  // past its check); one too small is the reader's zero.
   bool number(double quick) {
     const std::size_t end = stream_.Tell();
     std::size_t start = end;
     while (start > 0 && std::strchr("0123456789+-.eE", text_[start - 1]) != nullptr) --start;
-    double exact = 0;
-    const char* last = text_.data() + end;
-    const auto [stop, problem] = std::from_chars(text_.data() + start, last, exact);
-    if (stop != last) return add(Value(quick));
-    if (problem == std::errc::result_out_of_range) {
-      if (!std::isfinite(quick) || std::fabs(quick) >= 1) {
-        return refuse("a number too large for a double", end - start);
-      }
-      return add(Value(quick));
+    if (const auto exact = ParseFloat(text_.substr(start, end - start))) return add(Value(*exact));
+    if (!std::isfinite(quick) || std::fabs(quick) >= 1) {
+      return refuse("a number too large for a double", end - start);
     }
-    return add(Value(problem == std::errc() ? exact : quick));
+    return add(Value(quick));
   }
 
   bool add(Value value) {
