@@ -1,11 +1,11 @@
 #include "sdk/rest/retry_policy.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <mutex>
 #include <random>
 
+#include "sdk/base/text_parsing.h"
 #include "sdk/base/timestamp.h"
 #include "sdk/rest/failure_cause.h"
 #include "sdk/rest/header.h"
@@ -28,13 +28,6 @@ bool retriedStatus(int status) {
   return status == 429 || status == 502 || status == 503 || status == 504;
 }
 
-std::optional<int> number(std::string_view text) {
-  int value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 // "Sun, 06 Nov 1994 08:49:37 GMT".
 std::optional<std::chrono::system_clock::time_point> parseHTTPDate(std::string_view text) {
   static constexpr std::array<std::string_view, 12> kMonths = {
@@ -47,17 +40,18 @@ std::optional<std::chrono::system_clock::time_point> parseHTTPDate(std::string_v
   for (unsigned i = 0; i < kMonths.size(); ++i) {
     if (text.substr(8, 3) == kMonths[i]) month = i + 1;
   }
-  const auto day = number(text.substr(5, 2));
-  const auto year = number(text.substr(12, 4));
-  const auto hour = number(text.substr(17, 2));
-  const auto minute = number(text.substr(20, 2));
-  const auto second = number(text.substr(23, 2));
+  const auto day = ParseUnsigned(text.substr(5, 2));
+  const auto year = ParseUnsigned(text.substr(12, 4));
+  const auto hour = ParseUnsigned(text.substr(17, 2));
+  const auto minute = ParseUnsigned(text.substr(20, 2));
+  const auto second = ParseUnsigned(text.substr(23, 2));
   if (month == 0 || !day || !year || !hour || !minute || !second || *day < 1 || *day > 31 ||
       *hour > 23 || *minute > 59 || *second > 60) {
     return std::nullopt;
   }
-  const long long seconds = DaysFromCivil(*year, month, static_cast<unsigned>(*day)) * 86400 +
-                            *hour * 3600 + *minute * 60 + *second;
+  const long long seconds =
+      DaysFromCivil(static_cast<long long>(*year), month, static_cast<unsigned>(*day)) * 86400 +
+      static_cast<long long>(*hour * 3600 + *minute * 60 + *second);
   return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
 }
 
@@ -73,13 +67,12 @@ bool IsIdempotent(std::string_view method) { return method == "GET" || method ==
 
 std::optional<std::chrono::seconds> ParseRetryAfter(std::string_view value,
                                                     std::chrono::system_clock::time_point now) {
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  value = Trim(value, " \t");
   if (value.empty()) return std::nullopt;
   if (value.find_first_not_of("0123456789") == std::string_view::npos) {
     // Beyond any wait worth counting; kept from overflowing.
     if (value.size() > 9) return std::chrono::seconds(999'999'999);
-    return std::chrono::seconds(*number(value));
+    return std::chrono::seconds(static_cast<long long>(*ParseUnsigned(value)));
   }
   const auto when = parseHTTPDate(value);
   if (!when) return std::nullopt;
