@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sdk/base/text_parsing.h"
+
 namespace cs::models {
 
 std::vector<std::string_view> FlagDefinition::Names() const {
@@ -9,9 +11,7 @@ std::vector<std::string_view> FlagDefinition::Names() const {
   std::string_view rest = Name;
   while (!rest.empty()) {
     const auto comma = rest.find(',');
-    std::string_view part = rest.substr(0, comma);
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    const std::string_view part = sdk::Trim(rest.substr(0, comma), " ");
     if (!part.empty()) names.push_back(part);
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "sdk/base/ascii_case.h"
+#include "sdk/base/text_parsing.h"
 #include "sdk/i18n/active_translator.h"
 #include "sdk/i18n/sdk_assets.h"
 
@@ -113,10 +114,8 @@ std::vector<std::string> languageTags(std::string_view locale) {
   std::size_t start = 0;
   while (start <= locale.size()) {
     std::size_t end = locale.find_first_of(",;.", start);
-    std::string_view part =
-        locale.substr(start, end == std::string_view::npos ? locale.npos : end - start);
-    while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
-    while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
+    const std::string_view part = Trim(
+        locale.substr(start, end == std::string_view::npos ? locale.npos : end - start), " \t");
     std::string tag = AsciiLower(part);
     std::replace(tag.begin(), tag.end(), '_', '-');
     if (!tag.empty() && wellFormedTag(tag)) tags.push_back(std::move(tag));

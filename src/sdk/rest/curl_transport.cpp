@@ -11,6 +11,7 @@
 
 #include "sdk/base/ascii_case.h"
 #include "sdk/base/environment.h"
+#include "sdk/base/text_parsing.h"
 #include "sdk/rest/curl_library.h"
 #include "sdk/rest/failure_cause.h"
 #include "sdk/rest/url.h"
@@ -264,9 +265,7 @@ size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
   }
   size_t colon = line.find(':');
   if (colon == std::string_view::npos || colon == 0) return size * count;
-  std::string_view value = line.substr(colon + 1);
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  const std::string_view value = Trim(line.substr(colon + 1), " \t");
   if (AsciiLower(line.substr(0, colon)) == "content-length") {
     size_t length = 0;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
