@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace sdk::json {
 namespace {
 
@@ -73,6 +77,26 @@ const char* scanKey(const char* at, const char* end) {
 }  // namespace
 
 const char* ScanPlainString(const char* at, const char* end) {
+#ifdef __SSE2__
+  // Sixteen bytes at a time: a quote, a backslash, or a byte below 0x20
+  // (compared as signed, so the bytes from 0x80 on stay above it).
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i control = _mm_andnot_si128(_mm_cmplt_epi8(bytes, _mm_setzero_si128()),
+                                             _mm_cmplt_epi8(bytes, space));
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
+    const int mask = _mm_movemask_epi8(stops);
+    if (mask != 0) {
+      at += std::countr_zero(static_cast<unsigned>(mask));
+      return *at == '"' ? at : nullptr;
+    }
+    at += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Eight bytes at a time: a byte that is a quote, a backslash or below
     // 0x20 sets its top bit in `stops`. A borrow can only mark bytes above
