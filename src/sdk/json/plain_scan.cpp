@@ -85,8 +85,8 @@ const char* ScanPlainString(const char* at, const char* end) {
   const __m128i space = _mm_set1_epi8(0x20);
   while (end - at >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i control = _mm_andnot_si128(_mm_cmplt_epi8(bytes, _mm_setzero_si128()),
-                                             _mm_cmplt_epi8(bytes, space));
+    const __m128i control =
+        _mm_andnot_si128(_mm_cmplt_epi8(bytes, _mm_setzero_si128()), _mm_cmplt_epi8(bytes, space));
     const __m128i stops = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
     const int mask = _mm_movemask_epi8(stops);
