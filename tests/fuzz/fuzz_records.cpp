@@ -68,6 +68,24 @@ void piecesAgree(const std::string& body) {
 template <typename Record>
 void limitedDecodeAgrees(const std::string& body) {
   static const sdk::json::FieldSet only = {"id", "name", "workerCount", "vlans", "state"};
+  // Limited too, whole and in pieces end alike (what is skipped is read
+  // ahead where it has arrived whole, by the reader where it has not).
+  {
+    const auto& type = sdk::json::ValueTypeOf<Record>();
+    Record a{};
+    Record b{};
+    const sdk::Status whole = sdk::json::DecodeText(body, {&a, &type, nullptr}, nullptr, &only);
+    fakes::PieceSource pieces(body, pieceSizes(body));
+    const sdk::Status pieced =
+        sdk::json::DecodeStream(pieces, {&b, &type, nullptr}, nullptr, &only);
+    FUZZ_CHECK(whole.ok() == pieced.ok(), "limited, whole and in pieces are taken alike");
+    if (whole.ok()) {
+      FUZZ_CHECK(model::Encode(a) == model::Encode(b), "limited, whole and in pieces decode alike");
+    } else {
+      FUZZ_CHECK(whole.error().Text() == pieced.error().Text(),
+                 "limited, whole and in pieces fail alike");
+    }
+  }
   Record whole{};
   if (!model::Decode(body, whole).ok()) return;
   Record limited{};

@@ -21,37 +21,41 @@ using sdk::json::ValueTypeOf;
 
 // What a decode ended with: the record written again, or the failure.
 template <typename Record>
-std::string outcomeOf(sdk::ByteSource& source) {
+std::string outcomeOf(sdk::ByteSource& source, const FieldSet* only = nullptr) {
   Record record{};
-  sdk::Status status = DecodeStream(source, Slot{&record, &ValueTypeOf<Record>(), nullptr});
+  sdk::Status status =
+      DecodeStream(source, Slot{&record, &ValueTypeOf<Record>(), nullptr}, nullptr, only);
   return status.ok() ? "ok " + Encode(record) : "failed " + status.error().Text();
 }
 
 // `check(outcome, how)` for `text` fed whole, cut in two at every byte,
 // and a byte at a time (a long text at fewer places, in larger pieces).
 template <typename Record, typename Check>
-void inEveryCut(const std::string& text, const Check& check) {
+void inEveryCut(const std::string& text, const Check& check, const FieldSet* only = nullptr) {
   sdk::TextSource whole(text);
-  check(outcomeOf<Record>(whole), std::string("whole"));
+  check(outcomeOf<Record>(whole, only), std::string("whole"));
   // A long text is cut at some dozens of places only, and fed in pieces
   // of a few bytes rather than one.
   const bool longText = text.size() > 4096;
   const size_t step = longText ? text.size() / 32 : 1;
   for (size_t cut = 1; cut < text.size(); cut += step) {
     fakes::PieceSource pieces(text, {cut, text.size()});
-    check(outcomeOf<Record>(pieces), "cut at " + std::to_string(cut));
+    check(outcomeOf<Record>(pieces, only), "cut at " + std::to_string(cut));
   }
   fakes::PieceSource small(text, {longText ? size_t{61} : size_t{1}});
-  check(outcomeOf<Record>(small), std::string("in small pieces"));
+  check(outcomeOf<Record>(small, only), std::string("in small pieces"));
 }
 
 template <typename Record>
-void expectTheSameInEveryCut(const std::string& text) {
+void expectTheSameInEveryCut(const std::string& text, const FieldSet* only = nullptr) {
   std::optional<std::string> expected;
-  inEveryCut<Record>(text, [&](const std::string& outcome, const std::string& how) {
-    if (!expected) expected = outcome;
-    EXPECT_EQ(outcome, *expected) << text.substr(0, 60) << " " << how;
-  });
+  inEveryCut<Record>(
+      text,
+      [&](const std::string& outcome, const std::string& how) {
+        if (!expected) expected = outcome;
+        EXPECT_EQ(outcome, *expected) << text.substr(0, 60) << " " << how;
+      },
+      only);
 }
 
 // The body arrives in pieces cut anywhere: inside a token, an escape, a
@@ -90,6 +94,90 @@ TEST(PiecesTest, EndAsTheWholeTextDoes) {
     expectTheSameInEveryCut<std::vector<Worker>>(text);
     expectTheSameInEveryCut<Cluster>(text);
     expectTheSameInEveryCut<std::vector<std::string>>(text);
+  }
+}
+
+// Where the text is plain, the decoder reads ahead of the reader within
+// what has arrived; where it is not, or not whole yet, the reader reads.
+// Fed a byte at a time, nothing is read ahead, so every cut must end as
+// the reader alone ends: the same values, the same failure at the same
+// place. The texts sit at the edges of what is read ahead: the ends of
+// objects and arrays, values the reader refuses inside skipped ones,
+// numbers and literals that only look whole.
+TEST(ReadAheadTest, EndsAsTheReaderAloneEnds) {
+  const std::string deep = "{\"zz\":" + std::string(70, '[') + std::string(70, ']') + "}";
+  std::string many = "[";
+  for (int i = 0; i < 120; ++i) {
+    many += fmt::format(R"({{"id":"c{}","zz":{{"a":[1,2.5e10,-0.5e-5,true,false,null,"s"]}},)"
+                        R"("name":"n\n{}","workerCount":{},"isPaid":true,"vlans":[]}},)",
+                        i, i, i);
+  }
+  many += R"({"id":"last","name":"x" "state":"y"}])";
+  const std::vector<std::string> texts = {
+      R"({"id":"a","name":"b",})",
+      R"({"id":"a","name":"b" "state":"c"})",
+      R"({"id":"a",,"name":"b"})",
+      R"({"id":"a","name":"b",])",
+      "{\n \"id\" : \"a\" ,\n\t\"name\":\r\"b\" , \"workerCount\" : 12x}",
+      R"({"id":"a","vlans":[{"id":"v","subnets":[{"ips":["1","2",]}]}],"name":"n"})",
+      R"({"id":"a","vlans":[{"id":"v","subnets":[{"ips":["1" "2"]}]}]})",
+      R"(["a","b",])",
+      R"(["a" "b"])",
+      R"(["a",,"b"])",
+      R"(["a",1,true,null,"b"])",
+      R"({"zz":{"a":[1,2.5e10,-0.0e-5,true,false,null,"s",{}]},"id":"a"})",
+      R"({"zz":1e400,"id":"a"})",
+      R"({"zz":1e99,"zy":123456789012345678901234567890,"id":"a"})",
+      R"({"zz":-,"id":"a"})",
+      R"({"zz":01,"id":"a"})",
+      R"({"zz":1.,"id":"a"})",
+      R"({"zz":1.5e,"id":"a"})",
+      R"({"zz":"\uDC00","id":"a"})",
+      R"({"zz":"a\u0041\"","id":"a"})",
+      R"({"zz":"abcdefghijklmnopqrstu\"v","id":"a","name":"abcdefghijklmnopqrstuvwxyz\u00e9"})",
+      "{\"zz\":\"abcdefghijklmnopqrstuvwxyz\x1f\",\"id\":\"a\"}",
+      "{\"name\":\"abcdefghijklmnopq\xc3\xa9\xe2\x82\xac\x7f rstuvwxyz0123456789\"}",
+      "{\"zz\":\"a\x01\",\"id\":\"a\"}",
+      R"({"zz":{"a" 1},"id":"a"})",
+      R"({"zz":{"a":1,},"id":"a"})",
+      R"({"zz":[1,],"id":"a"})",
+      R"({"zz":tru,"id":"a"})",
+      R"({"zz":nul})",
+      R"({"zz":truex,"id":"a"})",
+      R"({"zz":"abc)",
+      R"({"id":"abc)",
+      R"({"workerCount":123456789012345678,"isPaid":false})",
+      R"({"workerCount":1234567890123456789})",
+      R"({"workerCount":-5,"isPaid":true})",
+      R"({"workerCount":-0})",
+      R"({"workerCount":3.0})",
+      R"({"workerCount":12)",
+      R"({"isPaid":true,"id":null,"name":"x"})",
+      R"({"name":"a\"b","id":"c"})",
+      R"({"i\u0064":"x","name":"y"})",
+      R"({"id":"a","name":5})",
+      R"({"id":"a","isPaid":"yes","name":"n"})",
+      R"([{"id":"a","state":"s"},{"id":"b","workerCount":"3"}])",
+      R"({"id":"a","id":"b","zz":[],"id":"c"})",
+      R"({"id":"a","vlans":[{"id":"v","zz":{"q":[1.5,-2,"x",{}]},)"
+      R"("subnets":[{"id":"s","ips":["1","2"],"is_public":true}]}],)"
+      R"("addons":[{"name":"k","enabled":false}],"name":"n"})",
+      R"({"vlans":[{"id":5}]})",
+      R"({"vlans":[{"subnets":[{"ips":[1]}]}],"id":"a"})",
+      R"({"addons":[{"name":"a"},{"name":"b","enabled":1}]})",
+      R"({"workerCount":1.5e3})",
+      R"({"workerCount":-0.0,"id":"a"})",
+      R"([["a"],["b",null]])",
+      deep,
+      many,
+  };
+  const FieldSet table = {"id", "name", "workerCount", "isPaid"};
+  for (const std::string& text : texts) {
+    expectTheSameInEveryCut<Cluster>(text);
+    expectTheSameInEveryCut<Cluster>(text, &table);
+    expectTheSameInEveryCut<std::vector<Cluster>>(text, &table);
+    expectTheSameInEveryCut<std::vector<std::string>>(text);
+    expectTheSameInEveryCut<std::vector<Worker>>(text);
   }
 }
 

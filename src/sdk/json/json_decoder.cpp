@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sdk/base/utf8.h"
+#include "sdk/json/plain_scan.h"
 
 namespace sdk::json {
 namespace {
@@ -60,6 +61,17 @@ size_t incompleteTail(std::string_view text) {
   return 0;
 }
 
+// Reads ahead of the reader where the text is plain (plain_scan.h): given
+// the bytes of the slice from the reader's position, it takes what it can
+// and returns where the reader goes on.
+class AheadReader {
+ public:
+  virtual const char* ReadAhead(const char* from, const char* end) = 0;
+
+ protected:
+  ~AheadReader() = default;
+};
+
 // The text as the reader takes it: the source's pieces with invalid UTF-8
 // repaired (every bad byte becomes U+FFFD, a sequence cut between pieces
 // is judged once whole), served in slices of at most kSliceBytes. Lines
@@ -80,11 +92,11 @@ class Input {
   explicit Input(ByteSource& source) : source_(source) {}
 
   Ch Peek() {
-    if (cur_ == end_ && !refill()) return '\0';
+    if (cur_ == limit_ && !refill()) return '\0';
     return *cur_;
   }
   Ch Take() {
-    if (cur_ == end_ && !refill()) return '\0';
+    if (cur_ == limit_ && !refill()) return '\0';
     return *cur_++;
   }
   size_t Tell() const { return base_ + static_cast<size_t>(cur_ - begin_); }
@@ -103,6 +115,19 @@ class Input {
     return cur_ != end_;
   }
   const std::optional<Error>& SourceFailure() const { return failure_; }
+
+  // The reader is to stop `ahead` bytes further on (past the bracket it
+  // just peeked, or where it stands) and `ahead` is to take what follows
+  // before the reader reads again. The stop costs the byte loop nothing:
+  // it is the slice's end moved closer.
+  void ReadAheadAt(size_t ahead) {
+    readAhead_ = true;
+    limit_ = cur_ + std::min(ahead, static_cast<size_t>(end_ - cur_));
+  }
+  void SetAheadReader(AheadReader* reader) { aheadReader_ = reader; }
+  // Nothing more is served: the handler refused a value it was given
+  // ahead of the reader.
+  void Halt() { halted_ = true; }
   bool Overlong() const { return overlong_; }
   size_t SizeHint() const { return source_.SizeHint(); }
 
@@ -187,8 +212,30 @@ class Input {
     return LineStart{start.line + newlines, dataBase + static_cast<size_t>(last - data) + 1};
   }
 
-  // The slice just read becomes history; the next one is served.
+  // At the limit: the read ahead when one is due, else the next slice.
   bool refill() {
+    if (halted_) return false;
+    if (cur_ != end_) {
+      limit_ = end_;
+    } else if (!nextSlice()) {
+      return false;
+    }
+    if (readAhead_ && aheadReader_ != nullptr) {
+      readAhead_ = false;
+      const char* const from = cur_;
+      cur_ = aheadReader_->ReadAhead(cur_, end_);
+      if (halted_) {
+        limit_ = cur_;
+        return false;
+      }
+      if (cur_ != from) lastEvent_ = Tell();
+      if (cur_ == end_) return refill();
+    }
+    return true;
+  }
+
+  // The slice just read becomes history; the next one is served.
+  bool nextSlice() {
     if (failure_ || overlong_) return false;
     retire();
     if (Tell() - lastEvent_ > kLongestRun) {
@@ -201,7 +248,7 @@ class Input {
     }
     const size_t take = std::min(pending_.size(), kSliceBytes);
     begin_ = cur_ = pending_.data();
-    end_ = begin_ + take;
+    limit_ = end_ = begin_ + take;
     pending_.remove_prefix(take);
     return true;
   }
@@ -232,7 +279,7 @@ class Input {
     historyBase_ = newHistoryBase;
     historyStart_ = keptStart;
     base_ = nextBase;
-    begin_ = cur_ = end_ = nullptr;
+    begin_ = cur_ = end_ = limit_ = nullptr;
   }
 
   // The next piece of the source into `pending_`, repaired; false when the
@@ -298,6 +345,8 @@ class Input {
   const char* begin_ = nullptr;
   const char* cur_ = nullptr;
   const char* end_ = nullptr;
+  // Where the reader stops next: end_, or closer for a read ahead.
+  const char* limit_ = nullptr;
   size_t base_ = 0;
   LineStart sliceStart_;
   // The bytes just before the slice, from offset historyBase_.
@@ -313,6 +362,9 @@ class Input {
   bool ended_ = false;
   std::optional<Error> failure_;
   bool overlong_ = false;
+  bool halted_ = false;
+  bool readAhead_ = false;
+  AheadReader* aheadReader_ = nullptr;
   size_t lastEvent_ = 0;
   std::optional<std::string> loneSurrogate_;
 };
@@ -333,8 +385,12 @@ struct CheckedUTF8 : rapidjson::UTF8<char> {
   }
 };
 
-// The SAX handler: a stack of the records and lists being filled.
-class Handler {
+// The SAX handler: a stack of the records and lists being filled. Where a
+// record or list is open, it also reads ahead of the reader: the plain
+// values that follow are taken from the slice directly (the kept ones
+// handed to the same events, the skipped ones passed over), and the reader
+// goes on after them as if the text had not held them.
+class Handler final : public AheadReader {
  public:
   // `firstMismatch` non-null: forgiving; `only` non-null: limited fields
   // (see DecodeText).
@@ -348,6 +404,7 @@ class Handler {
   bool null() {
     Slot slot = take();
     if (overBudget_) return false;
+    if (skipping_ == 0) readAheadAt(0, Ahead::kNext);
     if (skipping_ > 0 || slot.type == nullptr) return true;
     // A null leaves the value as it is; only a list at the top is emptied.
     if (rootTaken_ && stack_.empty() && slot.type->List()) slot.type->List()->Clear(slot.target);
@@ -390,6 +447,7 @@ class Handler {
     // Only the top-level records are limited to the wanted fields.
     const bool top = stack_.empty() || (stack_.size() == 1 && stack_.back().list != nullptr);
     stack_.push_back(Frame{slot.target, record, nullptr, Slot{}, top && only_ != nullptr});
+    readAheadAt(1, Ahead::kFirst);
     return true;
   }
   bool key(std::string_view name) {
@@ -412,6 +470,7 @@ class Handler {
     if (list == nullptr) return fail(slot, "array") && startSkip();
     list->Clear(slot.target);
     stack_.push_back(Frame{slot.target, nullptr, list, Slot{}, false});
+    readAheadAt(1, Ahead::kFirst);
     return true;
   }
   bool end_array() { return end(); }
@@ -475,6 +534,7 @@ class Handler {
   bool scalar(std::string_view kind, const Store& store) {
     Slot slot = take();
     if (overBudget_) return false;
+    if (skipping_ == 0) readAheadAt(0, Ahead::kNext);
     if (skipping_ > 0 || slot.type == nullptr) return true;
     if (store(slot)) return true;
     if (overBudget_) return false;
@@ -529,11 +589,163 @@ class Handler {
   bool end() {
     --depth_;
     if (skipping_ > 0) {
-      --skipping_;
+      if (--skipping_ == 0) readAheadAt(1, Ahead::kNext);
       return true;
     }
     stack_.pop_back();
+    readAheadAt(1, Ahead::kNext);
     return true;
+  }
+
+  // Where the reader stands when it reaches a read ahead: just inside an
+  // object or array, or just after a value of one.
+  enum class Ahead { kFirst, kNext };
+
+  void readAheadAt(size_t ahead, Ahead where) {
+    if (readingAhead_ || stack_.empty()) return;
+    ahead_ = where;
+    input_.ReadAheadAt(ahead);
+  }
+
+  // The members or elements that follow, as far as they are plain and
+  // whole in [from, end). The reader's state decides where it may go on:
+  // just after '{' or '[' (kFirst) it takes a key or element, or the
+  // closing bracket, so the read ahead ends at the start of one after a
+  // comma, or before a closing bracket; just after a value (kNext) it
+  // takes a comma or the closing bracket, so the read ahead ends just after
+  // a value. A member or element is handed over only once it is certain
+  // the reader can go on after it.
+  const char* ReadAhead(const char* from, const char* end) override {
+    if (skipping_ > 0 || stack_.empty()) return from;
+    readingAhead_ = true;
+    const char* const reached = readAheadIn(from, end);
+    readingAhead_ = false;
+    return reached;
+  }
+
+  const char* readAheadIn(const char* from, const char* end) {
+    // The frame is looked up again after each value: handing over a nested
+    // one grows the stack.
+    const size_t level = stack_.size();
+    const bool record = stack_.back().record != nullptr;
+    const char close = record ? '}' : ']';
+    const char* resume = from;
+    const char* at = SkipSpace(from, end);
+    if (ahead_ == Ahead::kNext) {
+      if (at == end || *at != ',') return from;
+      at = SkipSpace(at + 1, end);
+    }
+    for (;;) {
+      // A member or element starts at `at`.
+      Frame& frame = stack_[level - 1];
+      Slot slot;
+      if (record) {
+        if (at == end || *at != '"') break;
+        const char* const keyEnd = ScanPlainString(at + 1, end);
+        if (keyEnd == nullptr) break;
+        const std::string_view key(at + 1, static_cast<size_t>(keyEnd - at - 1));
+        at = SkipSpace(keyEnd + 1, end);
+        if (at == end || *at != ':') break;
+        at = SkipSpace(at + 1, end);
+        if (!frame.filtered || only_->Has(key)) slot = frame.record->Field(frame.target, key);
+      }
+      // A skipped value is passed over; a nested one is handed over whole
+      // once it is known to be plain, but the records of the top-level list
+      // are left to the reader (their own read ahead skips without events).
+      PlainScalar value;
+      bool nested = false;
+      const char* valueEnd = nullptr;
+      if (record && slot.type == nullptr) {
+        valueEnd = SkipPlainValue(at, end);
+      } else if (at != end && (*at == '{' || *at == '[')) {
+        if (!record && level == 1) break;
+        nested = true;
+        valueEnd = SkipPlainValue(at, end);
+      } else {
+        valueEnd = ScanPlainScalar(at, end, value);
+      }
+      if (valueEnd == nullptr) break;
+      const char* after = SkipSpace(valueEnd, end);
+      const char* next = nullptr;
+      if (ahead_ == Ahead::kFirst) {
+        // Handed over only before the closing bracket or before the start
+        // of the next member or element.
+        if (after == end) break;
+        if (*after == ',') {
+          next = SkipSpace(after + 1, end);
+          if (next == end || *next == close || (record && *next != '"')) break;
+        } else if (*after != close) {
+          break;
+        }
+      }
+      if (record) frame.pending = slot;
+      const bool taken = nested ? handOverPlain(at, end) != nullptr
+                                : value.kind == PlainScalar::Kind::kNone || handOver(value);
+      if (!taken) {
+        input_.Halt();
+        return valueEnd;
+      }
+      if (ahead_ == Ahead::kFirst) {
+        if (next == nullptr) return valueEnd;
+        resume = at = next;
+        continue;
+      }
+      resume = valueEnd;
+      if (after == end || *after != ',') break;
+      at = SkipSpace(after + 1, end);
+    }
+    return resume;
+  }
+
+  // A plain scalar read ahead, through the event the reader would call.
+  bool handOver(const PlainScalar& value) {
+    switch (value.kind) {
+      case PlainScalar::Kind::kString:
+        return string(value.text);
+      case PlainScalar::Kind::kTrue:
+        return boolean(true);
+      case PlainScalar::Kind::kFalse:
+        return boolean(false);
+      case PlainScalar::Kind::kNull:
+        return null();
+      case PlainScalar::Kind::kUnsigned:
+        return number_unsigned(value.magnitude);
+      case PlainScalar::Kind::kNegative:
+        return number_integer(-static_cast<std::int64_t>(value.magnitude));
+      case PlainScalar::Kind::kFloat:
+        return number_float();
+      case PlainScalar::Kind::kNone:
+        break;
+    }
+    return true;
+  }
+
+  // The plain value at `at`, whole before `end` (SkipPlainValue took it),
+  // through the events the reader would call: its end, or nullptr once an
+  // event refused a value.
+  const char* handOverPlain(const char* at, const char* end) {
+    if (*at != '{' && *at != '[') {
+      PlainScalar value;
+      const char* const after = ScanPlainScalar(at, end, value);
+      return handOver(value) ? after : nullptr;
+    }
+    const bool object = *at == '{';
+    const char close = object ? '}' : ']';
+    if (!(object ? start_object() : start_array())) return nullptr;
+    at = SkipSpace(at + 1, end);
+    while (*at != close) {
+      if (object) {
+        const char* const keyEnd = ScanPlainString(at + 1, end);
+        if (!key(std::string_view(at + 1, static_cast<size_t>(keyEnd - at - 1)))) return nullptr;
+        at = SkipSpace(keyEnd + 1, end);  // the colon
+        at = SkipSpace(at + 1, end);
+      }
+      at = handOverPlain(at, end);
+      if (at == nullptr) return nullptr;
+      at = SkipSpace(at, end);
+      if (*at == ',') at = SkipSpace(at + 1, end);
+    }
+    return (object ? end_object() : end_array()) ? at + 1 : nullptr;
   }
 
   Input& input_;
@@ -543,6 +755,8 @@ class Handler {
   std::vector<Frame> stack_;
   size_t skipping_ = 0;  // depth inside a value that goes nowhere
   size_t depth_ = 0;
+  Ahead ahead_ = Ahead::kNext;
+  bool readingAhead_ = false;
   size_t budget_;
   size_t kept_ = 0;
   bool overBudget_ = false;
@@ -845,6 +1059,7 @@ sdk::Status DecodeStream(ByteSource& source, Slot root, std::string* firstMismat
     return failed(std::move(*mark));
   }
   Handler handler(input, root, firstMismatch, only);
+  input.SetAheadReader(&handler);
   Events events(handler, input);
   rapidjson::GenericReader<CheckedUTF8, CheckedUTF8> reader;
   // Iterative: nesting depth costs heap, not stack. Stop when done: what

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 
@@ -13,9 +15,47 @@ namespace {
 
 constexpr const char* kLibraryName = "libcurl.so.4";
 
+// GnuTLS is mapped behind libcurl only for protocols the transport never
+// enables (RTMP, and LDAP's TLS); loading it would still run its implicit
+// initialisation (parsing its ASN.1 tables, a good part of the library
+// load) and, at exit, its teardown. GnuTLS's documented switch skips both
+// for the load; the libraries that use it initialise it explicitly when
+// they do. The switch is gone from the environment again before any child
+// process can see it, and a value of the user's own is left alone.
+class WithoutImplicitGnuTLSInit {
+ public:
+  WithoutImplicitGnuTLSInit() : set_(std::getenv(kName) == nullptr) {
+    if (set_) ::setenv(kName, "1", 0);
+  }
+  ~WithoutImplicitGnuTLSInit() {
+    if (set_) ::unsetenv(kName);
+  }
+  WithoutImplicitGnuTLSInit(const WithoutImplicitGnuTLSInit&) = delete;
+  WithoutImplicitGnuTLSInit& operator=(const WithoutImplicitGnuTLSInit&) = delete;
+
+ private:
+  static constexpr const char* kName = "GNUTLS_NO_IMPLICIT_INIT";
+  bool set_;
+};
+
+// OpenSSL frees its tables in an exit handler; the process is ending then,
+// and the kernel takes the memory back faster. Asked before libcurl
+// initialises OpenSSL, which would register the handler.
+void skipOpenSSLExitCleanup(void* handle) {
+  constexpr uint64_t kNoAtExit = 0x00080000L;  // OPENSSL_INIT_NO_ATEXIT
+  int (*initCrypto)(uint64_t options, const void* settings) = nullptr;
+  std::string absent;
+  if (sdk::BindSymbol(handle, "OPENSSL_init_crypto", initCrypto, absent)) {
+    initCrypto(kNoAtExit, nullptr);
+  }
+}
+
 Result<const CurlLibrary*> open() {
   static CurlLibrary library;
-  auto opened = sdk::OpenSharedLibrary(kLibraryName);
+  auto opened = [] {
+    WithoutImplicitGnuTLSInit quietGnuTLS;
+    return sdk::OpenSharedLibrary(kLibraryName);
+  }();
   if (!opened) return opened.error();
   void* handle = *opened;
   std::string missing;
@@ -43,6 +83,7 @@ Result<const CurlLibrary*> open() {
   // Found among libcurl's own dependencies when its TLS is OpenSSL's.
   std::string absent;
   sdk::BindSymbol(handle, "SSL_CTX_set_client_cert_cb", library.ssl_ctx_set_client_cert_cb, absent);
+  skipOpenSSLExitCleanup(handle);
   // Never closed: the library stays for the rest of the process.
   CURLcode code = library.global_init(CURL_GLOBAL_DEFAULT);
   if (code != CURLE_OK) {
