@@ -159,6 +159,15 @@ TEST(ReadAheadTest, EndsAsTheReaderAloneEnds) {
       R"({"id":"a","isPaid":"yes","name":"n"})",
       R"([{"id":"a","state":"s"},{"id":"b","workerCount":"3"}])",
       R"({"id":"a","id":"b","zz":[],"id":"c"})",
+      R"({"id":"a","vlans":[{"id":"v","zz":{"q":[1.5,-2,"x",{}]},)"
+      R"("subnets":[{"id":"s","ips":["1","2"],"is_public":true}]}],)"
+      R"("addons":[{"name":"k","enabled":false}],"name":"n"})",
+      R"({"vlans":[{"id":5}]})",
+      R"({"vlans":[{"subnets":[{"ips":[1]}]}],"id":"a"})",
+      R"({"addons":[{"name":"a"},{"name":"b","enabled":1}]})",
+      R"({"workerCount":1.5e3})",
+      R"({"workerCount":-0.0,"id":"a"})",
+      R"([["a"],["b",null]])",
       deep,
       many,
   };

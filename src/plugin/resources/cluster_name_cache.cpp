@@ -55,6 +55,30 @@ ClusterNameCache::ClusterNameCache(std::string pluginDirectory, std::string_view
   }
 }
 
+namespace {
+
+// `names` sorted, without repeats, cut to the first `limit`. A listing of
+// 50,000 clusters keeps only 10,000 names: those are chosen first and only
+// they are sorted, unless repeats among them make the choice too short.
+void keepFirstDistinct(std::vector<std::string>& names, std::size_t limit) {
+  if (!std::is_sorted(names.begin(), names.end())) {
+    if (names.size() > limit) {
+      const auto cut = names.begin() + static_cast<std::ptrdiff_t>(limit);
+      std::nth_element(names.begin(), cut, names.end());
+      std::sort(names.begin(), cut);
+      if (std::adjacent_find(names.begin(), cut) == cut) {
+        names.resize(limit);
+        return;
+      }
+    }
+    std::sort(names.begin(), names.end());
+  }
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  if (names.size() > limit) names.resize(limit);
+}
+
+}  // namespace
+
 std::vector<std::string> ClusterNameCache::Names() const {
   std::vector<std::string> names;
   if (path_.empty()) return names;
@@ -88,11 +112,12 @@ sdk::Status ClusterNameCache::Add(const std::string& name) const {
 sdk::Status ClusterNameCache::store(std::vector<std::string> names) const {
   if (path_.empty()) return {};
   std::erase_if(names, [](const std::string& name) { return !StorableClusterName(name); });
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  if (names.size() > kMaxNames) names.resize(kMaxNames);
+  keepFirstDistinct(names, kMaxNames);
   std::string content;
-  for (const auto& name : names) content += name + "\n";
+  for (const auto& name : names) {
+    content += name;
+    content += '\n';
+  }
   // An unchanged listing writes nothing.
   if (auto old = sdk::Files().ReadFilePrefix(path_, kMaxFileBytes + 1); old && *old == content) {
     return {};

@@ -5,8 +5,12 @@
 // read them a machine word per step instead of a byte.
 //   AsciiRun(text)           bytes below 0x80
 //   PrintableAsciiRun(text)  bytes 0x20 to 0x7E (no control, no DEL)
+//   PrintableAsciiRunExcept(text, a, b)
+//                            the same without the bytes `a` and `b` (the
+//                            JSON writer's strings: no quote, no backslash)
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +64,44 @@ inline std::size_t PrintableAsciiRun(std::string_view text) {
     ++i;
   }
   return i;
+}
+
+// Texts here are mostly short (keys, names, IDs), so the end of the text
+// is read as one padded word too, and the first byte outside the run is
+// found in the word's mask: in each test below the lowest flagged byte is
+// exact (a borrow only runs upwards from a flagged byte).
+inline std::size_t PrintableAsciiRunExcept(std::string_view text, char a, char b) {
+  using namespace ascii_run_detail;
+  const auto byteA = static_cast<unsigned char>(a), byteB = static_cast<unsigned char>(b);
+  const auto outside = [byteA, byteB](std::uint64_t word) {
+    const auto equal = [word](std::uint64_t n) {
+      const std::uint64_t x = word ^ (kOnes * n);
+      return (x - kOnes) & ~x & kHighs;
+    };
+    return (word & kHighs) | ((word - kOnes * 0x20) & ~word & kHighs) | equal(0x7F) | equal(byteA) |
+           equal(byteB);
+  };
+  if constexpr (std::endian::native == std::endian::little) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      if (const std::uint64_t mask = outside(load(text.data() + i)); mask != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+      }
+    }
+    if (i == text.size()) return i;
+    std::uint64_t word = kOnes * 'a';
+    std::memcpy(&word, text.data() + i, text.size() - i);
+    const std::uint64_t mask = outside(word);
+    return mask == 0 ? text.size() : i + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+  } else {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c < 0x20 || c >= 0x7F || c == byteA || c == byteB) break;
+      ++i;
+    }
+    return i;
+  }
 }
 
 }  // namespace sdk

@@ -618,13 +618,16 @@ class Handler final : public AheadReader {
   const char* ReadAhead(const char* from, const char* end) override {
     if (skipping_ > 0 || stack_.empty()) return from;
     readingAhead_ = true;
-    const char* const reached = readAheadIn(stack_.back(), from, end);
+    const char* const reached = readAheadIn(from, end);
     readingAhead_ = false;
     return reached;
   }
 
-  const char* readAheadIn(Frame& frame, const char* from, const char* end) {
-    const bool record = frame.record != nullptr;
+  const char* readAheadIn(const char* from, const char* end) {
+    // The frame is looked up again after each value: handing over a nested
+    // one grows the stack.
+    const size_t level = stack_.size();
+    const bool record = stack_.back().record != nullptr;
     const char close = record ? '}' : ']';
     const char* resume = from;
     const char* at = SkipSpace(from, end);
@@ -634,6 +637,7 @@ class Handler final : public AheadReader {
     }
     for (;;) {
       // A member or element starts at `at`.
+      Frame& frame = stack_[level - 1];
       Slot slot;
       if (record) {
         if (at == end || *at != '"') break;
@@ -645,9 +649,21 @@ class Handler final : public AheadReader {
         at = SkipSpace(at + 1, end);
         if (!frame.filtered || only_->Has(key)) slot = frame.record->Field(frame.target, key);
       }
+      // A skipped value is passed over; a nested one is handed over whole
+      // once it is known to be plain, but the records of the top-level list
+      // are left to the reader (their own read ahead skips without events).
       PlainScalar value;
-      const char* const valueEnd = record && slot.type == nullptr ? SkipPlainValue(at, end)
-                                                                  : ScanPlainScalar(at, end, value);
+      bool nested = false;
+      const char* valueEnd = nullptr;
+      if (record && slot.type == nullptr) {
+        valueEnd = SkipPlainValue(at, end);
+      } else if (at != end && (*at == '{' || *at == '[')) {
+        if (!record && level == 1) break;
+        nested = true;
+        valueEnd = SkipPlainValue(at, end);
+      } else {
+        valueEnd = ScanPlainScalar(at, end, value);
+      }
       if (valueEnd == nullptr) break;
       const char* after = SkipSpace(valueEnd, end);
       const char* next = nullptr;
@@ -662,7 +678,10 @@ class Handler final : public AheadReader {
           break;
         }
       }
-      if (value.kind != PlainScalar::Kind::kNone && !handOver(frame, slot, value)) {
+      if (record) frame.pending = slot;
+      const bool taken = nested ? handOverPlain(at, end) != nullptr
+                                : value.kind == PlainScalar::Kind::kNone || handOver(value);
+      if (!taken) {
         input_.Halt();
         return valueEnd;
       }
@@ -678,9 +697,8 @@ class Handler final : public AheadReader {
     return resume;
   }
 
-  // A plain value read ahead, through the events the reader would call.
-  bool handOver(Frame& frame, const Slot& slot, const PlainScalar& value) {
-    if (frame.record != nullptr) frame.pending = slot;
+  // A plain scalar read ahead, through the event the reader would call.
+  bool handOver(const PlainScalar& value) {
     switch (value.kind) {
       case PlainScalar::Kind::kString:
         return string(value.text);
@@ -694,10 +712,40 @@ class Handler final : public AheadReader {
         return number_unsigned(value.magnitude);
       case PlainScalar::Kind::kNegative:
         return number_integer(-static_cast<std::int64_t>(value.magnitude));
+      case PlainScalar::Kind::kFloat:
+        return number_float();
       case PlainScalar::Kind::kNone:
         break;
     }
     return true;
+  }
+
+  // The plain value at `at`, whole before `end` (SkipPlainValue took it),
+  // through the events the reader would call: its end, or nullptr once an
+  // event refused a value.
+  const char* handOverPlain(const char* at, const char* end) {
+    if (*at != '{' && *at != '[') {
+      PlainScalar value;
+      const char* const after = ScanPlainScalar(at, end, value);
+      return handOver(value) ? after : nullptr;
+    }
+    const bool object = *at == '{';
+    const char close = object ? '}' : ']';
+    if (!(object ? start_object() : start_array())) return nullptr;
+    at = SkipSpace(at + 1, end);
+    while (*at != close) {
+      if (object) {
+        const char* const keyEnd = ScanPlainString(at + 1, end);
+        if (!key(std::string_view(at + 1, static_cast<size_t>(keyEnd - at - 1)))) return nullptr;
+        at = SkipSpace(keyEnd + 1, end);  // the colon
+        at = SkipSpace(at + 1, end);
+      }
+      at = handOverPlain(at, end);
+      if (at == nullptr) return nullptr;
+      at = SkipSpace(at, end);
+      if (*at == ',') at = SkipSpace(at + 1, end);
+    }
+    return (object ? end_object() : end_array()) ? at + 1 : nullptr;
   }
 
   Input& input_;

@@ -1,11 +1,6 @@
 #include "sdk/json/plain_scan.h"
 
-#include <bit>
 #include <cstring>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace sdk::json {
 namespace {
@@ -13,10 +8,9 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The number at `at`, by the JSON grammar and the plain bounds: at most 18
-// integer digits; with `integerOnly` nothing after them, else a fraction
-// and an exponent of at most two digits. It must end before `end`, since
-// the reader would take a digit that follows.
-const char* scanNumber(const char* at, const char* end, bool integerOnly, PlainScalar& value) {
+// integer digits, a fraction, an exponent of at most two digits. It must
+// end before `end`, since the reader would take a digit that follows.
+const char* scanNumber(const char* at, const char* end, PlainScalar& value) {
   const bool negative = *at == '-';
   if (negative) ++at;
   if (at == end || !isDigit(*at)) return nullptr;
@@ -32,8 +26,9 @@ const char* scanNumber(const char* at, const char* end, bool integerOnly, PlainS
     }
   }
   if (at == end) return nullptr;
+  value.kind = negative ? PlainScalar::Kind::kNegative : PlainScalar::Kind::kUnsigned;
   if (*at == '.' || *at == 'e' || *at == 'E') {
-    if (integerOnly) return nullptr;
+    value.kind = PlainScalar::Kind::kFloat;
     if (*at == '.') {
       ++at;
       if (at == end || !isDigit(*at)) return nullptr;
@@ -53,7 +48,6 @@ const char* scanNumber(const char* at, const char* end, bool integerOnly, PlainS
   } else if (isDigit(*at)) {
     return nullptr;  // "01": the reader's to refuse
   }
-  value.kind = negative ? PlainScalar::Kind::kNegative : PlainScalar::Kind::kUnsigned;
   value.magnitude = magnitude;
   return at;
 }
@@ -75,56 +69,6 @@ const char* scanKey(const char* at, const char* end) {
 }
 
 }  // namespace
-
-const char* ScanPlainString(const char* at, const char* end) {
-#ifdef __SSE2__
-  // Sixteen bytes at a time: a quote, a backslash, or a byte below 0x20
-  // (compared as signed, so the bytes from 0x80 on stay above it).
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i space = _mm_set1_epi8(0x20);
-  while (end - at >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i control =
-        _mm_andnot_si128(_mm_cmplt_epi8(bytes, _mm_setzero_si128()), _mm_cmplt_epi8(bytes, space));
-    const __m128i stops = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
-    const int mask = _mm_movemask_epi8(stops);
-    if (mask != 0) {
-      at += std::countr_zero(static_cast<unsigned>(mask));
-      return *at == '"' ? at : nullptr;
-    }
-    at += 16;
-  }
-#endif
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at a time: a byte that is a quote, a backslash or below
-    // 0x20 sets its top bit in `stops`. A borrow can only mark bytes above
-    // a marked one, so the lowest mark is the first stop.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kTops = 0x8080808080808080;
-    while (end - at >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, 8);
-      const std::uint64_t quote = word ^ (kOnes * '"');
-      const std::uint64_t backslash = word ^ (kOnes * '\\');
-      const std::uint64_t stops = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-                                   ((word - kOnes * 0x20) & ~word)) &
-                                  kTops;
-      if (stops != 0) {
-        at += std::countr_zero(stops) / 8;
-        return *at == '"' ? at : nullptr;
-      }
-      at += 8;
-    }
-  }
-  for (; at != end; ++at) {
-    const auto c = static_cast<unsigned char>(*at);
-    if (c == '"') return at;
-    if (c == '\\' || c < 0x20) return nullptr;
-  }
-  return nullptr;
-}
 
 const char* ScanPlainScalar(const char* at, const char* end, PlainScalar& value) {
   value = PlainScalar{};
@@ -151,7 +95,7 @@ const char* ScanPlainScalar(const char* at, const char* end, PlainScalar& value)
       return after;
     default:
       if (*at != '-' && !isDigit(*at)) return nullptr;
-      after = scanNumber(at, end, /*integerOnly=*/true, value);
+      after = scanNumber(at, end, value);
       if (after == nullptr) value = PlainScalar{};
       return after;
   }
@@ -196,7 +140,7 @@ const char* SkipPlainValue(const char* at, const char* end) {
         break;
       default:
         if (*at != '-' && !isDigit(*at)) return nullptr;
-        at = scanNumber(at, end, /*integerOnly=*/false, number);
+        at = scanNumber(at, end, number);
         break;
     }
     if (at == nullptr) return nullptr;

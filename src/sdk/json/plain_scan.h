@@ -6,9 +6,9 @@
 // failure, a bound or a policy check of its own:
 // - a string with no escape and no control character;
 // - true, false, null;
-// - an integer of at most 18 digits (no fraction, no exponent) for a value
-//   that is kept; a value that is skipped may also have a fraction and an
-//   exponent of at most two digits, so it stays far inside a double;
+// - a number of at most 18 integer digits, with a fraction and an exponent
+//   of at most two digits, so it stays far inside a double (the reader
+//   hands it over as a float, which no field takes, or as an integer);
 // - objects and arrays of those, at most kPlainDepth levels deep, with
 //   plain keys.
 // Every scan is bounded by `end` and fails (nullptr, kNone) at whatever is
@@ -17,8 +17,14 @@
 // `end`.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace sdk::json {
 
@@ -31,20 +37,69 @@ inline const char* SkipSpace(const char* at, const char* end) {
 }
 
 // `at` is just after an opening quote: the closing quote of a plain
-// string, or nullptr at an escape, a control character or `end`.
-const char* ScanPlainString(const char* at, const char* end);
+// string, or nullptr at an escape, a control character or `end`. Inline:
+// it runs for every key and string of a listing.
+inline const char* ScanPlainString(const char* at, const char* end) {
+#ifdef __SSE2__
+  // Sixteen bytes at a time: a quote, a backslash, or a byte below 0x20
+  // (compared as signed, so the bytes from 0x80 on stay above it).
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i control =
+        _mm_andnot_si128(_mm_cmplt_epi8(bytes, _mm_setzero_si128()), _mm_cmplt_epi8(bytes, space));
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
+    const int mask = _mm_movemask_epi8(stops);
+    if (mask != 0) {
+      at += std::countr_zero(static_cast<unsigned>(mask));
+      return *at == '"' ? at : nullptr;
+    }
+    at += 16;
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time: a byte that is a quote, a backslash or below
+    // 0x20 sets its top bit in `stops`. A borrow can only mark bytes above
+    // a marked one, so the lowest mark is the first stop.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x8080808080808080;
+    while (end - at >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, 8);
+      const std::uint64_t quote = word ^ (kOnes * '"');
+      const std::uint64_t backslash = word ^ (kOnes * '\\');
+      const std::uint64_t stops = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                                   ((word - kOnes * 0x20) & ~word)) &
+                                  kTops;
+      if (stops != 0) {
+        at += std::countr_zero(stops) / 8;
+        return *at == '"' ? at : nullptr;
+      }
+      at += 8;
+    }
+  }
+  for (; at != end; ++at) {
+    const auto c = static_cast<unsigned char>(*at);
+    if (c == '"') return at;
+    if (c == '\\' || c < 0x20) return nullptr;
+  }
+  return nullptr;
+}
 
 // A value that is kept, as the reader would hand it over.
 struct PlainScalar {
-  enum class Kind { kNone, kString, kTrue, kFalse, kNull, kUnsigned, kNegative };
+  enum class Kind { kNone, kString, kTrue, kFalse, kNull, kUnsigned, kNegative, kFloat };
   Kind kind = Kind::kNone;
   std::string_view text;        // kString: the characters between the quotes
   std::uint64_t magnitude = 0;  // kUnsigned, kNegative: the absolute value
 };
 
 // The plain scalar at `at`: its end, or nullptr (kind kNone) when the value
-// is not one (an object, an array, a float, an escape, a number whose
-// digits may go on past `end`...).
+// is not one (an object, an array, an escape, a number whose digits may go
+// on past `end`...).
 const char* ScanPlainScalar(const char* at, const char* end, PlainScalar& value);
 
 // The end of the plain value at `at` of any kind, or nullptr.

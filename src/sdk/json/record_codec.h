@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/base/ascii_run.h"
 #include "sdk/json/json_decoder.h"
 
 namespace sdk::json {
@@ -55,6 +56,10 @@ class RecordOf final : public RecordType {
                                &ValueTypeOf<std::decay_t<decltype(value)>>, key});
     };
     fields_(sample, note);
+    for (const Entry& entry : entries_) {
+      plainNames_ =
+          plainNames_ && PrintableAsciiRunExcept(entry.name, '"', '\\') == entry.name.size();
+    }
   }
 
   Slot Field(void* record, std::string_view key) const override {
@@ -86,10 +91,28 @@ class RecordOf final : public RecordType {
   // The record as a JSON object, the fields in the order of the description.
   void Write(const void* record, JsonTextWriter& out) const override {
     out.BeginObject();
-    auto write = [&out](const char* name, const auto& value, Omit omit = Omit::Never) {
+    const bool plain = plainNames_;
+    auto write = [&out, plain](const char* name, const auto& value, Omit omit = Omit::Never) {
+      using T = std::decay_t<decltype(value)>;
       if (omit == Omit::WhenEmpty && IsEmptyValue(value)) return;
-      out.Key(name);
-      ValueTypeOf<std::decay_t<decltype(value)>>().Write(&value, out);
+      if (plain) {
+        out.PlainKey(name);
+      } else {
+        out.Key(name);
+      }
+      // The scalars straight to the writer: most fields are strings, and a
+      // long listing writes hundreds of thousands of them.
+      if constexpr (std::is_same_v<T, std::string>) {
+        out.String(value);
+      } else if constexpr (std::is_same_v<T, bool>) {
+        out.Boolean(value);
+      } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        out.Integer(value);
+      } else if constexpr (std::is_integral_v<T>) {
+        out.Unsigned(value);
+      } else {
+        ValueTypeOf<T>().Write(&value, out);
+      }
     };
     fields_(*static_cast<const RecordT*>(record), write);
     out.EndObject();
@@ -106,6 +129,7 @@ class RecordOf final : public RecordType {
   Fields fields_;
   std::vector<Entry> entries_;
   mutable std::atomic<size_t> next_{0};
+  bool plainNames_ = true;  // no name needs an escape
 };
 
 }  // namespace sdk::json

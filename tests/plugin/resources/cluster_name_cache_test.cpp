@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -70,6 +71,26 @@ TEST_F(ClusterNameCacheTest, BoundedToTenThousandNamesWrittenAndRead) {
   // A file grown by hand beyond the bound is read up to it.
   std::ofstream(cache.Path(), std::ios::app) << "zz1\nzz2\n";
   EXPECT_EQ(cache.Names().size(), ClusterNameCache::kMaxNames);
+}
+
+// Of a longer listing in any order, with or without repeats, the first
+// 10,000 distinct names in sort order are kept.
+TEST_F(ClusterNameCacheTest, KeepsTheFirstDistinctNamesOfAnyListing) {
+  const ClusterNameCache cache(pluginDir_, "acc1", "us-south");
+  std::vector<std::string> shuffled;
+  for (int i = 0; i < 12000; ++i)
+    shuffled.push_back("c" + std::to_string(100000 + (i * 7919) % 12000));
+  std::vector<std::string> repeated = shuffled;
+  for (int i = 0; i < 30; ++i) repeated.push_back("c" + std::to_string(100000 + i));
+  std::reverse(repeated.begin(), repeated.end());
+  for (const auto& listing : {shuffled, repeated}) {
+    ASSERT_TRUE(cache.Replace(listing));
+    const auto names = cache.Names();
+    ASSERT_EQ(names.size(), ClusterNameCache::kMaxNames);
+    EXPECT_EQ(names.front(), "c100000");
+    EXPECT_EQ(names.back(), "c109999");
+    EXPECT_TRUE(std::adjacent_find(names.begin(), names.end()) == names.end());
+  }
 }
 
 // Bash reads each quoted word back as the name itself (checked against the

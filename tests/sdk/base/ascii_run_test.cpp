@@ -22,11 +22,15 @@ TEST(AsciiRunTest, EndsAtTheFirstByteOutsideTheRange) {
         EXPECT_EQ(AsciiRun(text), ascii ? length : at) << length << " " << at << " " << value;
         EXPECT_EQ(PrintableAsciiRun(text), printable ? length : at)
             << length << " " << at << " " << value;
+        const bool unquoted = printable && value != '"' && value != '\\';
+        EXPECT_EQ(PrintableAsciiRunExcept(text, '"', '\\'), unquoted ? length : at)
+            << length << " " << at << " " << value;
       }
     }
   }
   EXPECT_EQ(AsciiRun(""), 0u);
   EXPECT_EQ(PrintableAsciiRun(""), 0u);
+  EXPECT_EQ(PrintableAsciiRunExcept("", '"', '\\'), 0u);
 }
 
 }  // namespace
