@@ -23,6 +23,7 @@
 #include "plugin/resources/service_api.h"
 #include "sdk/base/bool_text.h"
 #include "sdk/base/environment.h"
+#include "sdk/base/huge_page_heap.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
@@ -67,6 +68,9 @@ const sdk::json::FieldSet& clusterTableFields() {
 
 void ClusterHandler::listClusters(const ParseContext&) {
   if (json_) {
+    // The records are kept whole until written: heap room in huge pages
+    // spares the kernel most of their page faults.
+    sdk::GrowHeapInHugePages(sdk::kListingHeapBytes);
     auto clusters = endpoint_->Clusters().GetAllClusters();
     if (!clusters) FailWithError(clusters.error(), ui_);
     resources::RememberClusterNames(context_, *clusters);  // for shell completion

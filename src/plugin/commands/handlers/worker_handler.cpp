@@ -23,6 +23,7 @@
 #include "plugin/models/command_table.h"
 #include "plugin/resources/service_api.h"
 #include "sdk/base/ascii_case.h"
+#include "sdk/base/huge_page_heap.h"
 #include "sdk/base/text_parsing.h"
 #include "sdk/terminal/color.h"
 #include "sdk/trace/logger.h"
@@ -120,6 +121,7 @@ void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   if (parseContext.Args().empty()) FailWithUsage(parseContext, ui_);
   const std::string& cluster = parseContext.Args().back();
   if (json_) {
+    sdk::GrowHeapInHugePages(sdk::kListingHeapBytes);  // as clusters --json does
     auto workers = endpoint_->Workers().GetClusterWorkers(cluster);
     if (!workers) FailWithError(workers.error(), ui_);
     WriteJSONListing(std::move(*workers), ui_);
