@@ -1039,6 +1039,7 @@ std::string ListType::Mismatch(std::string_view kind, const char*, const char*) 
 }
 
 bool FieldSet::Has(std::string_view key) const {
+  if ((lengths_ & lengthBit(key.size())) == 0) return false;
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 
