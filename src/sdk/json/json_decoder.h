@@ -131,6 +131,7 @@ class FieldSet {
   FieldSet(std::initializer_list<std::string_view> keys, std::size_t budget)
       : keys_(keys), budget_(budget), lengths_(lengthsOf(keys)) {}
   bool Has(std::string_view key) const;
+  const std::vector<std::string_view>& Keys() const { return keys_; }
   std::size_t Budget() const { return budget_; }
 
  private:
