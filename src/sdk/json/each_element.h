@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,7 +51,9 @@ class EachElement {
 
   E& next() {
     Finish();
-    element_ = E{};
+    // Made anew in place: cheaper than assigning a fresh one.
+    std::destroy_at(&element_);
+    std::construct_at(&element_);
     pending_ = true;
     ++count_;
     return element_;

@@ -706,7 +706,13 @@ class Handler final : public AheadReader {
       bool nested = false;
       const char* valueEnd = nullptr;
       if (record && slot.type == nullptr) {
-        valueEnd = SkipPlainValue(at, end);
+        // Most skipped values are strings.
+        if (at != end && *at == '"') {
+          valueEnd = ScanPlainString(at + 1, end);
+          if (valueEnd != nullptr) ++valueEnd;
+        } else {
+          valueEnd = SkipPlainValue(at, end);
+        }
       } else if (at != end && (*at == '{' || *at == '[')) {
         if (!record && level == 1) break;
         nested = true;
