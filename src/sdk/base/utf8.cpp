@@ -66,6 +66,7 @@ bool IsValidUTF8(std::string_view text) {
       if (((words[0] | words[1] | words[2] | words[3]) & kHighs) != 0) break;
       i += 32;
     }
+    if (i == text.size()) break;
     std::uint64_t word = 0;
     if (i + sizeof word <= text.size() &&
         (std::memcpy(&word, text.data() + i, sizeof word), (word & kHighs) == 0)) {

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,9 +50,8 @@ class EachElement {
 
   E& next() {
     Finish();
-    // Made anew in place: cheaper than assigning a fresh one.
-    std::destroy_at(&element_);
-    std::construct_at(&element_);
+    // Assigned, not made anew: its strings keep their buffers.
+    element_ = E{};
     pending_ = true;
     ++count_;
     return element_;

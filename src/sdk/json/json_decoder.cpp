@@ -666,7 +666,8 @@ class Handler final : public AheadReader {
   // a value. A member or element is handed over only once it is certain
   // the reader can go on after it.
   const char* ReadAhead(const char* from, const char* end) override {
-    if (skipping_ > 0 || stack_.empty()) return from;
+    // Plain values nest at most kPlainDepth levels, all within the bound.
+    if (skipping_ > 0 || stack_.empty() || depth_ + kPlainDepth >= kMaxDepth) return from;
     readingAhead_ = true;
     const char* const reached = readAheadIn(from, end);
     readingAhead_ = false;
