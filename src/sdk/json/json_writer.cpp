@@ -238,8 +238,15 @@ size_t JsonTextWriter::putSpecial(std::string_view text, bool allControls) {
 void JsonTextWriter::putQuoted(std::string_view text, bool allControls) {
   put('"');
   while (!text.empty()) {
-    const size_t run = sdk::PrintableAsciiRunExcept(text, '"', '\\');
-    put(text.substr(0, run));
+    size_t run;
+    if (static_cast<size_t>(limit_ - cursor_) >= text.size() + 8) {
+      // Checked and copied in one pass.
+      run = sdk::CopyPrintableAsciiRunExcept(text, '"', '\\', cursor_);
+      cursor_ += run;
+    } else {
+      run = sdk::PrintableAsciiRunExcept(text, '"', '\\');
+      put(text.substr(0, run));
+    }
     text.remove_prefix(run);
     if (!text.empty()) text.remove_prefix(putSpecial(text, allControls));
   }
@@ -261,14 +268,6 @@ void JsonTextWriter::Key(std::string_view name) {
   beforeKey();
   putQuoted(name, false);
   put(indent_ < 0 ? std::string_view(":") : std::string_view(": "));
-  afterKey_ = true;
-}
-
-void JsonTextWriter::PlainKey(std::string_view name) {
-  beforeKey();
-  put('"');
-  put(name);
-  put(indent_ < 0 ? std::string_view("\":") : std::string_view("\": "));
   afterKey_ = true;
 }
 

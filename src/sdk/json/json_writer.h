@@ -44,8 +44,23 @@ class JsonTextWriter {
   void BeginObject();
   void Key(std::string_view name);
   // A key known to be printable ASCII without a quote or a backslash (the
-  // names of a record description), written as it is.
-  void PlainKey(std::string_view name);
+  // names of a record description), written as it is. Inline: a record's
+  // names are constants, so their copies become fixed moves.
+  [[gnu::always_inline]] void PlainKey(std::string_view name) {
+    beforeKey();
+    if (static_cast<size_t>(limit_ - cursor_) >= name.size() + 4) {
+      *cursor_++ = '"';
+      std::memcpy(cursor_, name.data(), name.size());
+      cursor_ += name.size();
+      std::memcpy(cursor_, "\": ", 3);
+      cursor_ += indent_ < 0 ? 2 : 3;
+    } else {
+      put('"');
+      put(name);
+      put(indent_ < 0 ? std::string_view("\":") : std::string_view("\": "));
+    }
+    afterKey_ = true;
+  }
   void EndObject();
   void BeginArray();
   void EndArray();

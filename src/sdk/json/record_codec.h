@@ -92,13 +92,22 @@ class RecordOf final : public RecordType {
   void Write(const void* record, JsonTextWriter& out) const override {
     out.BeginObject();
     const bool plain = plainNames_;
-    auto write = [&out, plain](const char* name, const auto& value, Omit omit = Omit::Never) {
+    // The name comes as the description's literal, so its length is a
+    // constant and its copy a fixed move.
+    auto write = [&out, plain](const auto& name, const auto& value, Omit omit = Omit::Never) {
       using T = std::decay_t<decltype(value)>;
+      using Name = std::remove_cvref_t<decltype(name)>;
       if (omit == Omit::WhenEmpty && IsEmptyValue(value)) return;
-      if (plain) {
-        out.PlainKey(name);
+      std::string_view key;
+      if constexpr (std::is_array_v<Name>) {
+        key = std::string_view(name, std::extent_v<Name> - 1);
       } else {
-        out.Key(name);
+        key = name;
+      }
+      if (plain) {
+        out.PlainKey(key);
+      } else {
+        out.Key(key);
       }
       // The scalars straight to the writer: most fields are strings, and a
       // long listing writes hundreds of thousands of them.
