@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -224,12 +225,76 @@ TEST(JsonTextWriterTest, FloatsAndStringsAreWrittenAsTheReferenceWroteThem) {
   }
 }
 
-// The writer hands its text on in pieces of about 64 KiB: a value larger
-// than that, and values across the edge of a piece, come out whole, in
-// both indentations.
+// The writer copies runs of plain text whole and looks at the rest one
+// character at a time: texts of every length around its word size, with
+// runs and specials of every kind at any place, come out as the reference
+// wrote them, as values and as keys. Under Escapes::kAllControls the same
+// text with DEL and the C1 controls as \u escapes.
+TEST(JsonTextWriterTest, PlainRunsAndSpecialsMixedAnywhere) {
+  const std::vector<std::string> pieces = {"a",
+                                           "Z~",
+                                           " ",
+                                           "plain-text-run.",
+                                           "\"",
+                                           "\\",
+                                           "\n",
+                                           "\x01",
+                                           "\x1f",
+                                           "\x7f",
+                                           "\xc2\x80",
+                                           "\xc2\x9f",
+                                           "\xc2\xa0",
+                                           "\xc3\xa9",
+                                           "\xe2\x82\xac",
+                                           "\xf0\x9f\x98\x80",
+                                           "\xc3",
+                                           "\xe2\x82",
+                                           "\xff",
+                                           "\xed\xa0\x80"};
+  const auto c1Escaped = [](const std::string& quoted) {
+    std::string out;
+    for (size_t i = 0; i < quoted.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(quoted[i]);
+      const auto next = i + 1 < quoted.size() ? static_cast<unsigned char>(quoted[i + 1]) : 0;
+      if (byte == 0x7f || (byte == 0xc2 && next >= 0x80 && next <= 0x9f)) {
+        const unsigned code = byte == 0x7f ? byte : next;
+        out += fmt::format("\\u{:04x}", code);
+        if (byte == 0xc2) ++i;
+      } else {
+        out += quoted[i];
+      }
+    }
+    return out;
+  };
+  std::mt19937_64 random(20261221);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const size_t count = random() % 12;
+    for (size_t k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
+    const std::string expected =
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::ostringstream plain, shown;
+    {
+      JsonTextWriter writer(plain, -1);
+      writer.BeginObject();
+      writer.Key(text);
+      writer.String(text);
+      writer.EndObject();
+      JsonTextWriter terminal(shown, -1, Escapes::kAllControls);
+      terminal.String(text);
+    }
+    ASSERT_EQ(plain.str(), "{" + expected + ":" + expected + "}");
+    ASSERT_EQ(shown.str(), c1Escaped(expected));
+  }
+}
+
+// The writer hands its text on in pieces of 256 KiB: a value larger than
+// that, and values across the edge of a piece, come out whole, in both
+// indentations.
 TEST(JsonTextWriterTest, ValuesLargerThanItsBufferComeOutWhole) {
-  const std::vector<std::string> texts = {std::string(200 * 1024, 'a'), std::string(70 * 1024, '"'),
-                                          "short", std::string(65 * 1024 - 3, 'b')};
+  const std::vector<std::string> texts = {std::string(600 * 1024, 'a'),
+                                          std::string(150 * 1024, '"'), "short",
+                                          std::string(256 * 1024 - 3, 'b')};
   for (int indent : {-1, 4}) {
     std::ostringstream written;
     {

@@ -5,8 +5,13 @@
 // read them a machine word per step instead of a byte.
 //   AsciiRun(text)           bytes below 0x80
 //   PrintableAsciiRun(text)  bytes 0x20 to 0x7E (no control, no DEL)
+//   PrintableAsciiRunExcept(text, a, b)
+//                            the same without the bytes `a` and `b` (the
+//                            JSON writer's strings: no quote, no backslash);
+//                            CopyPrintableAsciiRunExcept copies it as well
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +65,92 @@ inline std::size_t PrintableAsciiRun(std::string_view text) {
     ++i;
   }
   return i;
+}
+
+namespace ascii_run_detail {
+
+// The bytes of `word` outside printable ASCII or equal to `a` or `b`, as
+// their high bits; in each test the lowest flagged byte is exact (a borrow
+// only runs upwards from a flagged byte).
+inline std::uint64_t outsideExcept(std::uint64_t word, unsigned char a, unsigned char b) {
+  const auto equal = [word](std::uint64_t n) {
+    const std::uint64_t x = word ^ (kOnes * n);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  return (word & kHighs) | ((word - kOnes * 0x20) & ~word & kHighs) | equal(0x7F) | equal(a) |
+         equal(b);
+}
+
+// The last 1 to 7 bytes of `text`, from `at`, as the low bytes of a word
+// (the others zero), read in fixed-size pieces: a call for a copy of
+// variable length would cost more than the test. Little-endian only.
+inline std::uint64_t tail(std::string_view text, std::size_t at) {
+  const std::size_t n = text.size() - at;
+  if (text.size() >= 8) return load(text.data() + text.size() - 8) >> 8 * (8 - n);
+  const char* from = text.data() + at;
+  std::uint64_t word = 0;
+  std::size_t k = 0;
+  if (n & 4) {
+    std::uint32_t piece;
+    std::memcpy(&piece, from, 4);
+    word = piece;
+    k = 4;
+  }
+  if (n & 2) {
+    std::uint16_t piece;
+    std::memcpy(&piece, from + k, 2);
+    word |= std::uint64_t{piece} << 8 * k;
+    k += 2;
+  }
+  if (n & 1) word |= std::uint64_t{static_cast<unsigned char>(from[k])} << 8 * k;
+  return word;
+}
+
+// The run of PrintableAsciiRunExcept; with `out`, copied there word by
+// word as it is found. Texts here are mostly short (keys, names, IDs), so
+// the end of the text is read as one padded word too, and the first byte
+// outside the run is found in the word's mask.
+template <bool kCopy>
+std::size_t runExcept(std::string_view text, char a, char b, char* out) {
+  const auto byteA = static_cast<unsigned char>(a), byteB = static_cast<unsigned char>(b);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      const std::uint64_t word = load(text.data() + i);
+      if constexpr (kCopy) std::memcpy(out + i, &word, sizeof word);
+      if (const std::uint64_t mask = outsideExcept(word, byteA, byteB); mask != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+      }
+    }
+    if (i == text.size()) return i;
+    const std::uint64_t word = tail(text, i) | (kOnes * 'a') << 8 * (text.size() - i);
+    if constexpr (kCopy) std::memcpy(out + i, &word, sizeof word);
+    const std::uint64_t mask = outsideExcept(word, byteA, byteB);
+    return mask == 0 ? text.size() : i + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+  } else {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c < 0x20 || c >= 0x7F || c == byteA || c == byteB) break;
+      if constexpr (kCopy) out[i] = text[i];
+      ++i;
+    }
+    return i;
+  }
+}
+
+}  // namespace ascii_run_detail
+
+inline std::size_t PrintableAsciiRunExcept(std::string_view text, char a, char b) {
+  return ascii_run_detail::runExcept<false>(text, a, b, nullptr);
+}
+
+// The same run, copied to `out` as it is found, for a writer that copies
+// what it has checked in the same pass. `out` must have room for
+// text.size() + 8 bytes: whole words are stored, so the bytes after the
+// run may be overwritten up to the next multiple of eight.
+inline std::size_t CopyPrintableAsciiRunExcept(std::string_view text, char a, char b, char* out) {
+  return ascii_run_detail::runExcept<true>(text, a, b, out);
 }
 
 }  // namespace sdk

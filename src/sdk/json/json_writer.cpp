@@ -5,23 +5,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "sdk/base/ascii_run.h"
 #include "sdk/base/utf8.h"
 #include "sdk/json/float_text.h"
 
 namespace sdk::json {
 namespace {
 
-constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kBuffer = 256 * 1024;
 
-// Text written unchanged between the quotes: printable ASCII other than
-// the quote and the backslash.
-bool plain(std::string_view text) {
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\') return false;
-  }
-  return true;
-}
+constexpr char kHex[] = "0123456789abcdef";
 
 // How many bytes from `at` form one maximal piece of a broken UTF-8
 // sequence: a byte that starts no sequence counts alone, a good start takes
@@ -51,61 +44,6 @@ std::size_t brokenPiece(std::string_view text, std::size_t at) {
     ++taken;
   }
   return taken;
-}
-
-// `text` as a quoted JSON string: the quote, the backslash and the C0
-// controls escaped (the short forms where JSON has them, else \u00xx),
-// everything else as it is, broken UTF-8 as U+FFFD.
-void quote(std::string_view text, std::string& out) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x80) {
-      const std::size_t length = sdk::DecodeUTF8(text, i).length;
-      if (length == 0) {
-        out += "\xEF\xBF\xBD";
-        i += brokenPiece(text, i);
-      } else {
-        out.append(text.data() + i, length);
-        i += length;
-      }
-      continue;
-    }
-    switch (byte) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 0xf];
-        } else {
-          out += static_cast<char>(byte);
-        }
-    }
-    ++i;
-  }
-  out += '"';
 }
 
 // The text of a floating number: the digits of DigitsOf (float_text.h) in
@@ -154,74 +92,39 @@ void appendFloat(double value, std::string& out) {
   }
 }
 
-// `quoted` (a JSON string as written) with DEL and the C1 controls as \u
-// escapes. Past the writer's repair the text is valid UTF-8, so a C1
-// control is always the two bytes C2 80 to C2 9F.
-void escapeAllControls(std::string_view quoted, std::string& out) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (size_t i = 0; i < quoted.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(quoted[i]);
-    unsigned code = 0x100;
-    if (byte == 0x7f) {
-      code = byte;
-    } else if (byte == 0xc2 && i + 1 < quoted.size()) {
-      const auto next = static_cast<unsigned char>(quoted[i + 1]);
-      if (next >= 0x80 && next <= 0x9f) {
-        code = next;
-        ++i;
-      }
-    }
-    if (code == 0x100) {
-      out += quoted[i];
-    } else {
-      out += "\\u00";
-      out += kHex[code >> 4];
-      out += kHex[code & 0xf];
-    }
-  }
-}
-
 }  // namespace
 
 JsonTextWriter::JsonTextWriter(std::ostream& out, int indent, Escapes escapes)
-    : out_(out), indent_(indent), escapes_(escapes) {
-  buffer_.resize(kChunk + 4096);
-}
+    : out_(out),
+      indent_(indent),
+      escapes_(escapes),
+      buffer_(new char[kBuffer]),
+      cursor_(buffer_.get()),
+      limit_(buffer_.get() + kBuffer) {}
 
 JsonTextWriter::~JsonTextWriter() { Flush(); }
 
 void JsonTextWriter::Flush() {
-  if (used_ == 0) return;
-  out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
-  used_ = 0;
+  if (cursor_ == buffer_.get()) return;
+  out_.write(buffer_.get(), cursor_ - buffer_.get());
+  cursor_ = buffer_.get();
 }
 
-void JsonTextWriter::maybeFlush() {
-  if (used_ >= kChunk) Flush();
-}
-
-void JsonTextWriter::makeRoom(size_t bytes) {
+void JsonTextWriter::putLong(std::string_view text) {
   Flush();
-  if (bytes > buffer_.size()) buffer_.resize(bytes);
+  if (text.size() >= kBuffer) {
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return;
+  }
+  std::memcpy(cursor_, text.data(), text.size());
+  cursor_ += text.size();
 }
 
-void JsonTextWriter::put(std::string_view text) {
-  if (text.size() > buffer_.size() - used_) makeRoom(text.size());
-  std::memcpy(buffer_.data() + used_, text.data(), text.size());
-  used_ += text.size();
-}
-
-void JsonTextWriter::put(char c) {
-  if (used_ == buffer_.size()) makeRoom(1);
-  buffer_[used_++] = c;
-}
-
-void JsonTextWriter::newLine(size_t depth) {
-  if (indent_ < 0) return;
-  // One piece of a prepared line break and indentation per line.
-  size_t width = depth * static_cast<size_t>(indent_);
-  if (lineBreak_.size() < width + 1) lineBreak_ = '\n' + std::string(width, ' ');
-  put(std::string_view(lineBreak_.data(), width + 1));
+void JsonTextWriter::longLine(size_t width) {
+  if (lineBreak_.size() < width + kIndentBlock) {
+    lineBreak_ = '\n' + std::string(width + kIndentBlock, ' ');
+  }
+  put(std::string_view(lineBreak_.data(), width));
 }
 
 void JsonTextWriter::beforeValue() {
@@ -242,7 +145,7 @@ void JsonTextWriter::Null() {
 
 void JsonTextWriter::Boolean(bool value) {
   beforeValue();
-  put(value ? "true" : "false");
+  put(value ? std::string_view("true") : std::string_view("false"));
 }
 
 void JsonTextWriter::Integer(std::int64_t value) {
@@ -268,25 +171,91 @@ void JsonTextWriter::Float(double value) {
   }
 }
 
-void JsonTextWriter::putQuoted(std::string_view text, bool allControls) {
-  if (plain(text)) {
-    put('"');
-    put(text);
-    put('"');
-    return;
+size_t JsonTextWriter::putSpecial(std::string_view text, bool allControls) {
+  // The longest form of one character: a \u00xx escape.
+  room(6);
+  const auto escape = [this](unsigned code) {
+    std::memcpy(cursor_, "\\u00", 4);
+    cursor_[4] = kHex[code >> 4];
+    cursor_[5] = kHex[code & 0xf];
+    cursor_ += 6;
+  };
+  const auto pair = [this](char second) {
+    cursor_[0] = '\\';
+    cursor_[1] = second;
+    cursor_ += 2;
+  };
+  const auto byte = static_cast<unsigned char>(text[0]);
+  if (byte >= 0x80) {
+    const std::size_t length = sdk::DecodeUTF8(text, 0).length;
+    if (length == 0) {
+      std::memcpy(cursor_, "\xEF\xBF\xBD", 3);
+      cursor_ += 3;
+      return brokenPiece(text, 0);
+    }
+    // Past the repair a C1 control is always the two bytes C2 80 to C2 9F.
+    const auto second = static_cast<unsigned char>(text[1]);
+    if (allControls && byte == 0xc2 && second <= 0x9f) {
+      escape(second);
+    } else {
+      std::memcpy(cursor_, text.data(), length);
+      cursor_ += length;
+    }
+    return length;
   }
-  std::string quoted;
-  quote(text, quoted);
-  if (!allControls) return put(quoted);
-  std::string shown;
-  escapeAllControls(quoted, shown);
-  put(shown);
+  switch (byte) {
+    case '"':
+      pair('"');
+      break;
+    case '\\':
+      pair('\\');
+      break;
+    case '\b':
+      pair('b');
+      break;
+    case '\f':
+      pair('f');
+      break;
+    case '\n':
+      pair('n');
+      break;
+    case '\r':
+      pair('r');
+      break;
+    case '\t':
+      pair('t');
+      break;
+    default:
+      if (byte < 0x20 || (allControls && byte == 0x7f)) {
+        escape(byte);
+      } else {
+        *cursor_++ = static_cast<char>(byte);
+      }
+  }
+  return 1;
+}
+
+void JsonTextWriter::putQuoted(std::string_view text, bool allControls) {
+  put('"');
+  while (!text.empty()) {
+    size_t run;
+    if (static_cast<size_t>(limit_ - cursor_) >= text.size() + 8) {
+      // Checked and copied in one pass.
+      run = sdk::CopyPrintableAsciiRunExcept(text, '"', '\\', cursor_);
+      cursor_ += run;
+    } else {
+      run = sdk::PrintableAsciiRunExcept(text, '"', '\\');
+      put(text.substr(0, run));
+    }
+    text.remove_prefix(run);
+    if (!text.empty()) text.remove_prefix(putSpecial(text, allControls));
+  }
+  put('"');
 }
 
 void JsonTextWriter::String(std::string_view value) {
   beforeValue();
   putQuoted(value, escapes_ == Escapes::kAllControls);
-  maybeFlush();
 }
 
 void JsonTextWriter::BeginObject() {
@@ -296,15 +265,9 @@ void JsonTextWriter::BeginObject() {
 }
 
 void JsonTextWriter::Key(std::string_view name) {
-  if (!empty_.back()) put(',');
-  empty_.back() = false;
-  newLine(empty_.size());
+  beforeKey();
   putQuoted(name, false);
-  if (indent_ < 0) {
-    put(':');
-  } else {
-    put(": ");
-  }
+  put(indent_ < 0 ? std::string_view(":") : std::string_view(": "));
   afterKey_ = true;
 }
 
@@ -313,7 +276,6 @@ void JsonTextWriter::end(char bracket) {
   empty_.pop_back();
   if (!wasEmpty) newLine(empty_.size());
   put(bracket);
-  maybeFlush();
 }
 
 void JsonTextWriter::EndObject() { end('}'); }

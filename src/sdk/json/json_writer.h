@@ -4,10 +4,13 @@
 // indented with ": " after keys; strings escape the quote, the backslash
 // and the C0 controls (\b \f \n \r \t, else \u00xx in lower case) and
 // nothing else, and each broken piece of UTF-8 becomes one U+FFFD. Text
-// goes out in chunks of about 64 KiB; the destructor writes what is left.
+// goes out in pieces of 256 KiB (a long listing's output in a few large
+// writes); the destructor writes what is left.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -40,6 +43,24 @@ class JsonTextWriter {
   void String(std::string_view value);
   void BeginObject();
   void Key(std::string_view name);
+  // A key known to be printable ASCII without a quote or a backslash (the
+  // names of a record description), written as it is. Inline: a record's
+  // names are constants, so their copies become fixed moves.
+  [[gnu::always_inline]] void PlainKey(std::string_view name) {
+    beforeKey();
+    if (static_cast<size_t>(limit_ - cursor_) >= name.size() + 4) {
+      *cursor_++ = '"';
+      std::memcpy(cursor_, name.data(), name.size());
+      cursor_ += name.size();
+      std::memcpy(cursor_, "\": ", 3);
+      cursor_ += indent_ < 0 ? 2 : 3;
+    } else {
+      put('"');
+      put(name);
+      put(indent_ < 0 ? std::string_view("\":") : std::string_view("\": "));
+    }
+    afterKey_ = true;
+  }
   void EndObject();
   void BeginArray();
   void EndArray();
@@ -48,24 +69,62 @@ class JsonTextWriter {
 
  private:
   void beforeValue();
-  void newLine(size_t depth);
+  // The line break and indentation of a line at `depth`. They come from a
+  // prepared line of blanks, copied a fixed block at a time (the cursor
+  // then moves by the width only): most lines are indented by at most a
+  // block.
+  void newLine(size_t depth) {
+    if (indent_ < 0) return;
+    const size_t width = depth * static_cast<size_t>(indent_) + 1;
+    if (width + kIndentBlock <= lineBreak_.size() &&
+        static_cast<size_t>(limit_ - cursor_) >= kIndentBlock && width <= kIndentBlock) {
+      std::memcpy(cursor_, lineBreak_.data(), kIndentBlock);
+      cursor_ += width;
+      return;
+    }
+    longLine(width);
+  }
+  void longLine(size_t width);
+  // The separator before a key, its line break and indentation.
+  void beforeKey() {
+    if (!empty_.back()) put(',');
+    empty_.back() = false;
+    newLine(empty_.size());
+  }
   // Closes the innermost object or array with `bracket`.
   void end(char bracket);
-  void maybeFlush();
-  // Appends to the buffer, handing it to the stream first when full (a
-  // piece larger than the buffer gets a buffer of its size).
-  void put(std::string_view text);
-  void put(char c);
-  void makeRoom(size_t bytes);
+  // Appends to the buffer; a piece that does not fit hands the buffer to
+  // the stream first, one larger than the buffer goes to the stream as it is.
+  void put(std::string_view text) {
+    if (text.size() > static_cast<size_t>(limit_ - cursor_)) return putLong(text);
+    std::memcpy(cursor_, text.data(), text.size());
+    cursor_ += text.size();
+  }
+  void put(char c) {
+    if (cursor_ == limit_) Flush();
+    *cursor_++ = c;
+  }
+  void putLong(std::string_view text);
+  // At least `bytes` (a few) free in the buffer.
+  void room(size_t bytes) {
+    if (static_cast<size_t>(limit_ - cursor_) < bytes) Flush();
+  }
   // `text` as a JSON string; `allControls`: DEL and the C1 controls as
-  // escapes too (values under Escapes::kAllControls, never keys).
+  // escapes too (values under Escapes::kAllControls, never keys). Runs of
+  // printable ASCII are copied whole; the rest goes one character at a time.
   void putQuoted(std::string_view text, bool allControls);
+  // The character at the start of `text` (not printable ASCII, or the
+  // quote or the backslash) in its written form; returns the bytes it took.
+  size_t putSpecial(std::string_view text, bool allControls);
+
+  static constexpr size_t kIndentBlock = 32;
 
   std::ostream& out_;
   int indent_;
   Escapes escapes_;
-  std::string buffer_;  // its first used_ bytes are the text not yet written
-  size_t used_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  char* cursor_;             // the text not yet written runs from buffer_ to here
+  char* limit_;              // the end of the buffer
   std::string lineBreak_;    // "\n" and the deepest indentation so far
   std::vector<char> empty_;  // per open container: nothing written in it yet
   bool afterKey_ = false;

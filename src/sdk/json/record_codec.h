@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/base/ascii_run.h"
 #include "sdk/json/json_decoder.h"
 
 namespace sdk::json {
@@ -55,6 +56,10 @@ class RecordOf final : public RecordType {
                                &ValueTypeOf<std::decay_t<decltype(value)>>, key});
     };
     fields_(sample, note);
+    for (const Entry& entry : entries_) {
+      plainNames_ =
+          plainNames_ && PrintableAsciiRunExcept(entry.name, '"', '\\') == entry.name.size();
+    }
   }
 
   Slot Field(void* record, std::string_view key) const override {
@@ -86,10 +91,37 @@ class RecordOf final : public RecordType {
   // The record as a JSON object, the fields in the order of the description.
   void Write(const void* record, JsonTextWriter& out) const override {
     out.BeginObject();
-    auto write = [&out](const char* name, const auto& value, Omit omit = Omit::Never) {
+    const bool plain = plainNames_;
+    // The name comes as the description's literal, so its length is a
+    // constant and its copy a fixed move.
+    auto write = [&out, plain](const auto& name, const auto& value, Omit omit = Omit::Never) {
+      using T = std::decay_t<decltype(value)>;
+      using Name = std::remove_cvref_t<decltype(name)>;
       if (omit == Omit::WhenEmpty && IsEmptyValue(value)) return;
-      out.Key(name);
-      ValueTypeOf<std::decay_t<decltype(value)>>().Write(&value, out);
+      std::string_view key;
+      if constexpr (std::is_array_v<Name>) {
+        key = std::string_view(name, std::extent_v<Name> - 1);
+      } else {
+        key = name;
+      }
+      if (plain) {
+        out.PlainKey(key);
+      } else {
+        out.Key(key);
+      }
+      // The scalars straight to the writer: most fields are strings, and a
+      // long listing writes hundreds of thousands of them.
+      if constexpr (std::is_same_v<T, std::string>) {
+        out.String(value);
+      } else if constexpr (std::is_same_v<T, bool>) {
+        out.Boolean(value);
+      } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        out.Integer(value);
+      } else if constexpr (std::is_integral_v<T>) {
+        out.Unsigned(value);
+      } else {
+        ValueTypeOf<T>().Write(&value, out);
+      }
     };
     fields_(*static_cast<const RecordT*>(record), write);
     out.EndObject();
@@ -106,6 +138,7 @@ class RecordOf final : public RecordType {
   Fields fields_;
   std::vector<Entry> entries_;
   mutable std::atomic<size_t> next_{0};
+  bool plainNames_ = true;  // no name needs an escape
 };
 
 }  // namespace sdk::json

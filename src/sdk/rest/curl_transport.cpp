@@ -101,8 +101,10 @@ using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 // The most body a streamed answer holds before its reader takes it: the
 // transfer pauses until then.
 constexpr size_t kChunkBytes = 256 * 1024;
-// The network read of a streamed answer (libcurl's default is 16 KiB).
+// The network read of a streamed answer (libcurl's default is 16 KiB): small
+// while the body may come compressed, bigger for one asked for uncompressed.
 constexpr long kStreamReadBytes = 8 * 1024;
+constexpr long kIdentityReadBytes = 64 * 1024;
 
 }  // namespace
 
@@ -134,6 +136,12 @@ struct CurlExchange {
   char errorText[CURL_ERROR_SIZE] = {0};
   std::string host;
   std::string proxy;
+
+  // Network reads bigger than a compressed body may take (see
+  // kIdentityReadBytes); such a body gives the exchange up at its head so
+  // that it can be asked again with small reads.
+  bool bigReads = false;
+  bool askAgainWithSmallReads = false;
 
   bool streamsBody() const { return streaming && !limit.ErrorStatus(); }
 
@@ -246,6 +254,13 @@ size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
   if (exchange->headBytes > kMaxHeadBytes) return 0;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.empty()) {
+    // libcurl inflates a whole network read at once, and holds what a
+    // paused reader cannot take: a compressed body read in big pieces could
+    // grow a thousandfold at each read.
+    if (exchange->bigReads && exchange->coded && exchange->streamsBody()) {
+      exchange->askAgainWithSmallReads = true;
+      return 0;
+    }
     // The end of a head: a success body announced beyond the limit is not
     // worth reading.
     const bool refuse =
@@ -377,7 +392,22 @@ Result<Slist> headerList(const CurlLibrary& lib, const HTTPRequest& request) {
   return headers;
 }
 
-// URL, callbacks, method and body, content coding.
+// Whether `request` asks for its body uncompressed, so that libcurl does not
+// negotiate encodings for it.
+bool asksIdentity(const HTTPRequest& request, const Target& target) {
+  return !HasHeader(request.header, "Accept-Encoding") && isLoopback(target.host);
+}
+
+// Whether a streamed answer to `request` may be read in big pieces: it is
+// asked for uncompressed, and asking again (should it come compressed all
+// the same) repeats nothing the server acts on.
+bool readsBig(const HTTPRequest& request, const Target& target) {
+  const bool idempotent = request.method.empty() || request.method == "GET";
+  return request.streamSuccessBody && idempotent && request.body.empty() &&
+         asksIdentity(request, target);
+}
+
+// URL, callbacks, method and body, content coding, the size of network reads.
 void setExchange(const CurlLibrary& lib, CURL* curl, const HTTPRequest& request,
                  const Target& target, Exchange& exchange) {
   if (CURLSH* share = processShare(lib)) lib.easy_setopt(curl, CURLOPT_SHARE, share);
@@ -410,14 +440,21 @@ void setExchange(const CurlLibrary& lib, CURL* curl, const HTTPRequest& request,
   }
   // A body read as it arrives is read in small pieces: libcurl inflates a
   // whole network read at once and holds what a paused reader cannot take
-  // yet, and a compressed read may grow a thousandfold.
-  if (request.streamSuccessBody) lib.easy_setopt(curl, CURLOPT_BUFFERSIZE, kStreamReadBytes);
+  // yet, and a compressed read may grow a thousandfold. One asked for
+  // uncompressed is read in bigger pieces, with far fewer receive calls and
+  // acknowledgements; should it come compressed all the same, the exchange
+  // starts over with small reads (writeHeader).
+  if (request.streamSuccessBody) {
+    lib.easy_setopt(curl, CURLOPT_BUFFERSIZE,
+                    exchange.bigReads ? kIdentityReadBytes : kStreamReadBytes);
+  }
   // Transparent gzip unless the caller negotiates encodings itself. On
   // loopback the bytes cost nothing to move and compressing them costs both
   // ends, so identity is asked for there; a body that comes compressed
   // anyway is still decoded (and bounded after decoding).
   if (!HasHeader(request.header, "Accept-Encoding")) {
-    lib.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, isLoopback(target.host) ? "identity" : "gzip");
+    lib.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING,
+                    asksIdentity(request, target) ? "identity" : "gzip");
   }
 }
 
@@ -608,17 +645,12 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   auto loaded = LoadCurl();
   if (!loaded.ok()) return loaded.error();
   const CurlLibrary& lib = **loaded;
-  auto headers = headerList(lib, request);
-  if (!headers.ok()) return headers.error();
 
   // One handle per transport: a body its reader left open is given up.
   abandonOpenBody();
   if (handle_ == nullptr) {
     handle_ = lib.easy_init();
     if (handle_ == nullptr) return Error("cannot create an HTTP handle");
-  } else {
-    // Keeps the live connections, DNS and TLS session caches.
-    lib.easy_reset(static_cast<CURL*>(handle_));
   }
   if (multi_ == nullptr) {
     multi_ = lib.multi_init();
@@ -626,25 +658,34 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   }
   CURL* curl = static_cast<CURL*>(handle_);
 
-  auto exchange = std::make_shared<Exchange>();
-  exchange->lib = &lib;
-  exchange->curl = curl;
-  exchange->multi = static_cast<CURLM*>(multi_);
-  exchange->limit = BodyLimit(request.limits);
-  exchange->streaming = request.streamSuccessBody;
-  exchange->headers = std::move(*headers);
-  exchange->host = target.host;
-  setExchange(lib, curl, request, target, *exchange);
-  setTimeLimits(lib, curl, request, target, options_);
-  setTrust(lib, curl);
-  exchange->proxy = setProxy(lib, curl, target, options_.proxy);
+  std::shared_ptr<Exchange> exchange;
+  for (bool bigReads = readsBig(request, target);; bigReads = false) {
+    auto headers = headerList(lib, request);
+    if (!headers.ok()) return headers.error();
+    // Keeps the live connections, DNS and TLS session caches.
+    lib.easy_reset(curl);
+    exchange = std::make_shared<Exchange>();
+    exchange->lib = &lib;
+    exchange->curl = curl;
+    exchange->multi = static_cast<CURLM*>(multi_);
+    exchange->limit = BodyLimit(request.limits);
+    exchange->streaming = request.streamSuccessBody;
+    exchange->bigReads = bigReads;
+    exchange->headers = std::move(*headers);
+    exchange->host = target.host;
+    setExchange(lib, curl, request, target, *exchange);
+    setTimeLimits(lib, curl, request, target, options_);
+    setTrust(lib, curl);
+    exchange->proxy = setProxy(lib, curl, target, options_.proxy);
 
-  clientCertificateAsked = false;
-  if (lib.multi_add_handle(exchange->multi, curl) != CURLM_OK) {
-    return Error("cannot start the HTTP transfer");
+    clientCertificateAsked = false;
+    if (lib.multi_add_handle(exchange->multi, curl) != CURLM_OK) {
+      return Error("cannot start the HTTP transfer");
+    }
+    // The head of the final answer is complete once its body begins.
+    exchange->pump([&] { return exchange->bodyStarted && exchange->streamsBody(); });
+    if (!exchange->askAgainWithSmallReads) break;
   }
-  // The head of the final answer is complete once its body begins.
-  exchange->pump([&] { return exchange->bodyStarted && exchange->streamsBody(); });
   if (exchange->done) return finish(*exchange);
 
   HTTPResponse response = std::move(exchange->response);

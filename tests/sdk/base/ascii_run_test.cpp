@@ -11,7 +11,7 @@ namespace {
 // ends exactly at the first byte that does not belong, whatever its
 // neighbours (a borrow between bytes must not hide or invent one).
 TEST(AsciiRunTest, EndsAtTheFirstByteOutsideTheRange) {
-  for (size_t length : {1u, 7u, 8u, 9u, 17u}) {
+  for (size_t length : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 12u, 15u, 17u}) {
     for (size_t at = 0; at < length; ++at) {
       for (int value = 0; value < 256; ++value) {
         std::string text(length, 'a');
@@ -22,11 +22,19 @@ TEST(AsciiRunTest, EndsAtTheFirstByteOutsideTheRange) {
         EXPECT_EQ(AsciiRun(text), ascii ? length : at) << length << " " << at << " " << value;
         EXPECT_EQ(PrintableAsciiRun(text), printable ? length : at)
             << length << " " << at << " " << value;
+        const bool unquoted = printable && value != '"' && value != '\\';
+        EXPECT_EQ(PrintableAsciiRunExcept(text, '"', '\\'), unquoted ? length : at)
+            << length << " " << at << " " << value;
+        std::string copied(length + 8, '\xff');
+        const size_t run = CopyPrintableAsciiRunExcept(text, '"', '\\', copied.data());
+        EXPECT_EQ(run, unquoted ? length : at);
+        EXPECT_EQ(copied.substr(0, run), text.substr(0, run));
       }
     }
   }
   EXPECT_EQ(AsciiRun(""), 0u);
   EXPECT_EQ(PrintableAsciiRun(""), 0u);
+  EXPECT_EQ(PrintableAsciiRunExcept("", '"', '\\'), 0u);
 }
 
 }  // namespace

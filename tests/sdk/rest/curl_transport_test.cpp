@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "fakes/local_http_server.h"
 #include "fakes/scoped_environment.h"
@@ -168,6 +170,46 @@ TEST(CurlTransportTest, GzipIsAskedForBeyondLoopbackOnlyAndAlwaysDecoded) {
     ASSERT_TRUE(response.ok()) << url << ": " << response.error().Text();
     EXPECT_EQ(asked, encoding) << url;
     EXPECT_EQ(response->body, body) << url;
+  }
+}
+
+// A streamed answer asked for uncompressed is read in big pieces. One that
+// comes compressed all the same still arrives decoded, read in small
+// pieces: a GET is asked for again for that, other methods never are.
+TEST(CurlTransportTest, AStreamedBodyCompressedAgainstTheAskIsStillDecoded) {
+  std::string body;
+  for (size_t i = 0; body.size() < (size_t{1} << 20); ++i) body += std::to_string(i) + ",";
+  const std::string coded = gzip(body);
+  fakes::LocalHTTPServer server;
+  std::vector<std::string> asked;
+  const auto answer = [&](const httplib::Request& req, httplib::Response& res) {
+    asked.push_back(req.method + " " + req.get_header_value("Accept-Encoding"));
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content(coded, "application/json");
+  };
+  server.server().Get("/c", answer);
+  server.server().Post("/c", answer);
+  server.Start();
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"GET", {"GET identity", "GET identity"}},
+      {"POST", {"POST identity"}},
+  };
+  for (const auto& [method, expected] : cases) {
+    asked.clear();
+    CurlTransport transport(DefaultTransportOptions());
+    HTTPRequest request{method, server.URL() + "/c", {}, "", 5s, {}};
+    request.streamSuccessBody = true;
+    auto response = transport.RoundTrip(request);
+    ASSERT_TRUE(response.ok()) << method << ": " << response.error().Text();
+    std::string whole = response->body;
+    while (response->bodyStream) {
+      auto piece = response->bodyStream->Next();
+      ASSERT_TRUE(piece.ok()) << method << ": " << piece.error().Text();
+      if (piece->empty()) break;
+      whole += *piece;
+    }
+    EXPECT_EQ(whole, body) << method;
+    EXPECT_EQ(asked, expected) << method;
   }
 }
 

@@ -70,7 +70,7 @@ void ClusterHandler::listClusters(const ParseContext&) {
     auto clusters = endpoint_->Clusters().GetAllClusters();
     if (!clusters) FailWithError(clusters.error(), ui_);
     resources::RememberClusterNames(context_, *clusters);  // for shell completion
-    WriteJSON(*clusters, ui_);
+    WriteJSONListing(std::move(*clusters), ui_);
     return;
   }
   // The table takes each cluster as it is decoded: of a long listing only

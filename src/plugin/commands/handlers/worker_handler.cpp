@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "build_settings.h"
@@ -121,7 +122,7 @@ void WorkerHandler::listWorkers(const ParseContext& parseContext) {
   if (json_) {
     auto workers = endpoint_->Workers().GetClusterWorkers(cluster);
     if (!workers) FailWithError(workers.error(), ui_);
-    WriteJSON(*workers, ui_);
+    WriteJSONListing(std::move(*workers), ui_);
     return;
   }
   // The table takes each worker as it is decoded; only the rows are kept.

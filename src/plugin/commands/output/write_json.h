@@ -4,7 +4,11 @@
 // acts on (DEL and C1 included) are escaped.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "model/json_codec.h"
+#include "sdk/base/released_at_exit.h"
 #include "sdk/terminal/ui.h"
 
 namespace cs::commands {
@@ -13,6 +17,15 @@ template <typename T>
 void WriteJSON(const T& value, sdk::terminal::UI& ui) {
   model::WriteJSON(ui.Writer(), value, 4, sdk::json::Escapes::kAllControls);
   ui.Writer().flush();
+}
+
+// The same for the listing a command ends with: once written, its records
+// are left to the end of the process instead of being freed one by one
+// (sdk/base/released_at_exit.h).
+template <typename T>
+void WriteJSONListing(std::vector<T>&& records, sdk::terminal::UI& ui) {
+  WriteJSON(records, ui);
+  sdk::ReleaseAtExit(std::move(records));
 }
 
 }  // namespace cs::commands
