@@ -57,10 +57,19 @@ void AppendUTF8(char32_t value, std::string& out) {
 
 bool IsValidUTF8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    // Bodies are mostly ASCII: eight bytes at a time while no high bit is set.
+    // Bodies are mostly ASCII: 32 bytes at a time, then eight, while no
+    // high bit is set.
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    while (i + 32 <= text.size()) {
+      std::uint64_t words[4];
+      std::memcpy(words, text.data() + i, sizeof words);
+      if (((words[0] | words[1] | words[2] | words[3]) & kHighs) != 0) break;
+      i += 32;
+    }
+    if (i == text.size()) break;
     std::uint64_t word = 0;
     if (i + sizeof word <= text.size() &&
-        (std::memcpy(&word, text.data() + i, sizeof word), (word & 0x8080808080808080u) == 0)) {
+        (std::memcpy(&word, text.data() + i, sizeof word), (word & kHighs) == 0)) {
       i += sizeof word;
       continue;
     }

@@ -50,6 +50,7 @@ class EachElement {
 
   E& next() {
     Finish();
+    // Assigned, not made anew: its strings keep their buffers.
     element_ = E{};
     pending_ = true;
     ++count_;

@@ -455,8 +455,7 @@ class Handler final : public AheadReader {
     if (name.size() > kMaxStringBytes) return tooLong();
     if (skipping_ > 0) return true;
     Frame& frame = stack_.back();
-    frame.pending =
-        frame.filtered && !only_->Has(name) ? Slot{} : frame.record->Field(frame.target, name);
+    frame.pending = fieldOf(frame, name);
     return true;
   }
   bool end_object() { return end(); }
@@ -486,6 +485,57 @@ class Handler final : public AheadReader {
     const ListType* list;      // set for an array
     Slot pending;              // where the value after the last key goes
     bool filtered;             // a top-level record limited to `only_`
+  };
+
+  // The field of `frame`'s record named `name`; a null type for a key the
+  // record does not know or the field set leaves out.
+  Slot fieldOf(const Frame& frame, std::string_view name) {
+    return frame.filtered ? wantedField(frame, name) : frame.record->Field(frame.target, name);
+  }
+
+  // A limited record looks its keys up among the fields of the set only,
+  // found once for its type: a table's record is mostly keys it skips, and
+  // those are told apart by their length or a few comparisons.
+  Slot wantedField(const Frame& frame, std::string_view name) {
+    if (wantedOf_ != frame.record) {
+      wantedOf_ = frame.record;
+      wanted_.clear();
+      wantedLengths_ = 0;
+      wantedNext_ = 0;
+      for (std::string_view key : only_->Keys()) {
+        const Slot slot = frame.record->Field(frame.target, key);
+        if (slot.type == nullptr) continue;
+        wanted_.push_back(WantedField{
+            key, static_cast<const char*>(slot.target) - static_cast<const char*>(frame.target),
+            slot.type, slot.key});
+        wantedLengths_ |= lengthBit(key.size());
+      }
+      // In the order of the record's fields, which is the order its keys
+      // mostly come in.
+      std::sort(wanted_.begin(), wanted_.end(),
+                [](const WantedField& a, const WantedField& b) { return a.offset < b.offset; });
+    }
+    if ((wantedLengths_ & lengthBit(name.size())) == 0) return Slot{};
+    // The search starts after the field found last.
+    const size_t count = wanted_.size();
+    for (size_t n = 0, i = wantedNext_; n < count; ++n, i = i + 1 == count ? 0 : i + 1) {
+      const WantedField& field = wanted_[i];
+      if (field.name != name) continue;
+      wantedNext_ = i + 1 == count ? 0 : i + 1;
+      return Slot{static_cast<char*>(frame.target) + field.offset, field.type, field.key};
+    }
+    return Slot{};
+  }
+
+  static std::uint64_t lengthBit(size_t length) {
+    return std::uint64_t{1} << (length < 63 ? length : 63);
+  }
+
+  struct WantedField {
+    std::string_view name;
+    std::ptrdiff_t offset;
+    const ValueType* type;
+    const char* key;
   };
 
   // Where the value that starts now goes.
@@ -616,7 +666,8 @@ class Handler final : public AheadReader {
   // a value. A member or element is handed over only once it is certain
   // the reader can go on after it.
   const char* ReadAhead(const char* from, const char* end) override {
-    if (skipping_ > 0 || stack_.empty()) return from;
+    // Plain values nest at most kPlainDepth levels, all within the bound.
+    if (skipping_ > 0 || stack_.empty() || depth_ + kPlainDepth >= kMaxDepth) return from;
     readingAhead_ = true;
     const char* const reached = readAheadIn(from, end);
     readingAhead_ = false;
@@ -647,7 +698,7 @@ class Handler final : public AheadReader {
         at = SkipSpace(keyEnd + 1, end);
         if (at == end || *at != ':') break;
         at = SkipSpace(at + 1, end);
-        if (!frame.filtered || only_->Has(key)) slot = frame.record->Field(frame.target, key);
+        slot = fieldOf(frame, key);
       }
       // A skipped value is passed over; a nested one is handed over whole
       // once it is known to be plain, but the records of the top-level list
@@ -656,7 +707,13 @@ class Handler final : public AheadReader {
       bool nested = false;
       const char* valueEnd = nullptr;
       if (record && slot.type == nullptr) {
-        valueEnd = SkipPlainValue(at, end);
+        // Most skipped values are strings.
+        if (at != end && *at == '"') {
+          valueEnd = ScanPlainString(at + 1, end);
+          if (valueEnd != nullptr) ++valueEnd;
+        } else {
+          valueEnd = SkipPlainValue(at, end);
+        }
       } else if (at != end && (*at == '{' || *at == '[')) {
         if (!record && level == 1) break;
         nested = true;
@@ -757,6 +814,10 @@ class Handler final : public AheadReader {
   size_t depth_ = 0;
   Ahead ahead_ = Ahead::kNext;
   bool readingAhead_ = false;
+  const RecordType* wantedOf_ = nullptr;
+  std::vector<WantedField> wanted_;
+  std::uint64_t wantedLengths_ = 0;
+  size_t wantedNext_ = 0;
   size_t budget_;
   size_t kept_ = 0;
   bool overBudget_ = false;
@@ -1039,6 +1100,7 @@ std::string ListType::Mismatch(std::string_view kind, const char*, const char*) 
 }
 
 bool FieldSet::Has(std::string_view key) const {
+  if ((lengths_ & lengthBit(key.size())) == 0) return false;
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 

@@ -645,6 +645,8 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   auto loaded = LoadCurl();
   if (!loaded.ok()) return loaded.error();
   const CurlLibrary& lib = **loaded;
+  auto headers = headerList(lib, request);
+  if (!headers.ok()) return headers.error();
 
   // One handle per transport: a body its reader left open is given up.
   abandonOpenBody();
@@ -659,9 +661,7 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
   CURL* curl = static_cast<CURL*>(handle_);
 
   std::shared_ptr<Exchange> exchange;
-  for (bool bigReads = readsBig(request, target);; bigReads = false) {
-    auto headers = headerList(lib, request);
-    if (!headers.ok()) return headers.error();
+  for (bool bigReads = readsBig(request, target);;) {
     // Keeps the live connections, DNS and TLS session caches.
     lib.easy_reset(curl);
     exchange = std::make_shared<Exchange>();
@@ -685,6 +685,9 @@ Result<HTTPResponse> CurlTransport::RoundTrip(const HTTPRequest& request) {
     // The head of the final answer is complete once its body begins.
     exchange->pump([&] { return exchange->bodyStarted && exchange->streamsBody(); });
     if (!exchange->askAgainWithSmallReads) break;
+    bigReads = false;
+    headers = headerList(lib, request);
+    if (!headers.ok()) return headers.error();
   }
   if (exchange->done) return finish(*exchange);
 

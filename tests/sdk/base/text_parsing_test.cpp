@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "sdk/base/utf8.h"
 
 namespace sdk {
@@ -74,6 +77,35 @@ TEST(UTF8Test, OnlyWellFormedSequencesDecode) {
     AppendUTF8(value, text);
     EXPECT_EQ(DecodeUTF8(text, 0).value, value);
     EXPECT_EQ(DecodeUTF8(text, 0).length, text.size());
+  }
+}
+
+// Validation goes a word or four at a time through ASCII: a bad or a good
+// sequence at any place of texts of every length up to a few words, the
+// end of the text included, is judged as a byte-by-byte walk judges it.
+TEST(UTF8Test, ValidationAgreesWithDecodingAtEveryPlace) {
+  const auto walk = [](std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+      const size_t length = DecodeUTF8(text, i).length;
+      if (length == 0) return false;
+      i += length;
+    }
+    return true;
+  };
+  for (const char* sequence :
+       {"", "\xC3\xA9", "\xF0\x9F\x99\x82", "\xC0\xAF", "\x80", "\xE6\x97"}) {
+    for (size_t size = 0; size <= 80; ++size) {
+      for (size_t at = 0; at <= size; ++at) {
+        std::string text(size, 'a');
+        text.insert(at, sequence);
+        // In a buffer of its exact size, so a read past the end shows under
+        // the address sanitizer.
+        const auto exact = std::make_unique<char[]>(text.size());
+        std::memcpy(exact.get(), text.data(), text.size());
+        const std::string_view view(exact.get(), text.size());
+        EXPECT_EQ(IsValidUTF8(view), walk(view)) << size << " " << at;
+      }
+    }
   }
 }
 

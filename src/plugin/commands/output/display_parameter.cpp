@@ -1,5 +1,8 @@
 #include "plugin/commands/output/display_parameter.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace cs::commands {
 
 sdk::terminal::StyledText GetDisplayParameter(sdk::terminal::StyledText value) {
@@ -8,6 +11,24 @@ sdk::terminal::StyledText GetDisplayParameter(sdk::terminal::StyledText value) {
   value.TrimBack(' ');
   value.TrimFront('\t');
   return value;
+}
+
+sdk::terminal::StyledText GetDisplayParameter(const std::string& value) {
+  if (value.empty()) return "-";
+  // Escaping controls never makes or takes away a blank or a tab at either
+  // end, so trimming first gives what trimming the escaped text gives.
+  std::string_view text = value;
+  const auto trimFront = [&](char c) {
+    text.remove_prefix(std::min(text.find_first_not_of(c), text.size()));
+  };
+  trimFront(' ');
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  trimFront('\t');
+  return sdk::terminal::StyledText(text);
+}
+
+sdk::terminal::StyledText GetDisplayParameter(const char* value) {
+  return GetDisplayParameter(std::string(value != nullptr ? value : ""));
 }
 
 }  // namespace cs::commands

@@ -5,10 +5,16 @@
 // value stops the trimming at its edge.
 #pragma once
 
+#include <string>
+
 #include "sdk/terminal/styled_text.h"
 
 namespace cs::commands {
 
 sdk::terminal::StyledText GetDisplayParameter(sdk::terminal::StyledText value);
+// The same for plain text, trimmed before it is made a StyledText (a
+// listing's cells: one copy instead of three).
+sdk::terminal::StyledText GetDisplayParameter(const std::string& value);
+sdk::terminal::StyledText GetDisplayParameter(const char* value);
 
 }  // namespace cs::commands

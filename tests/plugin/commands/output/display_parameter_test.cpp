@@ -13,6 +13,17 @@ TEST(DisplayTest, GetDisplayParameter) {
   for (const auto& [in, out] : cases) EXPECT_EQ(GetDisplayParameter(in).Text(), out) << in;
 }
 
+// Plain text is trimmed before its controls are escaped, a StyledText
+// after: the two end alike.
+TEST(DisplayTest, PlainAndStyledTextEndAlike) {
+  const std::string cases[] = {"",           " ",       "\t",      " \tx ",  "\t x",
+                               "  a b  ",    "\x1b x ", " x\x1b ", " \r\n",  "\t\x01 ",
+                               " \xc2\x9b ", "\xff \t", "x\n ",    " \t \t "};
+  for (const std::string& in : cases) {
+    EXPECT_EQ(GetDisplayParameter(in), GetDisplayParameter(sdk::terminal::StyledText(in))) << in;
+  }
+}
+
 // A coloured value is trimmed up to its colour's edges, as its text was.
 TEST(DisplayTest, GetDisplayParameterOfAColouredValue) {
   using sdk::terminal::FailureColor;
