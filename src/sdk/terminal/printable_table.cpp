@@ -1,6 +1,7 @@
 #include "sdk/terminal/printable_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/renderer.h"
@@ -12,22 +13,46 @@ PrintableTable::PrintableTable(std::ostream& writer, const std::vector<std::stri
   queueLine(std::vector<StyledText>(headers.begin(), headers.end()), true, header_);
 }
 
+std::string& PrintableTable::roomFor(Queue& queue, std::size_t bytes) {
+  // Blocks start small and double up to kLargest, so a short table takes
+  // little and a long one few blocks.
+  constexpr size_t kFirst = 4 * 1024;
+  constexpr size_t kLargest = 1024 * 1024;
+  if (!queue.blocks.empty()) {
+    std::string& last = queue.blocks.back();
+    if (last.capacity() - last.size() >= bytes) return last;
+  }
+  const size_t size =
+      queue.blocks.empty() ? kFirst : std::min(2 * queue.blocks.back().capacity(), kLargest);
+  std::string& block = queue.blocks.emplace_back();
+  block.reserve(std::max(size, bytes));
+  return block;
+}
+
 template <typename Cells>
 void PrintableTable::queueLine(const Cells& cells, bool isHeader, Queue& queue) {
   for (size_t k = 0; k < cells.size(); ++k) {
     const StyledText& cell = cells[k];
-    const size_t before = queue.text.size();
+    // Room for the cell's Cell, its characters and its colours' sequences;
+    // a cell rendered longer only makes its block grow.
+    constexpr size_t kPerColour = 16;
+    std::string& block =
+        roomFor(queue, sizeof(Cell) + cell.Text().size() + kPerColour * (cell.Marks().size() + 2));
+    const size_t at = block.size();
+    block.append(sizeof(Cell), '\0');
+    const size_t before = block.size();
     // Only the header and the first column are coloured here.
     if (isHeader) {
-      AppendRenderedBold(queue.text, cell, kHeaderColor);
+      AppendRenderedBold(block, cell, kHeaderColor);
     } else if (k == 0) {
-      AppendRenderedBold(queue.text, cell, kTableContentHeaderColor);
+      AppendRenderedBold(block, cell, kTableContentHeaderColor);
     } else {
-      AppendRendered(queue.text, cell);
+      AppendRendered(block, cell);
     }
     const size_t width = cell.Width();
-    queue.cells.push_back({static_cast<std::uint32_t>(queue.text.size() - before),
-                           static_cast<std::uint32_t>(width)});
+    const Cell shown{static_cast<std::uint32_t>(block.size() - before),
+                     static_cast<std::uint32_t>(width)};
+    std::memcpy(block.data() + at, &shown, sizeof shown);
     // Cells beyond the headers belong to no column and are not measured.
     if (k < maxSizes_.size()) maxSizes_[k] = std::max(maxSizes_[k], width);
   }
@@ -64,12 +89,20 @@ void PrintableTable::Add(const std::vector<StyledText>& cells) {
 
 void PrintableTable::printLines(const Queue& queue, std::string& out) {
   constexpr size_t kBlock = 64 * 1024;
+  size_t block = 0;
   size_t offset = 0;
-  size_t cell = 0;
   for (const std::uint32_t count : queue.lineCells) {
-    for (std::uint32_t k = 0; k < count; ++k, ++cell) {
-      const Cell& shown = queue.cells[cell];
-      out.append(queue.text, offset, shown.bytes);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      // A cell that is not in this block starts the next.
+      if (offset + sizeof(Cell) > queue.blocks[block].size()) {
+        ++block;
+        offset = 0;
+      }
+      const std::string& text = queue.blocks[block];
+      Cell shown;
+      std::memcpy(&shown, text.data() + offset, sizeof shown);
+      offset += sizeof shown;
+      out.append(text, offset, shown.bytes);
       offset += shown.bytes;
       // The last column, and any cell past it, gets no fill.
       if (k + 1 < maxSizes_.size() && maxSizes_[k] > shown.width) {

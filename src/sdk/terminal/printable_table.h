@@ -10,9 +10,11 @@
 // then the rows queued since the last Print; widths only grow, so later
 // rows continue the same columns.
 //
-// A listing of 50,000 records queues 350,000 cells: they are kept as one
-// text (each cell rendered straight into it, its width noted beside it),
-// not as a string each, and measured once, when they are queued.
+// A listing of 50,000 records queues 350,000 cells: they are kept as text
+// in blocks (each cell rendered straight into one, after its length and
+// width), not as a string each, and measured once, when they are queued.
+// A full block is left as it is and the next one started, so a long table
+// grows without copying or faulting in again what it already holds.
 #pragma once
 
 #include <cstdint>
@@ -43,16 +45,18 @@ class PrintableTable : public Table {
 
  private:
   struct Cell {
-    std::uint32_t bytes;  // of its rendered form in text_ (a cell is far below 4 GiB)
+    std::uint32_t bytes;  // of its rendered form (a cell is far below 4 GiB)
     std::uint32_t width;  // the columns its characters take
   };
   struct Queue {
-    // The lines: the cells' rendered text one after another, each cell's
-    // extent and width, each line's number of cells.
-    std::string text;
-    std::vector<Cell> cells;
+    // The lines: each cell's Cell and then its rendered text, one after
+    // another in the blocks (a cell never spans two), and each line's
+    // number of cells.
+    std::vector<std::string> blocks;
     std::vector<std::uint32_t> lineCells;
   };
+  // The block of `queue` to render a cell of at most about `bytes` into.
+  static std::string& roomFor(Queue& queue, std::size_t bytes);
 
   // Renders and measures one line's cells into `queue`.
   template <typename Cells>
