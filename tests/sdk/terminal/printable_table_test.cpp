@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "sdk/terminal/color.h"
+#include "sdk/terminal/renderer.h"
 
 namespace sdk::terminal {
 namespace {
@@ -163,6 +164,32 @@ TEST_F(PrintableTableTest, SecondPrintContinuesColumns) {
             "abcd   x   \n"
             "a          y   \n"
             "abcdefgh   z   \n");
+}
+
+// Megabytes of cells fill many blocks, and a cell far larger than a block
+// takes one of its own: every cell still comes out whole and in its place,
+// coloured or not.
+TEST_F(PrintableTableTest, LongTablesComeOutWhole) {
+  for (const ColorMode mode : {ColorMode::kOff, ColorMode::kOn}) {
+    ForceColorMode(mode);
+    std::ostringstream out;
+    PrintableTable table(out, {"N", "Text"});
+    std::string expected;
+    const std::string huge(3 << 20, 'h');
+    for (int i = 0; i < 40000; ++i) {
+      const std::string number = std::to_string(i % 10);
+      std::string text = i == 20000 ? huge : std::string(static_cast<size_t>(i % 97), 'a' + i % 26);
+      const bool advisory = i % 3 == 0;
+      table.Add({number, advisory ? AdvisoryColor(text) : StyledText(text)});
+      const std::string first = Render(ColorizeBold(number, kTableContentHeaderColor));
+      const std::string second = advisory ? Render(AdvisoryColor(text)) : text;
+      expected += first + "   " + second + "   \n";
+    }
+    table.Print();
+    const std::string header = Render(ColorizeBold("N", kHeaderColor)) + "   " +
+                               Render(ColorizeBold("Text", kHeaderColor)) + "   \n";
+    EXPECT_EQ(out.str(), header + expected) << (mode == ColorMode::kOn ? "colour on" : "off");
+  }
 }
 
 TEST(VisibleWidthTest, CountsColumns) {
