@@ -30,13 +30,17 @@ void GrowHeapInHugePages(std::size_t bytes) {
   // least `bytes` beyond the request.
   if (mallopt(M_MMAP_THRESHOLD, size) != 1 || mallopt(M_TOP_PAD, size) != 1) return;
   // A block larger than all the free memory the heap holds makes it grow
-  // now; freed, it stays as room at the top (the heap keeps its pad).
+  // now; freed, it stays as room at the top (the heap keeps its pad). Only
+  // what the heap grew by is advised: where it could not grow, the block
+  // came from elsewhere and nothing is.
+  const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
   void* block = std::malloc(mallinfo2().fordblks + 4096);
   if (block == nullptr) return;
   std::free(block);
   const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  if (end == static_cast<std::uintptr_t>(-1) || end < bytes) return;
-  const std::uintptr_t from = (end - bytes + kHugePage - 1) & ~(kHugePage - 1);
+  const auto failed = static_cast<std::uintptr_t>(-1);
+  if (before == failed || end == failed || end <= before) return;
+  const std::uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1);
   if (from >= end) return;
   // Refused (no huge page support, a range the heap does not cover): the
   // heap simply keeps its small pages.

@@ -21,8 +21,9 @@
 namespace sdk {
 
 // The heap room a --json listing asks for: the records of 10,000 clusters
-// take some 15 MB, of 50,000 some 75 MB.
-inline constexpr std::size_t kListingHeapBytes = std::size_t{64} << 20;
+// take some 15 MB, of 50,000 some 75 MB and a list of 30 MB (64 MiB left
+// the 50,000-cluster listing 15 % slower than this).
+inline constexpr std::size_t kListingHeapBytes = std::size_t{256} << 20;
 
 void GrowHeapInHugePages(std::size_t bytes);
 
