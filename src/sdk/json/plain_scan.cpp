@@ -58,8 +58,9 @@ const char* scanLiteral(const char* at, const char* end, std::string_view word) 
   return at + word.size();
 }
 
-// A plain key and its colon: the start of the value after them.
-const char* scanKey(const char* at, const char* end) {
+// A plain key and its colon: the start of the value after them. Inline:
+// it runs for every key of every skipped object.
+[[gnu::always_inline]] inline const char* scanKey(const char* at, const char* end) {
   if (at == end || *at != '"') return nullptr;
   at = ScanPlainString(at + 1, end);
   if (at == nullptr) return nullptr;
