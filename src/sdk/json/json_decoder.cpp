@@ -527,6 +527,7 @@ class Handler final : public AheadReader {
     return Slot{};
   }
 
+  // A bit for each key length below 64, the longer ones in the top bit.
   static std::uint64_t lengthBit(size_t length) {
     return std::uint64_t{1} << (length < 63 ? length : 63);
   }
@@ -1097,11 +1098,6 @@ std::string RecordType::Mismatch(std::string_view kind, const char*, const char*
 
 std::string ListType::Mismatch(std::string_view kind, const char*, const char*) const {
   return fmt::format("json: cannot unmarshal {} into a list", kind);
-}
-
-bool FieldSet::Has(std::string_view key) const {
-  if ((lengths_ & lengthBit(key.size())) == 0) return false;
-  return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 
 sdk::Status DecodeStream(ByteSource& source, Slot root, std::string* firstMismatch,

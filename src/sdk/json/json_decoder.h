@@ -127,28 +127,15 @@ inline constexpr std::size_t kMaxRecordBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kTableRecordBytes = std::size_t{40} << 20;
 class FieldSet {
  public:
-  FieldSet(std::initializer_list<std::string_view> keys) : keys_(keys), lengths_(lengthsOf(keys)) {}
+  FieldSet(std::initializer_list<std::string_view> keys) : keys_(keys) {}
   FieldSet(std::initializer_list<std::string_view> keys, std::size_t budget)
-      : keys_(keys), budget_(budget), lengths_(lengthsOf(keys)) {}
-  bool Has(std::string_view key) const;
+      : keys_(keys), budget_(budget) {}
   const std::vector<std::string_view>& Keys() const { return keys_; }
   std::size_t Budget() const { return budget_; }
 
  private:
-  // A bit for each key length below 64, the longer ones in the top bit:
-  // most keys a table skips are told apart by their length alone.
-  static std::uint64_t lengthBit(std::size_t length) {
-    return std::uint64_t{1} << (length < 63 ? length : 63);
-  }
-  static std::uint64_t lengthsOf(std::initializer_list<std::string_view> keys) {
-    std::uint64_t lengths = 0;
-    for (std::string_view key : keys) lengths |= lengthBit(key.size());
-    return lengths;
-  }
-
   std::vector<std::string_view> keys_;
   std::size_t budget_ = kTableRecordBytes;
-  std::uint64_t lengths_;
 };
 
 // The longest string or key the decoder takes: a longer one fails the
