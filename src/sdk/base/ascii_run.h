@@ -1,4 +1,5 @@
-// The leading run of a text that is ASCII, found eight bytes at a time.
+// The leading run of a text that is ASCII, found a machine word or more at
+// a time.
 //
 // Table cells and messages are almost always plain ASCII; the checks that
 // guard the slower per-character paths (control escaping, column width)
@@ -9,6 +10,9 @@
 //                            the same without the bytes `a` and `b` (the
 //                            JSON writer's strings: no quote, no backslash);
 //                            CopyPrintableAsciiRunExcept copies it as well
+//   ControlFreeRunExcept(text, a, b)
+//                            bytes from 0x20 on, non-ASCII included, other
+//                            than `a` and `b` (a JSON string's plain part)
 #pragma once
 
 #include <bit>
@@ -30,22 +34,26 @@ inline std::uint64_t load(const char* at) {
   return word;
 }
 
-// Whether any byte of `word` is below `n` (n at most 0x80); exact for the
-// word as a whole.
-constexpr bool anyBelow(std::uint64_t word, std::uint64_t n) {
-  return ((word - kOnes * n) & ~word & kHighs) != 0;
-}
-
-constexpr bool anyEqual(std::uint64_t word, std::uint64_t n) {
+// The bytes of `word` equal to `n`, or below 0x20, as their high bits. In
+// each test, and so in any of them or'ed together, the lowest flagged byte
+// is exact (a borrow only runs upwards from a flagged byte).
+inline std::uint64_t equal(std::uint64_t word, unsigned char n) {
   const std::uint64_t x = word ^ (kOnes * n);
-  return ((x - kOnes) & ~x & kHighs) != 0;
+  return (x - kOnes) & ~x & kHighs;
 }
+inline std::uint64_t controls(std::uint64_t word) { return (word - kOnes * 0x20) & ~word & kHighs; }
 
 }  // namespace ascii_run_detail
 
 inline std::size_t AsciiRun(std::string_view text) {
   using namespace ascii_run_detail;
   std::size_t i = 0;
+  // A response body is mostly ASCII: 32 bytes a step while it lasts.
+  while (i + 32 <= text.size() && ((load(text.data() + i) | load(text.data() + i + 8) |
+                                    load(text.data() + i + 16) | load(text.data() + i + 24)) &
+                                   kHighs) == 0) {
+    i += 32;
+  }
   while (i + 8 <= text.size() && (load(text.data() + i) & kHighs) == 0) i += 8;
   while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
   return i;
@@ -56,7 +64,7 @@ inline std::size_t PrintableAsciiRun(std::string_view text) {
   std::size_t i = 0;
   while (i + 8 <= text.size()) {
     const std::uint64_t word = load(text.data() + i);
-    if ((word & kHighs) != 0 || anyBelow(word, 0x20) || anyEqual(word, 0x7F)) break;
+    if (((word & kHighs) | controls(word) | equal(word, 0x7F)) != 0) break;
     i += 8;
   }
   while (i < text.size()) {
@@ -70,15 +78,9 @@ inline std::size_t PrintableAsciiRun(std::string_view text) {
 namespace ascii_run_detail {
 
 // The bytes of `word` outside printable ASCII or equal to `a` or `b`, as
-// their high bits; in each test the lowest flagged byte is exact (a borrow
-// only runs upwards from a flagged byte).
+// their high bits.
 inline std::uint64_t outsideExcept(std::uint64_t word, unsigned char a, unsigned char b) {
-  const auto equal = [word](std::uint64_t n) {
-    const std::uint64_t x = word ^ (kOnes * n);
-    return (x - kOnes) & ~x & kHighs;
-  };
-  return (word & kHighs) | ((word - kOnes * 0x20) & ~word & kHighs) | equal(0x7F) | equal(a) |
-         equal(b);
+  return (word & kHighs) | controls(word) | equal(word, 0x7F) | equal(word, a) | equal(word, b);
 }
 
 // The last 1 to 7 bytes of `text`, from `at`, as the low bytes of a word
@@ -106,37 +108,46 @@ inline std::uint64_t tail(std::string_view text, std::size_t at) {
   return word;
 }
 
-// The run of PrintableAsciiRunExcept; with `out`, copied there word by
-// word as it is found. Texts here are mostly short (keys, names, IDs), so
-// the end of the text is read as one padded word too, and the first byte
-// outside the run is found in the word's mask.
-template <bool kCopy>
-std::size_t runExcept(std::string_view text, char a, char b, char* out) {
-  const auto byteA = static_cast<unsigned char>(a), byteB = static_cast<unsigned char>(b);
+// The leading run of bytes that `flagged` (a word's flags, as above) and
+// `stops` (one byte) leave alone; with `out`, copied there word by word as
+// it is found. Texts here are mostly short (keys, names, IDs), so the end
+// of the text is read as one word too, padded with `pad` (flagged or not,
+// the run ends at the text's end there), and the first byte outside the run
+// is found in the word's flags.
+template <bool kCopy, typename Flagged, typename Stops>
+std::size_t runUntil(std::string_view text, const Flagged& flagged, const Stops& stops, char pad,
+                     char* out) {
   if constexpr (std::endian::native == std::endian::little) {
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
       const std::uint64_t word = load(text.data() + i);
       if constexpr (kCopy) std::memcpy(out + i, &word, sizeof word);
-      if (const std::uint64_t mask = outsideExcept(word, byteA, byteB); mask != 0) {
+      if (const std::uint64_t mask = flagged(word); mask != 0) {
         return i + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
       }
     }
     if (i == text.size()) return i;
-    const std::uint64_t word = tail(text, i) | (kOnes * 'a') << 8 * (text.size() - i);
+    const std::uint64_t word = tail(text, i) | (kOnes * static_cast<unsigned char>(pad))
+                                                   << 8 * (text.size() - i);
     if constexpr (kCopy) std::memcpy(out + i, &word, sizeof word);
-    const std::uint64_t mask = outsideExcept(word, byteA, byteB);
+    const std::uint64_t mask = flagged(word);
     return mask == 0 ? text.size() : i + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
   } else {
     std::size_t i = 0;
-    while (i < text.size()) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      if (c < 0x20 || c >= 0x7F || c == byteA || c == byteB) break;
+    while (i < text.size() && !stops(static_cast<unsigned char>(text[i]))) {
       if constexpr (kCopy) out[i] = text[i];
       ++i;
     }
     return i;
   }
+}
+
+template <bool kCopy>
+std::size_t runExcept(std::string_view text, char a, char b, char* out) {
+  const auto byteA = static_cast<unsigned char>(a), byteB = static_cast<unsigned char>(b);
+  return runUntil<kCopy>(
+      text, [=](std::uint64_t word) { return outsideExcept(word, byteA, byteB); },
+      [=](unsigned char c) { return c < 0x20 || c >= 0x7F || c == byteA || c == byteB; }, 'a', out);
 }
 
 }  // namespace ascii_run_detail
@@ -151,6 +162,18 @@ inline std::size_t PrintableAsciiRunExcept(std::string_view text, char a, char b
 // run may be overwritten up to the next multiple of eight.
 inline std::size_t CopyPrintableAsciiRunExcept(std::string_view text, char a, char b, char* out) {
   return ascii_run_detail::runExcept<true>(text, a, b, out);
+}
+
+// The leading run of bytes from 0x20 on (DEL and every byte from 0x80
+// included) other than `a` and `b`: the plain characters of a JSON string
+// (no control, no quote, no backslash).
+inline std::size_t ControlFreeRunExcept(std::string_view text, char a, char b) {
+  using namespace ascii_run_detail;
+  const auto byteA = static_cast<unsigned char>(a), byteB = static_cast<unsigned char>(b);
+  return runUntil<false>(
+      text,
+      [=](std::uint64_t word) { return controls(word) | equal(word, byteA) | equal(word, byteB); },
+      [=](unsigned char c) { return c < 0x20 || c == byteA || c == byteB; }, 'a', nullptr);
 }
 
 }  // namespace sdk

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "sdk/base/ascii_run.h"
+
 namespace sdk {
 
 DecodedCodePoint DecodeUTF8(std::string_view text, std::size_t at) {
@@ -56,23 +58,8 @@ void AppendUTF8(char32_t value, std::string& out) {
 }
 
 bool IsValidUTF8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    // Bodies are mostly ASCII: 32 bytes at a time, then eight, while no
-    // high bit is set.
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    while (i + 32 <= text.size()) {
-      std::uint64_t words[4];
-      std::memcpy(words, text.data() + i, sizeof words);
-      if (((words[0] | words[1] | words[2] | words[3]) & kHighs) != 0) break;
-      i += 32;
-    }
-    if (i == text.size()) break;
-    std::uint64_t word = 0;
-    if (i + sizeof word <= text.size() &&
-        (std::memcpy(&word, text.data() + i, sizeof word), (word & kHighs) == 0)) {
-      i += sizeof word;
-      continue;
-    }
+  // Bodies are mostly ASCII: its runs are passed word by word.
+  for (std::size_t i = AsciiRun(text); i < text.size(); i += AsciiRun(text.substr(i))) {
     const std::size_t length = DecodeUTF8(text, i).length;
     if (length == 0) return false;
     i += length;

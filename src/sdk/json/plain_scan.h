@@ -18,13 +18,15 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+
+#include "sdk/base/ascii_run.h"
 
 namespace sdk::json {
 
@@ -60,33 +62,9 @@ inline const char* ScanPlainString(const char* at, const char* end) {
     at += 16;
   }
 #endif
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at a time: a byte that is a quote, a backslash or below
-    // 0x20 sets its top bit in `stops`. A borrow can only mark bytes above
-    // a marked one, so the lowest mark is the first stop.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kTops = 0x8080808080808080;
-    while (end - at >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, 8);
-      const std::uint64_t quote = word ^ (kOnes * '"');
-      const std::uint64_t backslash = word ^ (kOnes * '\\');
-      const std::uint64_t stops = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-                                   ((word - kOnes * 0x20) & ~word)) &
-                                  kTops;
-      if (stops != 0) {
-        at += std::countr_zero(stops) / 8;
-        return *at == '"' ? at : nullptr;
-      }
-      at += 8;
-    }
-  }
-  for (; at != end; ++at) {
-    const auto c = static_cast<unsigned char>(*at);
-    if (c == '"') return at;
-    if (c == '\\' || c < 0x20) return nullptr;
-  }
-  return nullptr;
+  // The rest a word at a time.
+  at += ControlFreeRunExcept(std::string_view(at, static_cast<size_t>(end - at)), '"', '\\');
+  return at != end && *at == '"' ? at : nullptr;
 }
 
 // A value that is kept, as the reader would hand it over.

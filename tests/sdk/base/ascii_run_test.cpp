@@ -11,7 +11,7 @@ namespace {
 // ends exactly at the first byte that does not belong, whatever its
 // neighbours (a borrow between bytes must not hide or invent one).
 TEST(AsciiRunTest, EndsAtTheFirstByteOutsideTheRange) {
-  for (size_t length : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 12u, 15u, 17u}) {
+  for (size_t length : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 12u, 15u, 17u, 31u, 32u, 33u, 40u}) {
     for (size_t at = 0; at < length; ++at) {
       for (int value = 0; value < 256; ++value) {
         std::string text(length, 'a');
@@ -25,6 +25,9 @@ TEST(AsciiRunTest, EndsAtTheFirstByteOutsideTheRange) {
         const bool unquoted = printable && value != '"' && value != '\\';
         EXPECT_EQ(PrintableAsciiRunExcept(text, '"', '\\'), unquoted ? length : at)
             << length << " " << at << " " << value;
+        const bool plainInString = value >= 0x20 && value != '"' && value != '\\';
+        EXPECT_EQ(ControlFreeRunExcept(text, '"', '\\'), plainInString ? length : at)
+            << length << " " << at << " " << value;
         std::string copied(length + 8, '\xff');
         const size_t run = CopyPrintableAsciiRunExcept(text, '"', '\\', copied.data());
         EXPECT_EQ(run, unquoted ? length : at);
@@ -35,6 +38,7 @@ TEST(AsciiRunTest, EndsAtTheFirstByteOutsideTheRange) {
   EXPECT_EQ(AsciiRun(""), 0u);
   EXPECT_EQ(PrintableAsciiRun(""), 0u);
   EXPECT_EQ(PrintableAsciiRunExcept("", '"', '\\'), 0u);
+  EXPECT_EQ(ControlFreeRunExcept("", '"', '\\'), 0u);
 }
 
 }  // namespace
