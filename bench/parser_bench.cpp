@@ -24,6 +24,7 @@
 #include "fakes/piece_source.h"
 #include "model/records.h"
 #include "sdk/json/codec.h"
+#include "sdk/json/plain_scan.h"
 
 namespace {
 
@@ -164,5 +165,34 @@ BENCHMARK(BM_DecodeRecordsInPieces)
     ->Arg(1)
     ->ArgName("table")
     ->Unit(benchmark::kMillisecond);
+
+// The skip of the nested values a table passes over (each record's
+// add-ons and VLANs), a block at a time (1) and a token at a time (0), each
+// within the rest of the listing as the decoder's slice would hold it.
+void BM_SkipNestedValues(benchmark::State& state) {
+  const std::string& text = listing();
+  std::vector<size_t> starts;
+  size_t bytes = 0;
+  for (const std::string_view key : {"\"addons\":", "\"vlans\":"}) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      starts.push_back(at + key.size());
+    }
+  }
+  const char* const end = text.data() + text.size();
+  for (const size_t start : starts) {
+    bytes += static_cast<size_t>(sdk::json::SkipPlainValue(text.data() + start, end) -
+                                 (text.data() + start));
+  }
+  const auto skip = state.range(0) ? sdk::json::SkipPlainValue : sdk::json::SkipPlainValueByToken;
+  for (auto _ : state) {
+    for (const size_t start : starts) {
+      const char* const after = skip(text.data() + start, end);
+      if (after == nullptr) state.SkipWithError("not plain");
+      benchmark::DoNotOptimize(after);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_SkipNestedValues)->Arg(0)->Arg(1)->ArgName("blocks")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -80,7 +80,14 @@ struct PlainScalar {
 // on past `end`...).
 const char* ScanPlainScalar(const char* at, const char* end, PlainScalar& value);
 
-// The end of the plain value at `at` of any kind, or nullptr.
+// The end of the plain value at `at` of any kind, or nullptr. An object
+// or array with a block of 64 bytes after it is taken a block at a time
+// (with SSE2): bit masks of quotes, structural characters and stops, then
+// a walk over the structural positions only.
 const char* SkipPlainValue(const char* at, const char* end);
+
+// The same answer a token at a time: the walk SkipPlainValue falls back to
+// for scalars, short values and the last bytes before `end`.
+const char* SkipPlainValueByToken(const char* at, const char* end);
 
 }  // namespace sdk::json
