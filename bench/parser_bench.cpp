@@ -6,14 +6,16 @@
 // both into a handler that only counts the events, so the figure is the
 // reader's own cost; and then the decoder of the plug-in (RapidJSON's
 // reader behind its own input: UTF-8 repair, positions, bounds) into the
-// records, whole and limited to a table's fields. yajl is measured when
-// its headers are installed (libyajl-dev); the plug-in does not use it.
+// records, whole and limited to a table's fields; and the decoder's skip of
+// the nested values a table does not show. yajl is measured when its
+// headers are installed (libyajl-dev); the plug-in does not use it.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <rapidjson/reader.h>
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if __has_include(<yajl/yajl_parse.h>)
@@ -166,9 +168,9 @@ BENCHMARK(BM_DecodeRecordsInPieces)
     ->ArgName("table")
     ->Unit(benchmark::kMillisecond);
 
-// The skip of the nested values a table passes over (each record's
-// add-ons and VLANs), a block at a time (1) and a token at a time (0), each
-// within the rest of the listing as the decoder's slice would hold it.
+// The skip of the nested values a table passes over: each record's add-ons
+// and VLANs, each within the rest of the listing, as within the decoder's
+// slice of the text.
 void BM_SkipNestedValues(benchmark::State& state) {
   const std::string& text = listing();
   std::vector<size_t> starts;
@@ -183,16 +185,15 @@ void BM_SkipNestedValues(benchmark::State& state) {
     bytes += static_cast<size_t>(sdk::json::SkipPlainValue(text.data() + start, end) -
                                  (text.data() + start));
   }
-  const auto skip = state.range(0) ? sdk::json::SkipPlainValue : sdk::json::SkipPlainValueByToken;
   for (auto _ : state) {
     for (const size_t start : starts) {
-      const char* const after = skip(text.data() + start, end);
+      const char* const after = sdk::json::SkipPlainValue(text.data() + start, end);
       if (after == nullptr) state.SkipWithError("not plain");
       benchmark::DoNotOptimize(after);
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_SkipNestedValues)->Arg(0)->Arg(1)->ArgName("blocks")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkipNestedValues)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,29 +11,29 @@
 namespace sdk::json {
 namespace {
 
-// Where a skip of [at, at + size) ends, as an offset, or nothing; the text
-// is copied to a buffer of exactly its size, so a read at or beyond the end
-// is caught by the address sanitizer.
-template <typename Skip>
-std::optional<size_t> skipOf(const Skip& skip, const std::string& text, size_t size) {
+// Where the skip of [0, size) of `text` ends, as an offset, or nothing;
+// the text is copied to a buffer of exactly that size, so a read at or
+// beyond the end is caught by the address sanitizer.
+std::optional<size_t> skipOf(const std::string& text, size_t size) {
   const auto copy = std::make_unique<char[]>(size == 0 ? 1 : size);
   std::memcpy(copy.get(), text.data(), size);
-  const char* const after = skip(copy.get(), copy.get() + size);
+  const char* const after = SkipPlainValue(copy.get(), copy.get() + size);
   if (after == nullptr) return std::nullopt;
   return static_cast<size_t>(after - copy.get());
 }
 
-// The skip a block at a time ends where the walk a token at a time ends, on
-// the whole text and on every cut of it, with the text's bytes shifted
-// against the 16-, 32- and 64-byte blocks by white space after its first
-// bracket, and with what follows the value in a body after it (so that the
-// value is taken in whole blocks, not only by the fallback at the end).
-// `plain` says whether the text is one plain value.
-TEST(SkipPlainValueTest, EndsAsTheWalkATokenAtATime) {
+// An object or array is whole once its last bracket has arrived: cut
+// anywhere before, the skip has no answer; cut anywhere after, it ends just
+// after that bracket, whatever follows (here the rest of a record). A value
+// that is not plain has no answer at any cut. Each case is also shifted by
+// white space after its first bracket, so that its edges fall on every
+// place of a 16-, 32- or 64-byte block.
+TEST(SkipPlainValueTest, EndsAfterTheLastBracketOnly) {
   struct Case {
     const char* name;
     std::string text;
     bool plain;
+    std::string rest = "";  // what follows the value, before the rest of a record
   };
   const std::string record =
       R"({"addons":[{"name":"kube-dns","enabled":true},{"name":"dashboard","enabled":true}],)"
@@ -53,23 +53,25 @@ TEST(SkipPlainValueTest, EndsAsTheWalkATokenAtATime) {
   const std::string pad(60, ' ');
   const std::vector<Case> cases = {
       {"a record's nested values", record, true},
-      {"the same, then more text", record + R"(,"name":"n\t\u00e9"})", true},
+      {"the same, then more text", record, true, R"(,"name":"n\t\u00e9"})"},
       {"pretty", "{\n  \"a\" : [ 1 ,\t2 ],\r\n  \"b\" : { \"c\" : null }\n}", true},
       {"numbers and literals",
        R"([0,-0,12,-3.25,1e5,1E+10,2.5e-09,123456789012345678,true,false,null,"x",{},[]])", true},
-      {"long strings", "[\"" + std::string(100, 'a') + "\",\"" + std::string(63, 'b') + "\"]", true},
+      {"long strings", "[\"" + std::string(100, 'a') + "\",\"" + std::string(63, 'b') + "\"]",
+       true},
       {"non-ASCII and DEL", "[\"\xc3\xa9\xe2\x82\xac\x7f" + pad + "\",\"\xff\"]", true},
       {"deepest", deepest, true},
       {"one level too deep", deeper, false},
       {"objects and arrays at depth", mixedDeep, true},
       {"an escape", "[\"" + pad + "\\n\"]", false},
       {"a run of backslashes", "[\"" + pad + "\\\\\\\\\\\"\"]", false},
-      {"an escape after the value", "[\"" + pad + "\"],\"\\\\\"", true},
+      {"an escape after the value", "[\"" + pad + "\"]", true, ",\"\\\\\""},
       {"a control byte in a string", "[\"" + pad + "\x01\"]", false},
       {"a tab in a string", "[\"" + pad + "\t\"]", false},
       {"a control byte outside", "[1,\x0c" + pad + "2]", false},
-      {"a control byte after the value", "[1]\x01" + pad, true},
-      {"a quote as a block's last byte", "[\"" + std::string(61, 'q') + "\",\"" + pad + "\"]", true},
+      {"a control byte after the value", "[1]", true, "\x01" + pad},
+      {"a quote as a block's last byte", "[\"" + std::string(61, 'q') + "\",\"" + pad + "\"]",
+       true},
       {"a bracket in a string", "[\"" + pad + "]}[{,:\"]", true},
       {"a bracket that does not match", "[{\"a\":1" + pad + "]}", false},
       {"a key without a colon", "{\"a\" 1," + pad + "\"b\":2}", false},
@@ -92,20 +94,29 @@ TEST(SkipPlainValueTest, EndsAsTheWalkATokenAtATime) {
       {"a stray non-ASCII byte", "[\"a\",\xc3\xa9" + pad + "]", false},
       {"a scalar across blocks", "[" + std::string(61, ' ') + "123456,true]", true},
       {"a string across blocks", "[" + std::string(50, ' ') + "\"" + pad + "\"]", true},
-      {"empty", "[]" + pad, true},
-      {"empty, spaced", "[ ]" + pad, true},
+      {"empty", "[]", true, pad},
+      {"empty, spaced", "[ ]", true, pad},
+      {"empty object, spaced", "{\n}", true},
+      {"white space everywhere",
+       "{ \"a\" :\t[ 1 , \"x\" , { } , [ ] , true ]\r\n, \"b\":{\"c\" : null } \n}", true},
+      {"white space before a key", "{\"a\":1, \"b\":2}", true},
+      {"white space after a key", "{\"a\" :1}", true},
+      {"white space then a stray byte", "{\"a\":1 x}", false},
+      {"white space then no key", "{\"a\":1, 2}", false},
+      {"white space then a comma too many", "[1 ,]", false},
+      {"a vertical tab is not white space", "[1,\x0b2]", false},
+      {"a form feed is not white space", "{\"a\"\x0c:1}", false},
   };
   const std::string after = ",\"next\":\"" + std::string(70, 'n') + "\"}";
   const std::vector<size_t> shifts = {0, 1, 2, 3, 7, 15, 16, 31, 33, 47, 62, 63, 64};
-  const auto block = [](const char* at, const char* end) { return SkipPlainValue(at, end); };
-  const auto token = [](const char* at, const char* end) { return SkipPlainValueByToken(at, end); };
   for (const Case& c : cases) {
-    EXPECT_EQ(skipOf(token, c.text, c.text.size()).has_value(), c.plain) << c.name;
     for (const size_t shift : shifts) {
-      const std::string text =
-          c.text.substr(0, 1) + std::string(shift, ' ') + c.text.substr(1) + after;
+      const std::string value = c.text.substr(0, 1) + std::string(shift, ' ') + c.text.substr(1);
+      const std::string text = value + c.rest + after;
       for (size_t size = 0; size <= text.size(); ++size) {
-        ASSERT_EQ(skipOf(block, text, size), skipOf(token, text, size))
+        const std::optional<size_t> expected =
+            c.plain && size >= value.size() ? std::optional<size_t>(value.size()) : std::nullopt;
+        ASSERT_EQ(skipOf(text, size), expected)
             << c.name << ", shifted by " << shift << ", cut at " << size;
       }
     }
