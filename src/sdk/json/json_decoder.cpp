@@ -489,42 +489,71 @@ class Handler final : public AheadReader {
 
   // The field of `frame`'s record named `name`; a null type for a key the
   // record does not know or the field set leaves out.
-  Slot fieldOf(const Frame& frame, std::string_view name) {
+  [[gnu::always_inline]] Slot fieldOf(const Frame& frame, std::string_view name) {
     return frame.filtered ? wantedField(frame, name) : frame.record->Field(frame.target, name);
   }
 
   // A limited record looks its keys up among the fields of the set only,
   // found once for its type: a table's record is mostly keys it skips, and
-  // those are told apart by their length or a few comparisons.
-  Slot wantedField(const Frame& frame, std::string_view name) {
-    if (wantedOf_ != frame.record) {
-      wantedOf_ = frame.record;
-      wanted_.clear();
-      wantedLengths_ = 0;
-      wantedNext_ = 0;
-      for (std::string_view key : only_->Keys()) {
-        const Slot slot = frame.record->Field(frame.target, key);
-        if (slot.type == nullptr) continue;
-        wanted_.push_back(WantedField{
-            key, static_cast<const char*>(slot.target) - static_cast<const char*>(frame.target),
-            slot.type, slot.key});
-        wantedLengths_ |= lengthBit(key.size());
-      }
-      // In the order of the record's fields, which is the order its keys
-      // mostly come in.
-      std::sort(wanted_.begin(), wanted_.end(),
-                [](const WantedField& a, const WantedField& b) { return a.offset < b.offset; });
-    }
+  // those are told apart by their length or a few comparisons. Inline, and
+  // the finding apart: this runs for every key of a listing.
+  [[gnu::always_inline]] Slot wantedField(const Frame& frame, std::string_view name) {
+    if (wantedOf_ != frame.record) [[unlikely]]
+      findWanted(frame);
     if ((wantedLengths_ & lengthBit(name.size())) == 0) return Slot{};
     // The search starts after the field found last.
     const size_t count = wanted_.size();
     for (size_t n = 0, i = wantedNext_; n < count; ++n, i = i + 1 == count ? 0 : i + 1) {
       const WantedField& field = wanted_[i];
-      if (field.name != name) continue;
+      if (!sameKey(field.name, name)) continue;
       wantedNext_ = i + 1 == count ? 0 : i + 1;
       return Slot{static_cast<char*>(frame.target) + field.offset, field.type, field.key};
     }
     return Slot{};
+  }
+
+  [[gnu::noinline]] void findWanted(const Frame& frame) {
+    wantedOf_ = frame.record;
+    wanted_.clear();
+    wantedLengths_ = 0;
+    wantedNext_ = 0;
+    for (std::string_view key : only_->Keys()) {
+      const Slot slot = frame.record->Field(frame.target, key);
+      if (slot.type == nullptr) continue;
+      wanted_.push_back(WantedField{
+          key, static_cast<const char*>(slot.target) - static_cast<const char*>(frame.target),
+          slot.type, slot.key});
+      wantedLengths_ |= lengthBit(key.size());
+    }
+    // In the order of the record's fields, which is the order its keys
+    // mostly come in.
+    std::sort(wanted_.begin(), wanted_.end(),
+              [](const WantedField& a, const WantedField& b) { return a.offset < b.offset; });
+  }
+
+  // a == b for keys, without a call: most are short, and a key of the same
+  // length that differs mostly differs in its first byte.
+  static bool sameKey(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n == 0) return true;
+    if (a[0] != b[0]) return false;
+    if (n < 8) {
+      for (size_t i = 1; i < n; ++i) {
+        if (a[i] != b[i]) return false;
+      }
+      return true;
+    }
+    // Eight bytes at a time, the last eight overlapping.
+    const auto word = [](const char* at) {
+      std::uint64_t w;
+      std::memcpy(&w, at, sizeof w);
+      return w;
+    };
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      if (word(a.data() + i) != word(b.data() + i)) return false;
+    }
+    return word(a.data() + n - 8) == word(b.data() + n - 8);
   }
 
   // A bit for each key length below 64, the longer ones in the top bit.

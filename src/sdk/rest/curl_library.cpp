@@ -78,6 +78,7 @@ Result<const CurlLibrary*> open() {
       sdk::BindSymbol(handle, "curl_multi_perform", library.multi_perform, missing) &&
       sdk::BindSymbol(handle, "curl_multi_poll", library.multi_poll, missing) &&
       sdk::BindSymbol(handle, "curl_multi_info_read", library.multi_info_read, missing) &&
+      sdk::BindSymbol(handle, "curl_multi_wakeup", library.multi_wakeup, missing) &&
       sdk::BindSymbol(handle, "curl_multi_cleanup", library.multi_cleanup, missing);
   if (!ok) return Error(fmt::format("cannot load {}: no symbol {}", kLibraryName, missing));
   // Found among libcurl's own dependencies when its TLS is OpenSSL's.

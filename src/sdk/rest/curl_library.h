@@ -34,6 +34,7 @@ struct CurlLibrary {
   CURLMcode (*multi_poll)(CURLM* multi, curl_waitfd* extra, unsigned count, int timeoutMs,
                           int* ready);
   CURLMsg* (*multi_info_read)(CURLM* multi, int* left);
+  CURLMcode (*multi_wakeup)(CURLM* multi);
   CURLMcode (*multi_cleanup)(CURLM* multi);
   // OpenSSL's SSL_CTX_set_client_cert_cb, from behind libcurl; null when
   // libcurl is built on another TLS library.

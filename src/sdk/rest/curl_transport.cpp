@@ -3,11 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "sdk/base/ascii_case.h"
 #include "sdk/base/environment.h"
@@ -110,6 +114,14 @@ constexpr long kIdentityReadBytes = 64 * 1024;
 
 // One exchange in flight: what libcurl reads from (the request's body and
 // header lines, kept until the transfer ends) and writes into.
+//
+// A streamed body is received on a thread of its own, the pumper, from the
+// reader's first Next() on: the network's receive work (on loopback the
+// sender's too) then overlaps the reader's decoding instead of adding to
+// it. Only one thread drives the handle at a time: the caller's until the
+// body begins, the pumper after that until it has ended or was stopped.
+// `lock` guards what both read and write: the chunk, the transfer's end,
+// the limit and what the head says of the body.
 struct CurlExchange {
   const CurlLibrary* lib = nullptr;
   CURL* curl = nullptr;
@@ -143,7 +155,53 @@ struct CurlExchange {
   bool bigReads = false;
   bool askAgainWithSmallReads = false;
 
+  std::thread pumper;
+  std::mutex lock;
+  std::condition_variable changed;  // the chunk was filled or taken, or the transfer ended
+  std::atomic<bool> stopAsked{false};
+
+  ~CurlExchange() { stopPumping(); }
+
   bool streamsBody() const { return streaming && !limit.ErrorStatus(); }
+
+  // Starts the pumper, unless the transfer has ended already.
+  Status startPumping() {
+    if (done || pumper.joinable()) return Ok();
+    try {
+      pumper = std::thread([this] { pumpBody(); });
+    } catch (const std::system_error& failed) {
+      return Error(fmt::format("cannot start reading the response body: {}", failed.what()));
+    }
+    return Ok();
+  }
+
+  // Stops the pumper, if it runs, and waits for it: a transfer that has not
+  // ended yet is stopped where it is (`done` tells whether it ended).
+  void stopPumping() {
+    if (!pumper.joinable()) return;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      stopAsked = true;
+    }
+    changed.notify_all();
+    lib->multi_wakeup(multi);  // out of a wait for the network
+    pumper.join();
+  }
+
+  // The pumper: runs the transfer to its end, waiting while it is paused
+  // for a full chunk until the reader takes it.
+  void pumpBody() {
+    for (;;) {
+      pump([&] { return paused || stopAsked; });
+      std::unique_lock<std::mutex> hold(lock);
+      if (done || stopAsked) return;
+      changed.wait(hold, [&] { return chunk.empty() || stopAsked; });
+      if (stopAsked) return;
+      paused = false;
+      hold.unlock();
+      lib->easy_pause(curl, CURLPAUSE_CONT);
+    }
+  }
 
   // Runs the transfer until `ready()` holds or it ends.
   template <typename Ready>
@@ -167,9 +225,13 @@ struct CurlExchange {
   }
 
   void finishWith(CURLcode result) {
-    code = result;
-    done = true;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      code = result;
+      done = true;
+    }
     detach();
+    changed.notify_all();
   }
 
   // Takes the handle out of the multi handle, which ends (or abandons) the
@@ -204,6 +266,7 @@ void appendBounded(std::string& body, const char* data, size_t more, size_t limi
 size_t writeBody(char* data, size_t size, size_t count, void* userdata) {
   auto* exchange = static_cast<Exchange*>(userdata);
   const size_t offered = size * count;
+  std::lock_guard<std::mutex> hold(exchange->lock);
   const bool streamed = exchange->streamsBody();
   if (streamed && !exchange->chunk.empty() && exchange->chunk.size() + offered > kChunkBytes) {
     exchange->paused = true;
@@ -220,7 +283,10 @@ size_t writeBody(char* data, size_t size, size_t count, void* userdata) {
   switch (exchange->limit.Accept(offered)) {
     case BodyLimit::Verdict::kKeep:
       if (streamed) {
+        // Only a reader that found the chunk empty waits for it.
+        const bool wasEmpty = body.empty();
         body.append(data, offered);
+        if (wasEmpty) exchange->changed.notify_all();
       } else {
         appendBounded(body, data, offered, exchange->limit.Limit());
       }
@@ -247,6 +313,8 @@ int statusCodeOf(std::string_view status) {
 // "100 Continue" or a proxy's CONNECT answer) starts over.
 size_t writeHeader(char* data, size_t size, size_t count, void* userdata) {
   auto* exchange = static_cast<Exchange*>(userdata);
+  // Trailers of a streamed body come on the pumper.
+  std::lock_guard<std::mutex> hold(exchange->lock);
   auto* response = &exchange->response;
   std::string_view line(data, size * count);
   // A head is bounded like a body: an endless header stream is refused.
@@ -358,9 +426,14 @@ void CurlTransport::CloseIdleConnections() {
 }
 
 void CurlTransport::abandonOpenBody() {
-  if (auto open = openExchange_.lock(); open && !open->done) {
-    open->done = true;
-    open->code = CURLE_ABORTED_BY_CALLBACK;
+  if (auto open = openExchange_.lock()) {
+    open->stopPumping();
+    if (!open->done) {
+      std::lock_guard<std::mutex> hold(open->lock);
+      open->done = true;
+      open->code = CURLE_ABORTED_BY_CALLBACK;
+      open->chunk.clear();  // nothing more reaches the reader
+    }
     open->detach();
   }
   openExchange_.reset();
@@ -594,28 +667,40 @@ Result<HTTPResponse> finish(Exchange& exchange) {
 }
 
 // The body of a success answer still arriving: each Next() hands over what
-// came since the last, running the transfer (and resuming it when it
-// paused) until more has come or it ends.
+// came since the last, waiting for the pumper (CurlExchange) to receive
+// more, or for the transfer's end.
 class CurlBodyStream final : public BodyStream {
  public:
-  explicit CurlBodyStream(std::shared_ptr<Exchange> exchange) : exchange_(std::move(exchange)) {}
-  ~CurlBodyStream() override { exchange_->detach(); }
+  // Made once the head is in, before the pumper starts: what the head says
+  // of the body is read here, once (the decoder asks for it often).
+  explicit CurlBodyStream(std::shared_ptr<Exchange> exchange)
+      : exchange_(std::move(exchange)),
+        sizeHint_(exchange_->coded ? 0 : exchange_->announced.value_or(0)) {}
+  ~CurlBodyStream() override {
+    exchange_->stopPumping();
+    exchange_->detach();
+  }
 
   Result<std::string_view> Next() override {
     Exchange& exchange = *exchange_;
-    if (handedOut_) {
-      exchange.chunk.clear();
-      handedOut_ = false;
+    if (!started_) {
+      started_ = true;
+      if (auto started = exchange.startPumping(); !started) return started.error();
     }
-    if (exchange.paused && !exchange.done) {
-      exchange.paused = false;
-      exchange.lib->easy_pause(exchange.curl, CURLPAUSE_CONT);
-    }
-    exchange.pump([&] { return !exchange.chunk.empty(); });
+    std::unique_lock<std::mutex> hold(exchange.lock);
+    exchange.changed.wait(hold, [&] { return !exchange.chunk.empty() || exchange.done; });
     if (!exchange.chunk.empty()) {
-      handedOut_ = true;
-      return std::string_view(exchange.chunk);
+      // The piece handed over before is done with: its buffer takes the
+      // next one.
+      handed_.swap(exchange.chunk);
+      exchange.chunk.clear();
+      hold.unlock();
+      exchange.changed.notify_all();
+      return std::string_view(handed_);
     }
+    hold.unlock();
+    exchange.stopPumping();  // it has ended: only joined
+    handed_.clear();
     if (exchange.code == CURLE_OK) return std::string_view();
     if (exchange.code == CURLE_WRITE_ERROR && exchange.limit.Refused()) {
       return Error(exchange.limit.RefusedText());
@@ -623,14 +708,17 @@ class CurlBodyStream final : public BodyStream {
     return transferFailure(exchange);
   }
 
-  std::size_t SizeHint() const override {
-    return exchange_->coded ? 0 : exchange_->announced.value_or(0);
+  std::size_t SizeHint() const override { return sizeHint_; }
+  bool Refused() const override {
+    std::lock_guard<std::mutex> hold(exchange_->lock);
+    return exchange_->limit.Refused();
   }
-  bool Refused() const override { return exchange_->limit.Refused(); }
 
  private:
   std::shared_ptr<Exchange> exchange_;
-  bool handedOut_ = false;
+  std::size_t sizeHint_;
+  bool started_ = false;
+  std::string handed_;
 };
 
 }  // namespace

@@ -3,10 +3,26 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sdk/base/ascii_run.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/renderer.h"
 
 namespace sdk::terminal {
+
+namespace {
+
+// A cell as queueLine takes it: styled text, or plain characters that need
+// no escaping (printable ASCII, one column each).
+size_t markCount(const StyledText& cell) { return cell.Marks().size(); }
+size_t markCount(std::string_view) { return 0; }
+std::string_view characters(const StyledText& cell) { return cell.Text(); }
+std::string_view characters(std::string_view cell) { return cell; }
+size_t width(const StyledText& cell) { return cell.Width(); }
+size_t width(std::string_view cell) { return cell.size(); }
+void appendPlain(std::string& out, const StyledText& cell) { AppendRendered(out, cell); }
+void appendPlain(std::string& out, std::string_view cell) { out += cell; }
+
+}  // namespace
 
 PrintableTable::PrintableTable(std::ostream& writer, const std::vector<std::string>& headers)
     : writer_(&writer), maxSizes_(headers.size(), 0) {
@@ -32,12 +48,12 @@ std::string& PrintableTable::roomFor(Queue& queue, std::size_t bytes) {
 template <typename Cells>
 void PrintableTable::queueLine(const Cells& cells, bool isHeader, Queue& queue) {
   for (size_t k = 0; k < cells.size(); ++k) {
-    const StyledText& cell = cells[k];
+    const auto& cell = cells[k];
     // Room for the cell's Cell, its characters and its colours' sequences;
     // a cell rendered longer only makes its block grow.
     constexpr size_t kPerColour = 16;
     std::string& block =
-        roomFor(queue, sizeof(Cell) + cell.Text().size() + kPerColour * (cell.Marks().size() + 2));
+        roomFor(queue, sizeof(Cell) + characters(cell).size() + kPerColour * (markCount(cell) + 2));
     const size_t at = block.size();
     block.append(sizeof(Cell), '\0');
     const size_t before = block.size();
@@ -47,14 +63,14 @@ void PrintableTable::queueLine(const Cells& cells, bool isHeader, Queue& queue) 
     } else if (k == 0) {
       AppendRenderedBold(block, cell, kTableContentHeaderColor);
     } else {
-      AppendRendered(block, cell);
+      appendPlain(block, cell);
     }
-    const size_t width = cell.Width();
+    const size_t columns = width(cell);
     const Cell shown{static_cast<std::uint32_t>(block.size() - before),
-                     static_cast<std::uint32_t>(width)};
+                     static_cast<std::uint32_t>(columns)};
     std::memcpy(block.data() + at, &shown, sizeof shown);
     // Cells beyond the headers belong to no column and are not measured.
-    if (k < maxSizes_.size()) maxSizes_[k] = std::max(maxSizes_[k], width);
+    if (k < maxSizes_.size()) maxSizes_[k] = std::max(maxSizes_[k], columns);
   }
   queue.lineCells.push_back(static_cast<std::uint32_t>(cells.size()));
 }
@@ -85,6 +101,20 @@ void PrintableTable::Add(const std::vector<StyledText>& cells) {
     }
     queueLine(line, false, rows_);
   }
+}
+
+void PrintableTable::AddPlain(const std::vector<std::string_view>& cells) {
+  if (cells.empty()) return;
+  // Printable ASCII is its own escaped form and one column a byte; anything
+  // else (a control to escape, a line break, UTF-8) takes the styled way.
+  const bool plain = std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
+    return PrintableAsciiRun(cell) == cell.size();
+  });
+  if (!plain) {
+    Add(std::vector<StyledText>(cells.begin(), cells.end()));
+    return;
+  }
+  queueLine(cells, false, rows_);
 }
 
 void PrintableTable::printLines(const Queue& queue, std::string& out) {

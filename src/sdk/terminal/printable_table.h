@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/terminal/styled_text.h"
@@ -32,6 +33,10 @@ class Table {
   virtual ~Table() = default;
   // Queues one row per line of the tallest cell ("\n" splits a cell).
   virtual void Add(const std::vector<StyledText>& cells) = 0;
+  // Queues the row Add would queue for StyledText(cell) of each cell: plain
+  // characters from outside, controls escaped. A listing's rows come this
+  // way, without a styled copy of every cell.
+  virtual void AddPlain(const std::vector<std::string_view>& cells) = 0;
   // Writes the header if not yet written, then the queued rows.
   virtual void Print() = 0;
 };
@@ -41,6 +46,7 @@ class PrintableTable : public Table {
   PrintableTable(std::ostream& writer, const std::vector<std::string>& headers);
 
   void Add(const std::vector<StyledText>& cells) override;
+  void AddPlain(const std::vector<std::string_view>& cells) override;
   void Print() override;
 
  private:

@@ -59,4 +59,14 @@ void AppendRenderedBold(std::string& out, const StyledText& text, Color color) {
   out += "\x1b[0m";
 }
 
+void AppendRenderedBold(std::string& out, std::string_view characters, Color color) {
+  if (!ColorOutputOn()) {
+    out += characters;
+    return;
+  }
+  appendStart(out, ValidColor(color));
+  out += characters;
+  out += "\x1b[0m";
+}
+
 }  // namespace sdk::terminal

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "sdk/terminal/styled_text.h"
 
@@ -21,5 +22,7 @@ void AppendRendered(std::string& out, const StyledText& text);
 // AppendRendered of ColorizeBold(text, color), without making the copy:
 // for table cells, which are coloured as they are written.
 void AppendRenderedBold(std::string& out, const StyledText& text, Color color);
+// The same for characters that need no escaping (printable ASCII).
+void AppendRenderedBold(std::string& out, std::string_view characters, Color color);
 
 }  // namespace sdk::terminal

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,21 @@ class BodyStreamTest : public ::testing::Test {
                                  return true;
                                });
     });
+    // Sends a first piece, then stalls until the test lets it go on (or a
+    // few seconds have passed, well within the request's time limit).
+    s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/json",
+                                       [this](size_t offset, httplib::DataSink& sink) {
+                                         if (offset == 0) {
+                                           const std::string piece(64 * 1024, ' ');
+                                           return sink.write(piece.data(), piece.size());
+                                         }
+                                         release_.get_future().wait_for(3s);
+                                         stallOver_ = true;
+                                         sink.done();
+                                         return true;
+                                       });
+    });
     server_.Start();
   }
 
@@ -82,6 +99,8 @@ class BodyStreamTest : public ::testing::Test {
     }
   }
 
+  std::promise<void> release_;
+  std::atomic<bool> stallOver_{false};
   static inline const std::string large_500_ = std::string(2 * kMiB, 'e');
   std::string large_;
   std::vector<int> ports_;
@@ -139,6 +158,26 @@ TEST_F(BodyStreamTest, AStreamLeftOpenIsGivenUpByTheNextRequest) {
   ASSERT_TRUE(second.ok()) << second.error().Text();
   EXPECT_EQ(second->body, "[1]");
   EXPECT_FALSE(first->bodyStream->Next().ok());
+}
+
+// The body is received on a thread of its own; a reader that gives up the
+// stream while the server is silent stops that thread at once, without
+// waiting for the server, and the transport serves the next request.
+TEST_F(BodyStreamTest, AStreamGivenUpWhileTheServerStallsEndsAtOnce) {
+  CurlTransport transport(DefaultTransportOptions());
+  {
+    auto response = transport.RoundTrip(streamed("/stall"));
+    ASSERT_TRUE(response.ok()) << response.error().Text();
+    ASSERT_NE(response->bodyStream, nullptr);
+    auto piece = response->bodyStream->Next();
+    ASSERT_TRUE(piece.ok()) << piece.error().Text();
+    EXPECT_FALSE(piece->empty());
+  }
+  EXPECT_FALSE(stallOver_);
+  release_.set_value();
+  auto next = transport.RoundTrip(streamed("/small"));
+  ASSERT_TRUE(next.ok()) << next.error().Text();
+  EXPECT_EQ(next->body, "[1]");
 }
 
 TEST_F(BodyStreamTest, AnErrorStatusBodyIsStillReadWhole) {

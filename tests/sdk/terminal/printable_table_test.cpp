@@ -151,6 +151,37 @@ TEST_F(PrintableTableTest, EscapesAControlAtAnyPlaceOfACell) {
   }
 }
 
+// A row of plain characters comes out exactly as the same row of styled
+// text: printable ASCII on the short way, and everything else (controls,
+// line breaks, tabs, UTF-8) on the styled one, mixed in one table.
+TEST_F(PrintableTableTest, PlainRowsComeOutAsStyledOnes) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"a1", "normal", "dal10"},
+      {"", "-", ""},
+      {"abcdefghijklmnopqrstuvwxyz0123456789", "x", "y"},
+      {"one\ntwo", "b", "c"},
+      {"tab\there", "b", "c"},
+      {"esc\x1b[31m", "del\x7f", "c1\xc2\x9b"},
+      {"日本語", "éèê", "😀"},
+      {"~ !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}", "b", "c"},
+      {"short", "row"},
+      {"a", "b", "c", "beyond the headers"},
+  };
+  for (const ColorMode mode : {ColorMode::kOff, ColorMode::kOn}) {
+    ForceColorMode(mode);
+    std::ostringstream styled, plain;
+    PrintableTable styledTable(styled, {"ID", "State", "Zone"});
+    PrintableTable plainTable(plain, {"ID", "State", "Zone"});
+    for (const auto& row : rows) {
+      styledTable.Add({row.begin(), row.end()});
+      plainTable.AddPlain({row.begin(), row.end()});
+    }
+    styledTable.Print();
+    plainTable.Print();
+    EXPECT_EQ(plain.str(), styled.str()) << (mode == ColorMode::kOn ? "colour on" : "off");
+  }
+}
+
 TEST_F(PrintableTableTest, SecondPrintContinuesColumns) {
   PrintableTable table(out_, {"ID", "Name"});
   table.Add({"abcd", "x"});

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,10 +44,26 @@ const Columns<model::Cluster>& clusterColumns() {
       {"Name", Shown(&model::Cluster::Name)},
       {"ID", Shown(&model::Cluster::ID)},
       {"State", Shown(&model::Cluster::State)},
-      {"Created", [](const auto& c) { return GetDisplayParameter(humanizeDate(c.CreatedDate)); }},
-      {"Workers", [](const auto& c) { return GetDisplayParameter(std::to_string(c.WorkerCount)); }},
+      {"Created",
+       [](const auto& c, std::string& scratch) -> std::optional<std::string_view> {
+         scratch = humanizeDate(c.CreatedDate);
+         return DisplayText(scratch);
+       }},
+      {"Workers",
+       [](const auto& c, std::string& scratch) -> std::optional<std::string_view> {
+         char digits[24];
+         const auto written = std::to_chars(std::begin(digits), std::end(digits), c.WorkerCount);
+         scratch.assign(digits, written.ptr);
+         return scratch;
+       }},
       {"Datacenter", Shown(&model::Cluster::DataCenter)},
-      {"Version", [](const auto& c) { return GetDisplayParameter(ListVersionCell(c)); }},
+      // A version with an update is coloured.
+      {"Version",
+       [](const auto& c, std::string&) -> std::optional<std::string_view> {
+         if (HasUpdate(c)) return std::nullopt;
+         return DisplayText(c.MasterKubeVersion);
+       },
+       [](const auto& c) { return GetDisplayParameter(ListVersionCell(c)); }},
   };
   return columns;
 }

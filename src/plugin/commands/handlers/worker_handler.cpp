@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,8 +51,19 @@ const Columns<model::Worker>& workerColumns() {
       {"Private IP", Shown(&model::Worker::PrivateIP)},
       {"Machine Type", Shown(&model::Worker::MachineType)},
       {"State", Shown(&model::Worker::State)},
-      {"Status", workerStatusCell},
-      {"Version", [](const auto& w) { return GetDisplayParameter(WorkerListVersionCell(w)); }},
+      // A worker with an error, and a version with an update, are coloured.
+      {"Status",
+       [](const auto& w, std::string&) -> std::optional<std::string_view> {
+         if (hasError(w)) return std::nullopt;
+         return DisplayText(w.Status);
+       },
+       workerStatusCell},
+      {"Version",
+       [](const auto& w, std::string&) -> std::optional<std::string_view> {
+         if (!IsVersionCurrent(w)) return std::nullopt;
+         return DisplayText(w.KubeVersion);
+       },
+       [](const auto& w) { return GetDisplayParameter(WorkerListVersionCell(w)); }},
   };
   return columns;
 }

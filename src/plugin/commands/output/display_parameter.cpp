@@ -13,18 +13,19 @@ sdk::terminal::StyledText GetDisplayParameter(sdk::terminal::StyledText value) {
   return value;
 }
 
-sdk::terminal::StyledText GetDisplayParameter(const std::string& value) {
-  if (value.empty()) return "-";
-  // Escaping controls never makes or takes away a blank or a tab at either
-  // end, so trimming first gives what trimming the escaped text gives.
-  std::string_view text = value;
+std::string_view DisplayText(std::string_view text) {
+  if (text.empty()) return "-";
   const auto trimFront = [&](char c) {
     text.remove_prefix(std::min(text.find_first_not_of(c), text.size()));
   };
   trimFront(' ');
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   trimFront('\t');
-  return sdk::terminal::StyledText(text);
+  return text;
+}
+
+sdk::terminal::StyledText GetDisplayParameter(const std::string& value) {
+  return sdk::terminal::StyledText(DisplayText(value));
 }
 
 sdk::terminal::StyledText GetDisplayParameter(const char* value) {

@@ -1,8 +1,12 @@
 #include "plugin/commands/output/humanize_date.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <string_view>
 
 #include "sdk/base/clock.h"
 #include "sdk/base/timestamp.h"
@@ -14,7 +18,7 @@ std::optional<Moment> parseTimestamp(std::string_view text) {
 }
 
 std::string RelativeTime(Moment then, Moment now) {
-  std::string label = "ago";
+  std::string_view label = "ago";
   Moment from = then, to = now;
   if (then.seconds > now.seconds || (then.seconds == now.seconds && then.nanos > now.nanos)) {
     label = "from now";
@@ -67,12 +71,24 @@ std::string RelativeTime(Moment then, Moment now) {
       break;
     }
   }
-  std::string text = step->text;
-  if (text == "now") return text;
-  if (auto mark = text.find("%d"); mark != std::string::npos) {
-    text.replace(mark, 2, std::to_string(diffSeconds / step->divideBy));
+  const std::string_view pattern = step->text;
+  if (pattern == "now") return std::string(pattern);
+  // Put together in place: a listing shows one of these for every row.
+  char text[64];
+  char* out = text;
+  const auto put = [&](std::string_view piece) {
+    out = std::copy(piece.begin(), piece.end(), out);
+  };
+  if (const size_t mark = pattern.find("%d"); mark != std::string_view::npos) {
+    put(pattern.substr(0, mark));
+    out = std::to_chars(out, std::end(text), diffSeconds / step->divideBy).ptr;
+    put(pattern.substr(mark + 2));
+  } else {
+    put(pattern);
   }
-  return text + " " + label;
+  *out++ = ' ';
+  put(label);
+  return std::string(text, out);
 }
 
 std::string humanizeDate(std::string_view text) {
