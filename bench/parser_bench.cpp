@@ -6,14 +6,16 @@
 // both into a handler that only counts the events, so the figure is the
 // reader's own cost; and then the decoder of the plug-in (RapidJSON's
 // reader behind its own input: UTF-8 repair, positions, bounds) into the
-// records, whole and limited to a table's fields. yajl is measured when
-// its headers are installed (libyajl-dev); the plug-in does not use it.
+// records, whole and limited to a table's fields; and the decoder's skip of
+// the nested values a table does not show. yajl is measured when its
+// headers are installed (libyajl-dev); the plug-in does not use it.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <rapidjson/reader.h>
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if __has_include(<yajl/yajl_parse.h>)
@@ -24,6 +26,7 @@
 #include "fakes/piece_source.h"
 #include "model/records.h"
 #include "sdk/json/codec.h"
+#include "sdk/json/plain_scan.h"
 
 namespace {
 
@@ -164,5 +167,33 @@ BENCHMARK(BM_DecodeRecordsInPieces)
     ->Arg(1)
     ->ArgName("table")
     ->Unit(benchmark::kMillisecond);
+
+// The skip of the nested values a table passes over: each record's add-ons
+// and VLANs, each within the rest of the listing, as within the decoder's
+// slice of the text.
+void BM_SkipNestedValues(benchmark::State& state) {
+  const std::string& text = listing();
+  std::vector<size_t> starts;
+  size_t bytes = 0;
+  for (const std::string_view key : {"\"addons\":", "\"vlans\":"}) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      starts.push_back(at + key.size());
+    }
+  }
+  const char* const end = text.data() + text.size();
+  for (const size_t start : starts) {
+    bytes += static_cast<size_t>(sdk::json::SkipPlainValue(text.data() + start, end) -
+                                 (text.data() + start));
+  }
+  for (auto _ : state) {
+    for (const size_t start : starts) {
+      const char* const after = sdk::json::SkipPlainValue(text.data() + start, end);
+      if (after == nullptr) state.SkipWithError("not plain");
+      benchmark::DoNotOptimize(after);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_SkipNestedValues)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

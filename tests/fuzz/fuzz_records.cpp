@@ -8,10 +8,11 @@
 // Invariants: nothing throws out of the decoders, a decoded record
 // survives encode -> decode -> encode unchanged, and a body fed in pieces
 // of random sizes ends as the same body fed whole (the same record or the
-// same failure).
+// same failure). The skip of plain values reads nothing beyond the value.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 #include "plugin/commands/command_line/command_failure.h"
 #include "plugin/commands/output/failure.h"
 #include "plugin/resources/zorvan_endpoint.h"
+#include "sdk/json/plain_scan.h"
 
 namespace {
 
@@ -127,6 +129,36 @@ void renderFailure(const std::string& body) {
   }
 }
 
+// The skip of a plain value reads nothing beyond the value: from each of
+// the first brackets of the body, where it ends within the rest of the
+// body, it ends within any part of it that holds the value, and it has no
+// answer within any part that does not (nor any where the rest has none).
+// Each part is a buffer of exactly its size, for the address sanitizer.
+std::optional<std::size_t> skipWithin(const std::string& body, std::size_t at, std::size_t size) {
+  const std::vector<char> part(body.begin() + static_cast<std::ptrdiff_t>(at),
+                               body.begin() + static_cast<std::ptrdiff_t>(at + size));
+  const char* const after = sdk::json::SkipPlainValue(part.data(), part.data() + size);
+  if (after == nullptr) return std::nullopt;
+  return static_cast<std::size_t>(after - part.data());
+}
+
+void skipsReadOnlyTheValue(const std::string& body) {
+  int starts = 0;
+  for (std::size_t at = 0; at < body.size() && starts < 16; ++at) {
+    if (body[at] != '{' && body[at] != '[') continue;
+    ++starts;
+    const std::size_t rest = body.size() - at;
+    const std::optional<std::size_t> whole = skipWithin(body, at, rest);
+    const std::size_t end = whole.value_or(rest);
+    for (const std::size_t size : {end - 1, end, end + 1, end + 63, end + 64, end - 64}) {
+      if (size > rest) continue;  // also the ones below zero, wrapped round
+      const std::optional<std::size_t> expected = whole && size >= *whole ? whole : std::nullopt;
+      FUZZ_CHECK(skipWithin(body, at, size) == expected,
+                 "the skip ends at the value's end in every part that holds it");
+    }
+  }
+}
+
 using Decoder = void (*)(const std::string&);
 
 const std::vector<Decoder>& decoders() {
@@ -167,5 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& all = decoders();
   const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
   all[data[0] % all.size()](body);
+  skipsReadOnlyTheValue(body);
   return 0;
 }

@@ -58,15 +58,20 @@ const char* scanLiteral(const char* at, const char* end, std::string_view word) 
   return at + word.size();
 }
 
-// A plain key and its colon: the start of the value after them. Inline:
-// it runs for every key of every skipped object.
+// A plain key and its colon: the start of the value after them (white
+// space before it is the value's to pass). Inline: it runs for every key
+// of every skipped object.
 [[gnu::always_inline]] inline const char* scanKey(const char* at, const char* end) {
   if (at == end || *at != '"') return nullptr;
   at = ScanPlainString(at + 1, end);
   if (at == nullptr) return nullptr;
-  at = SkipSpace(at + 1, end);
-  if (at == end || *at != ':') return nullptr;
-  return SkipSpace(at + 1, end);
+  ++at;
+  // Compact text has the colon right after the key.
+  if (at == end || *at != ':') {
+    at = SkipSpace(at, end);
+    if (at == end || *at != ':') return nullptr;
+  }
+  return at + 1;
 }
 
 }  // namespace
@@ -107,58 +112,72 @@ const char* SkipPlainValue(const char* at, const char* end) {
   int depth = 0;
   PlainScalar number;
   for (;;) {
-    // A value starts at `at`.
+    // A value starts at `at`, or the white space before it. Most values of
+    // a listing are strings.
     if (at == end) return nullptr;
-    switch (*at) {
-      case '"':
-        at = ScanPlainString(at + 1, end);
-        if (at == nullptr) return nullptr;
-        ++at;
-        break;
-      case '{':
-      case '[': {
-        if (depth == kPlainDepth) return nullptr;
-        const char close = *at == '{' ? '}' : ']';
-        closers[depth++] = close;
-        at = SkipSpace(at + 1, end);
-        if (at == end) return nullptr;
-        if (*at == close) {
-          ++at;
-          --depth;
-          break;
+    if (*at == '"') {
+      at = ScanPlainString(at + 1, end);
+      if (at == nullptr) return nullptr;
+      ++at;
+    } else {
+      switch (*at) {
+        case '{':
+        case '[': {
+          if (depth == kPlainDepth) return nullptr;
+          const char close = *at == '{' ? '}' : ']';
+          closers[depth++] = close;
+          at = SkipSpace(at + 1, end);
+          if (at == end) return nullptr;
+          if (*at == close) {
+            ++at;
+            --depth;
+            break;
+          }
+          if (close == '}' && (at = scanKey(at, end)) == nullptr) return nullptr;
+          continue;
         }
-        if (close == '}' && (at = scanKey(at, end)) == nullptr) return nullptr;
-        continue;
+        case 't':
+          at = scanLiteral(at, end, "true");
+          break;
+        case 'f':
+          at = scanLiteral(at, end, "false");
+          break;
+        case 'n':
+          at = scanLiteral(at, end, "null");
+          break;
+        case ' ':
+        case '\n':
+        case '\r':
+        case '\t':
+          at = SkipSpace(at, end);
+          continue;
+        default:
+          if (*at != '-' && !isDigit(*at)) return nullptr;
+          at = scanNumber(at, end, number);
+          break;
       }
-      case 't':
-        at = scanLiteral(at, end, "true");
-        break;
-      case 'f':
-        at = scanLiteral(at, end, "false");
-        break;
-      case 'n':
-        at = scanLiteral(at, end, "null");
-        break;
-      default:
-        if (*at != '-' && !isDigit(*at)) return nullptr;
-        at = scanNumber(at, end, number);
-        break;
+      if (at == nullptr) return nullptr;
     }
-    if (at == nullptr) return nullptr;
-    // After a value: close what it ends, or go on to the next one.
+    // After a value: close what it ends, or go on to the next one. Compact
+    // text has no white space here; the test for it comes last.
     for (;;) {
       if (depth == 0) return at;
-      at = SkipSpace(at, end);
       if (at == end) return nullptr;
-      if (*at == closers[depth - 1]) {
+      const char c = *at;
+      if (c == ',') {
+        ++at;
+        if (closers[depth - 1] == '}' && (at = scanKey(SkipSpace(at, end), end)) == nullptr) {
+          return nullptr;
+        }
+        break;
+      }
+      if (c == closers[depth - 1]) {
         ++at;
         --depth;
         continue;
       }
-      if (*at != ',') return nullptr;
-      at = SkipSpace(at + 1, end);
-      if (closers[depth - 1] == '}' && (at = scanKey(at, end)) == nullptr) return nullptr;
-      break;
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return nullptr;
+      at = SkipSpace(at, end);
     }
   }
 }

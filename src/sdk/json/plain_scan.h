@@ -32,26 +32,29 @@ namespace sdk::json {
 
 inline constexpr int kPlainDepth = 64;
 
-// JSON white space from `at`; `end` if the text runs out first.
+// JSON white space from `at`; `end` if the text runs out first. Compact
+// text has none, so a byte above ' ' ends it with one test.
 inline const char* SkipSpace(const char* at, const char* end) {
-  while (at != end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) ++at;
+  while (at != end && static_cast<unsigned char>(*at) <= ' ' &&
+         (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) {
+    ++at;
+  }
   return at;
 }
 
 // `at` is just after an opening quote: the closing quote of a plain
 // string, or nullptr at an escape, a control character or `end`. Inline:
 // it runs for every key and string of a listing.
-inline const char* ScanPlainString(const char* at, const char* end) {
+[[gnu::always_inline]] inline const char* ScanPlainString(const char* at, const char* end) {
 #ifdef __SSE2__
   // Sixteen bytes at a time: a quote, a backslash, or a byte below 0x20
-  // (compared as signed, so the bytes from 0x80 on stay above it).
+  // (one that the unsigned minimum with 0x1F leaves as it is).
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i belowSpace = _mm_set1_epi8(0x1F);
   while (end - at >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i control =
-        _mm_andnot_si128(_mm_cmplt_epi8(bytes, _mm_setzero_si128()), _mm_cmplt_epi8(bytes, space));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, belowSpace), bytes);
     const __m128i stops = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
     const int mask = _mm_movemask_epi8(stops);
