@@ -21,7 +21,10 @@ Figures:
                   headers, with the disk idle and with a parallel dd
   large listings  10,000 / 50,000 clusters and 10,000 workers, served as
                   prepared bytes by a small static server, table and --json,
-                  vs curl -s -o /dev/null of the same URLs
+                  vs curl -s -o /dev/null fetching the same two URLs as the
+                  plug-in (the endpoint check's /config, then the listing)
+                  over one connection; curl of the listing alone is shown
+                  beside it
 
 The run ends with the figures that have targets, one line each: measured,
 target, and whether it is met (with --reference, the reference's value
@@ -224,13 +227,15 @@ def make_home(build, work, name, api, service, insecure, env, tokens_from=None):
     return henv, headers
 
 
-def curl(url, headers, out_null=False):
+def curl(url, headers, out_null=False, first=None):
+    """curl of `url`; with `first`, that URL before it, over the same
+    connection (curl reuses it for the URLs of one command line)."""
     argv = ["curl", "-s"]
-    if out_null:
-        argv += ["-o", "/dev/null"]
     for name, value in headers.items():
         argv += ["-H", f"{name}: {value}"]
-    return argv + [url]
+    for each in ([first] if first else []) + [url]:
+        argv += (["-o", "/dev/null"] if out_null else []) + [each]
+    return argv
 
 
 def main():
@@ -356,7 +361,11 @@ def main():
                                        f"http://127.0.0.1:{port}", True, tenv)
             base = f"http://127.0.0.1:{port}/v1"
             budget = "20" if size == 10000 else "32"
-            cases = [("curl -s -o /dev/null", curl(base + "/clusters", lheaders, True)),
+            # The plug-in asks for /config (the endpoint check), then the
+            # listing: the reference fetches the same two.
+            config = base + "/config"
+            cases = [("curl -s -o /dev/null, both URLs", curl(base + "/clusters", lheaders, True, config)),
+                     ("curl, the listing alone", curl(base + "/clusters", lheaders, True)),
                      ("clusters", [plugin, "clusters"]),
                      ("clusters --json", [plugin, "clusters", "--json"])]
             cases += beside("clusters", [plugin, "clusters"])
@@ -365,23 +374,24 @@ def main():
             body_mib = len(Listing.files['clusters']) / 2**20
             show(f"{size:,} clusters, {body_mib:.1f} MiB body "
                  f"(table target <= 3.5x curl, <= {budget} MiB; --json <= 5x curl, "
-                 f"<= 2x the body + 24 MiB)", res, "curl -s -o /dev/null")
-            figures.ratio(f"{size:,} clusters, table", res, "clusters", "curl -s -o /dev/null",
+                 f"<= 2x the body + 24 MiB)", res, "curl -s -o /dev/null, both URLs")
+            figures.ratio(f"{size:,} clusters, table", res, "clusters", "curl -s -o /dev/null, both URLs",
                           3.5, float(budget), reference="clusters (reference)")
             if size == 10000:
                 figures.ratio(f"{size:,} clusters, --json", res, "clusters --json",
-                              "curl -s -o /dev/null", 5, 2 * body_mib + 24,
+                              "curl -s -o /dev/null, both URLs", 5, 2 * body_mib + 24,
                               reference="clusters --json (reference)")
             if size == 10000:
-                cases = [("curl -s -o /dev/null", curl(base + "/clusters/bench-000000/workers",
-                                                       lheaders, True)),
+                workers_url = base + "/clusters/bench-000000/workers"
+                cases = [("curl -s -o /dev/null, both URLs", curl(workers_url, lheaders, True, config)),
+                         ("curl, the listing alone", curl(workers_url, lheaders, True)),
                          ("workers", [plugin, "workers", "bench-000000"]),
                          ("workers --json", [plugin, "workers", "bench-000000", "--json"])]
                 cases += beside("workers", [plugin, "workers", "bench-000000"])
                 res = interleaved(cases, lenv, max(5, rounds // 3))
                 show(f"10,000 workers, {len(Listing.files['workers']) / 2**20:.1f} MiB body "
-                     "(table target <= 3x curl, <= 16 MiB)", res, "curl -s -o /dev/null")
-                figures.ratio("10,000 workers, table", res, "workers", "curl -s -o /dev/null", 3,
+                     "(table target <= 3x curl, <= 16 MiB)", res, "curl -s -o /dev/null, both URLs")
+                figures.ratio("10,000 workers, table", res, "workers", "curl -s -o /dev/null, both URLs", 3,
                               16, reference="workers (reference)")
             server.shutdown()
     finally:

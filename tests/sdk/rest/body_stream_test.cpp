@@ -119,7 +119,7 @@ TEST_F(BodyStreamTest, ABodyArrivesInBoundedPiecesAndTheConnectionServesTheNextR
   ASSERT_FALSE(failure) << failure->Text();
   std::string whole;
   for (const auto& piece : pieces) {
-    EXPECT_LE(piece.size(), kMiB);
+    EXPECT_LE(piece.size(), 256 * 1024u);
     whole += piece;
   }
   EXPECT_EQ(whole, large_);
