@@ -21,6 +21,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace sdk {
 
 namespace ascii_run_detail {
@@ -48,7 +52,18 @@ inline std::uint64_t controls(std::uint64_t word) { return (word - kOnes * 0x20)
 inline std::size_t AsciiRun(std::string_view text) {
   using namespace ascii_run_detail;
   std::size_t i = 0;
-  // A response body is mostly ASCII: 32 bytes a step while it lasts.
+  // A response body is mostly ASCII: 64 bytes a step while it lasts (the
+  // high bits of four vectors at once), or 32 without SSE2.
+#ifdef __SSE2__
+  const auto vector = [&](std::size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+  };
+  while (i + 64 <= text.size() &&
+         _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(vector(i), vector(i + 16)),
+                                        _mm_or_si128(vector(i + 32), vector(i + 48)))) == 0) {
+    i += 64;
+  }
+#endif
   while (i + 32 <= text.size() && ((load(text.data() + i) | load(text.data() + i + 8) |
                                     load(text.data() + i + 16) | load(text.data() + i + 24)) &
                                    kHighs) == 0) {

@@ -50,8 +50,11 @@ class EachElement {
 
   E& next() {
     Finish();
-    // Assigned, not made anew: its strings keep their buffers.
-    element_ = E{};
+    // Copied from a fresh one, not made anew nor moved into: its strings
+    // and lists keep their buffers, and copying empty ones costs less than
+    // making and moving a whole record.
+    static const E fresh{};
+    element_ = fresh;
     pending_ = true;
     ++count_;
     return element_;

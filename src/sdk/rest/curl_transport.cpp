@@ -103,8 +103,10 @@ struct SlistDeleter {
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 // The most body a streamed answer holds before its reader takes it: the
-// transfer pauses until then.
-constexpr size_t kChunkBytes = 256 * 1024;
+// transfer pauses until then. Each piece taken wakes the receiving thread,
+// and on a virtual machine a wake-up costs some 20 us: pieces of 1 MiB keep
+// that to a few dozen for 50 MB.
+constexpr size_t kChunkBytes = 1024 * 1024;
 // The network read of a streamed answer (libcurl's default is 16 KiB): small
 // while the body may come compressed, bigger for one asked for uncompressed.
 constexpr long kStreamReadBytes = 8 * 1024;

@@ -7,7 +7,7 @@
 // calling thread: RoundTrip runs it until the answer is in, or, for a
 // success body the request wants streamed (body_stream.h), until that body
 // begins. From the stream's first Next() on, a thread of its own runs it
-// on, pausing the transfer while a piece of at most 256 KiB waits to be
+// on, pausing the transfer while a piece of at most 1 MiB waits to be
 // read, so that receiving overlaps the reader's work; that thread is joined
 // when the body ends, when the stream is destroyed, and when a new request
 // on the transport gives up a stream still open. A stream is read from one

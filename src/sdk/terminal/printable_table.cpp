@@ -2,27 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "sdk/base/ascii_run.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/renderer.h"
 
 namespace sdk::terminal {
-
-namespace {
-
-// A cell as queueLine takes it: styled text, or plain characters that need
-// no escaping (printable ASCII, one column each).
-size_t markCount(const StyledText& cell) { return cell.Marks().size(); }
-size_t markCount(std::string_view) { return 0; }
-std::string_view characters(const StyledText& cell) { return cell.Text(); }
-std::string_view characters(std::string_view cell) { return cell; }
-size_t width(const StyledText& cell) { return cell.Width(); }
-size_t width(std::string_view cell) { return cell.size(); }
-void appendPlain(std::string& out, const StyledText& cell) { AppendRendered(out, cell); }
-void appendPlain(std::string& out, std::string_view cell) { out += cell; }
-
-}  // namespace
 
 PrintableTable::PrintableTable(std::ostream& writer, const std::vector<std::string>& headers)
     : writer_(&writer), maxSizes_(headers.size(), 0) {
@@ -48,12 +34,12 @@ std::string& PrintableTable::roomFor(Queue& queue, std::size_t bytes) {
 template <typename Cells>
 void PrintableTable::queueLine(const Cells& cells, bool isHeader, Queue& queue) {
   for (size_t k = 0; k < cells.size(); ++k) {
-    const auto& cell = cells[k];
+    const StyledText& cell = cells[k];
     // Room for the cell's Cell, its characters and its colours' sequences;
     // a cell rendered longer only makes its block grow.
     constexpr size_t kPerColour = 16;
     std::string& block =
-        roomFor(queue, sizeof(Cell) + characters(cell).size() + kPerColour * (markCount(cell) + 2));
+        roomFor(queue, sizeof(Cell) + cell.Text().size() + kPerColour * (cell.Marks().size() + 2));
     const size_t at = block.size();
     block.append(sizeof(Cell), '\0');
     const size_t before = block.size();
@@ -63,9 +49,9 @@ void PrintableTable::queueLine(const Cells& cells, bool isHeader, Queue& queue) 
     } else if (k == 0) {
       AppendRenderedBold(block, cell, kTableContentHeaderColor);
     } else {
-      appendPlain(block, cell);
+      AppendRendered(block, cell);
     }
-    const size_t columns = width(cell);
+    const size_t columns = cell.Width();
     const Cell shown{static_cast<std::uint32_t>(block.size() - before),
                      static_cast<std::uint32_t>(columns)};
     std::memcpy(block.data() + at, &shown, sizeof shown);
@@ -107,18 +93,88 @@ void PrintableTable::AddPlain(const std::vector<std::string_view>& cells) {
   if (cells.empty()) return;
   // Printable ASCII is its own escaped form and one column a byte; anything
   // else (a control to escape, a line break, UTF-8) takes the styled way.
-  const bool plain = std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
-    return PrintableAsciiRun(cell) == cell.size();
-  });
-  if (!plain) {
-    Add(std::vector<StyledText>(cells.begin(), cells.end()));
-    return;
+  size_t bytes = 0;
+  for (const std::string_view cell : cells) {
+    if (PrintableAsciiRun(cell) != cell.size()) {
+      Add(std::vector<StyledText>(cells.begin(), cells.end()));
+      return;
+    }
+    bytes += sizeof(Cell) + cell.size();
   }
-  queueLine(cells, false, rows_);
+  // The first cell is coloured as Add colours it.
+  if (const bool colour = ColorOutputOn(); !firstEdgesKnown_ || firstEdgesColour_ != colour) {
+    firstEdges_ = BoldEdgesOf(kTableContentHeaderColor);
+    firstEdgesKnown_ = true;
+    firstEdgesColour_ = colour;
+  }
+  const size_t edges = firstEdges_.start.size() + firstEdges_.end.size();
+  bytes += edges;
+  // The row is written into its block in one piece.
+  std::string& block = roomFor(rows_, bytes);
+  const size_t at = block.size();
+  block.resize(at + bytes);
+  char* out = block.data() + at;
+  const auto put = [&out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const std::string_view cell = cells[k];
+    const Cell shown{static_cast<std::uint32_t>(cell.size() + (k == 0 ? edges : 0)),
+                     static_cast<std::uint32_t>(cell.size())};
+    std::memcpy(out, &shown, sizeof shown);
+    out += sizeof shown;
+    if (k == 0) put(firstEdges_.start);
+    put(cell);
+    if (k == 0) put(firstEdges_.end);
+    if (k < maxSizes_.size()) maxSizes_[k] = std::max(maxSizes_[k], cell.size());
+  }
+  rows_.lineCells.push_back(static_cast<std::uint32_t>(cells.size()));
 }
 
-void PrintableTable::printLines(const Queue& queue, std::string& out) {
-  constexpr size_t kBlock = 64 * 1024;
+class PrintableTable::Lines {
+ public:
+  explicit Lines(std::ostream& writer) : writer_(writer), buffer_(new char[kSize]) {}
+
+  void Put(const char* data, size_t bytes) {
+    if (used_ + bytes > kSize) {
+      Flush();
+      if (bytes > kSize) {
+        writer_.write(data, static_cast<std::streamsize>(bytes));
+        return;
+      }
+    }
+    std::memcpy(buffer_.get() + used_, data, bytes);
+    used_ += bytes;
+  }
+  void Blanks(size_t count) {
+    while (count > 0) {
+      if (used_ == kSize) Flush();
+      const size_t now = std::min(count, kSize - used_);
+      std::memset(buffer_.get() + used_, ' ', now);
+      used_ += now;
+      count -= now;
+    }
+  }
+  // Ends a line; the lines go out once a block has gathered.
+  void EndLine() {
+    Put("\n", 1);
+    if (used_ >= kBlock) Flush();
+  }
+  void Flush() {
+    if (used_ > 0) writer_.write(buffer_.get(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  static constexpr size_t kSize = kBlock + 4 * 1024;
+  std::ostream& writer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+};
+
+void PrintableTable::printLines(const Queue& queue, Lines& out) {
   size_t block = 0;
   size_t offset = 0;
   for (const std::uint32_t count : queue.lineCells) {
@@ -132,33 +188,26 @@ void PrintableTable::printLines(const Queue& queue, std::string& out) {
       Cell shown;
       std::memcpy(&shown, text.data() + offset, sizeof shown);
       offset += sizeof shown;
-      out.append(text, offset, shown.bytes);
+      out.Put(text.data() + offset, shown.bytes);
       offset += shown.bytes;
       // The last column, and any cell past it, gets no fill.
-      if (k + 1 < maxSizes_.size() && maxSizes_[k] > shown.width) {
-        out.append(maxSizes_[k] - shown.width, ' ');
-      }
-      out += "   ";
+      const size_t fill =
+          k + 1 < maxSizes_.size() && maxSizes_[k] > shown.width ? maxSizes_[k] - shown.width : 0;
+      out.Blanks(fill + 3);
     }
-    out += '\n';
-    if (out.size() >= kBlock) {
-      writer_->write(out.data(), static_cast<std::streamsize>(out.size()));
-      out.clear();
-    }
+    out.EndLine();
   }
 }
 
 void PrintableTable::Print() {
-  // The lines are gathered and written in large blocks, not one by one.
-  std::string out;
-  out.reserve(64 * 1024 + 4096);
+  Lines out(*writer_);
   if (!headerPrinted_) {
     printLines(header_, out);
     header_ = Queue();
     headerPrinted_ = true;
   }
   printLines(rows_, out);
-  writer_->write(out.data(), static_cast<std::streamsize>(out.size()));
+  out.Flush();
   rows_ = Queue();
   writer_->flush();
 }

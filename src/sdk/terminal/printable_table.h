@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sdk/terminal/renderer.h"
 #include "sdk/terminal/styled_text.h"
 #include "sdk/terminal/visible_width.h"
 
@@ -67,10 +68,17 @@ class PrintableTable : public Table {
   // Renders and measures one line's cells into `queue`.
   template <typename Cells>
   void queueLine(const Cells& cells, bool isHeader, Queue& queue);
-  // Appends the queued lines of `queue` to `out`, writing full blocks.
-  void printLines(const Queue& queue, std::string& out);
+  // The written lines, gathered and written in large blocks.
+  class Lines;
+  // Writes the queued lines of `queue` to `out`.
+  void printLines(const Queue& queue, Lines& out);
 
   std::ostream* writer_;
+  // The first cell's colour sequences for AddPlain, found once for the
+  // colour setting they were found for.
+  BoldEdges firstEdges_;
+  bool firstEdgesKnown_ = false;
+  bool firstEdgesColour_ = false;
   Queue header_;
   bool headerPrinted_ = false;
   std::vector<size_t> maxSizes_;

@@ -59,14 +59,12 @@ void AppendRenderedBold(std::string& out, const StyledText& text, Color color) {
   out += "\x1b[0m";
 }
 
-void AppendRenderedBold(std::string& out, std::string_view characters, Color color) {
-  if (!ColorOutputOn()) {
-    out += characters;
-    return;
-  }
-  appendStart(out, ValidColor(color));
-  out += characters;
-  out += "\x1b[0m";
+BoldEdges BoldEdgesOf(Color color) {
+  BoldEdges edges;
+  if (!ColorOutputOn()) return edges;
+  appendStart(edges.start, ValidColor(color));
+  edges.end = "\x1b[0m";
+  return edges;
 }
 
 }  // namespace sdk::terminal

@@ -22,7 +22,12 @@ void AppendRendered(std::string& out, const StyledText& text);
 // AppendRendered of ColorizeBold(text, color), without making the copy:
 // for table cells, which are coloured as they are written.
 void AppendRenderedBold(std::string& out, const StyledText& text, Color color);
-// The same for characters that need no escaping (printable ASCII).
-void AppendRenderedBold(std::string& out, std::string_view characters, Color color);
+// What AppendRenderedBold writes before and after the characters of a text
+// without colours of its own; both empty while colour is off.
+struct BoldEdges {
+  std::string start;
+  std::string end;
+};
+BoldEdges BoldEdgesOf(Color color);
 
 }  // namespace sdk::terminal

@@ -11,7 +11,8 @@ namespace {
 // ends exactly at the first byte that does not belong, whatever its
 // neighbours (a borrow between bytes must not hide or invent one).
 TEST(AsciiRunTest, EndsAtTheFirstByteOutsideTheRange) {
-  for (size_t length : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 12u, 15u, 17u, 31u, 32u, 33u, 40u}) {
+  for (size_t length :
+       {1u, 2u, 3u, 5u, 7u, 8u, 9u, 12u, 15u, 17u, 31u, 32u, 33u, 40u, 63u, 64u, 65u, 97u, 130u}) {
     for (size_t at = 0; at < length; ++at) {
       for (int value = 0; value < 256; ++value) {
         std::string text(length, 'a');

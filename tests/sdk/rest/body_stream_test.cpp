@@ -119,11 +119,11 @@ TEST_F(BodyStreamTest, ABodyArrivesInBoundedPiecesAndTheConnectionServesTheNextR
   ASSERT_FALSE(failure) << failure->Text();
   std::string whole;
   for (const auto& piece : pieces) {
-    EXPECT_LE(piece.size(), 256 * 1024u);
+    EXPECT_LE(piece.size(), kMiB);
     whole += piece;
   }
   EXPECT_EQ(whole, large_);
-  EXPECT_GT(pieces.size(), 10u);
+  EXPECT_GE(pieces.size(), 3u);
 
   auto next = transport.RoundTrip(streamed("/small"));
   ASSERT_TRUE(next.ok()) << next.error().Text();
