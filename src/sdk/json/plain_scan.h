@@ -33,8 +33,9 @@ namespace sdk::json {
 inline constexpr int kPlainDepth = 64;
 
 // JSON white space from `at`; `end` if the text runs out first. Compact
-// text has none, so a byte above ' ' ends it with one test.
-inline const char* SkipSpace(const char* at, const char* end) {
+// text has none, so a byte above ' ' ends it with one test. Inline: it runs
+// between any two tokens.
+[[gnu::always_inline]] inline const char* SkipSpace(const char* at, const char* end) {
   while (at != end && static_cast<unsigned char>(*at) <= ' ' &&
          (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) {
     ++at;
