@@ -102,9 +102,8 @@ void PrintableTable::AddPlain(const std::vector<std::string_view>& cells) {
     bytes += sizeof(Cell) + cell.size();
   }
   // The first cell is coloured as Add colours it.
-  if (const bool colour = ColorOutputOn(); !firstEdgesKnown_ || firstEdgesColour_ != colour) {
+  if (const bool colour = ColorOutputOn(); firstEdgesColour_ != colour) {
     firstEdges_ = BoldEdgesOf(kTableContentHeaderColor);
-    firstEdgesKnown_ = true;
     firstEdgesColour_ = colour;
   }
   const size_t edges = firstEdges_.start.size() + firstEdges_.end.size();

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -74,11 +75,10 @@ class PrintableTable : public Table {
   void printLines(const Queue& queue, Lines& out);
 
   std::ostream* writer_;
-  // The first cell's colour sequences for AddPlain, found once for the
-  // colour setting they were found for.
+  // The first cell's colour sequences for AddPlain, and the colour setting
+  // they were found for (none yet).
   BoldEdges firstEdges_;
-  bool firstEdgesKnown_ = false;
-  bool firstEdgesColour_ = false;
+  std::optional<bool> firstEdgesColour_;
   Queue header_;
   bool headerPrinted_ = false;
   std::vector<size_t> maxSizes_;

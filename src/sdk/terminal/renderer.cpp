@@ -8,6 +8,9 @@ namespace sdk::terminal {
 
 namespace {
 
+// Where every colour ends.
+constexpr const char* kColourEnd = "\x1b[0m";
+
 void appendStart(std::string& out, Color color) {
   out += "\x1b[1;";
   out += fmt::format_int(color).c_str();
@@ -16,7 +19,7 @@ void appendStart(std::string& out, Color color) {
 
 void appendMark(std::string& out, Color color) {
   if (color == StyledText::Mark::kEnd) {
-    out += "\x1b[0m";
+    out += kColourEnd;
   } else {
     appendStart(out, color);
   }
@@ -56,14 +59,14 @@ void AppendRenderedBold(std::string& out, const StyledText& text, Color color) {
   }
   appendStart(out, ValidColor(color));
   appendColoured(out, text);
-  out += "\x1b[0m";
+  out += kColourEnd;
 }
 
 BoldEdges BoldEdgesOf(Color color) {
   BoldEdges edges;
   if (!ColorOutputOn()) return edges;
   appendStart(edges.start, ValidColor(color));
-  edges.end = "\x1b[0m";
+  edges.end = kColourEnd;
   return edges;
 }
 

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -51,9 +49,7 @@ const Columns<model::Cluster>& clusterColumns() {
        }},
       {"Workers",
        [](const auto& c, std::string& scratch) -> std::optional<std::string_view> {
-         char digits[24];
-         const auto written = std::to_chars(std::begin(digits), std::end(digits), c.WorkerCount);
-         scratch.assign(digits, written.ptr);
+         scratch = std::to_string(c.WorkerCount);
          return scratch;
        }},
       {"Datacenter", Shown(&model::Cluster::DataCenter)},
